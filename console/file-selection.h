@@ -1,0 +1,12 @@
+// The choice of the data file (unit 1) and the output file (unit 2).
+#pragma once
+
+#include "console/screen.h"
+
+namespace zelkova {
+
+// Leaves unit 1 open on an existing data file and unit 2 open on the output file, or unit 2
+// without a file when the user declines to overwrite an existing one.
+void SelectFiles(Console& console);
+
+}  // namespace zelkova

@@ -1,0 +1,12 @@
+// The preview of the first four lines of the data file under a column ruler.
+#pragma once
+
+#include "console/screen.h"
+
+namespace zelkova {
+
+// Shows the first four lines of unit 1 on rows 4 to 7 under the rulers on rows 2 and 3, then
+// rewinds unit 1.
+void PreviewData(Console& console);
+
+}  // namespace zelkova

@@ -1,0 +1,51 @@
+// The conventions every screen of the dialogue follows: prompts, erasing, one-letter answers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/terminal.h"
+#include "format/compiled-format.h"
+#include "units/units.h"
+
+namespace zelkova {
+
+// The console side of a run: the units, the terminal and the fixed formats of the screens.
+// `main` creates one and hands it to the run driver.
+class Console {
+ public:
+  explicit Console(Units& units);
+
+  Units& units() { return units_; }
+  Terminal& terminal() { return terminal_; }
+
+  void SetVideoMode(int mode) { terminal_.SetVideoMode(mode); }
+  void SetCursor(int column, int row) { terminal_.SetCursor(column, row); }
+
+  // BlankLine: 70 blanks.
+  std::string_view blankLine() const { return blankLine_; }
+
+  // Writes `text` to the console with the format (A,$): a record without line end.
+  void WritePrompt(std::string_view text);
+  // Writes `text` to the console with the format (A): a record with its line end owed.
+  void WriteLine(std::string_view text);
+  // SetCursor(column, row), then BlankLine with (A,$).
+  void EraseAt(int column, int row);
+  // SetCursor(column, row), then `text` with (A,$).
+  void PromptAt(int column, int row, std::string_view text);
+  // Reads one console line with (A) into one character: its first character, or a blank.
+  char ReadLetter();
+  // Reads one console line with (A) into `length` characters, blank-padded.
+  void ReadText(char* text, std::size_t length);
+  // "  press Enter to continue" at (5, 23), one line read and ignored, the row erased.
+  void WaitForEnter();
+
+ private:
+  Units& units_;
+  Terminal terminal_;
+  std::string blankLine_;
+  CompiledFormat promptFormat_;  // (A,$)
+  CompiledFormat lineFormat_;    // (A)
+};
+
+}  // namespace zelkova

@@ -1,0 +1,31 @@
+// Formatted READ and WRITE statements on units and internal files.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "format/compiled-format.h"
+#include "format/items.h"
+#include "units/record.h"
+#include "units/units.h"
+
+namespace zelkova {
+
+// The editing of one statement on a record already started; never allocates per item.
+void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items);
+void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items);
+
+// Whole statements: start the record on the unit (kConsoleUnit for '*') or the text variable,
+// edit the items, end the statement.
+void Write(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items);
+void Write(Units& units, int unit, const CompiledFormat& format, std::initializer_list<Item> items);
+void Read(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items);
+void Read(Units& units, int unit, const CompiledFormat& format, std::initializer_list<Item> items);
+void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
+                   std::initializer_list<Item> items);
+void ReadInternal(Units& units, const char* variable, std::size_t length,
+                  const CompiledFormat& format, std::span<const Item> items);
+
+}  // namespace zelkova

@@ -1,0 +1,64 @@
+// The narrow record interface through which formatted READs and WRITEs move characters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zelkova {
+
+// The current input record of a READ: a console line, a data-file line or a text variable.
+// Columns count from 0 at the start of the current record; for a text variable that has met a
+// record end, from the point where reading stood then.
+class InputRecord {
+ public:
+  static constexpr int kRecordEnd = -1;
+
+  // The next character (0 to 255), or kRecordEnd at the end of a unit's line, which is not
+  // consumed. Past the end of a text variable every request gives a blank.
+  virtual int NextChar() = 0;
+  // Takes and drops up to `count` characters, stopping before a record end; returns how many
+  // were taken. Past the end of a text variable this is computed, not stepped.
+  virtual std::int64_t SkipChars(std::int64_t count) = 0;
+  // True when every further character of the record is a blank without end (a text variable
+  // read past its end), so that a long field can be computed instead of stepped.
+  virtual bool AtEndlessBlanks() const = 0;
+  // Moves the reading point to `column`, a column of the current record already reached.
+  virtual void SeekColumn(std::int64_t column) = 0;
+  // True while the characters handed out are fetched from the file again after a backward
+  // move into a part of a long record that is no longer buffered.
+  virtual bool Refetched() const = 0;
+  // Skips the rest of the current record (a unit's line) or stays where it is (a variable).
+  virtual void EndInputRecord() = 0;
+  // The initial blank mode of every READ: true when blanks in numeric fields are zeros.
+  virtual bool BlankZero() const = 0;
+  // Stops the run with the report `number`, naming the statement and this record's unit.
+  [[noreturn]] virtual void Fail(int number) = 0;
+
+ protected:
+  ~InputRecord() = default;
+};
+
+// The current output record of a WRITE.
+class OutputRecord {
+ public:
+  // Appends characters at the current position of the record, replacing any that stand there.
+  virtual void PutChars(const char* data, std::size_t count) = 0;
+  // Appends `count` blanks; a large count is not stepped where it cannot fit (a text variable).
+  virtual void PutBlanks(std::int64_t count) = 0;
+  // Puts the position at `column` of the current record, a column already written, so that
+  // the next characters replace those standing there (random access).
+  virtual void SetColumn(std::int64_t column) = 0;
+  // Ends the current record: for '/', at reversion, and once at the end of the WRITE.
+  virtual void EndOutputRecord() = 0;
+  // Ends the WRITE; `dollarSeen` when a '$' or '\' took effect after the last item.
+  virtual void FinishWrite(bool dollarSeen) = 0;
+  // True on a Terminal unit, where '$' and '\' take effect.
+  virtual bool IsTerminal() const = 0;
+  // Stops the run with the report `number`, naming the statement and this record's unit.
+  [[noreturn]] virtual void Fail(int number) = 0;
+
+ protected:
+  ~OutputRecord() = default;
+};
+
+}  // namespace zelkova

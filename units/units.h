@@ -1,0 +1,68 @@
+// The unit system: the unit table, the console and internal connections, and the statements
+// that the rest of the program issues on units.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "units/error-stop.h"
+#include "units/os.h"
+#include "units/record.h"
+
+namespace zelkova {
+
+// The unit designator '*'; any other value from -32767 to 32767 is a unit number.
+inline constexpr int kConsoleUnit = -32768;
+
+enum class OpenStatus : std::uint8_t { Old, New, Unknown };
+
+class UnitTable;  // units/unit-table.h
+
+// One object holds every unit of a run; `main` creates it and hands it down, so that every
+// test starts with a fresh set of units. All failures stop the run by throwing ErrorStop.
+class Units {
+ public:
+  explicit Units(Os& os);
+  ~Units();
+  Units(const Units&) = delete;
+  Units& operator=(const Units&) = delete;
+
+  Os& os() { return os_; }
+
+  // Record statements. Each sets the statement kind first, selects the connection (opening an
+  // unconnected unit implicitly) and returns the record the editing works on; the record stays
+  // valid until the next statement starts.
+  OutputRecord& StartWrite(int unit);
+  OutputRecord& StartWrite(char* variable, std::size_t length);  // an internal file
+  InputRecord& StartRead(int unit);
+  InputRecord& StartRead(const char* variable, std::size_t length);  // an internal file
+
+  // Connections.
+  void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
+  bool InquireExists(std::string_view fileName);
+  void RewindUnit(int unit);
+
+  // Runs once at every end of the run: writes pending output and closes every unit.
+  void CloseAllUnits();
+
+  // Stops the run: takes the report number, the statement piece and the name of the
+  // connection in use now, clears a failing terminal's flags, and throws ErrorStop.
+  [[noreturn]] void RaiseErrorStop(int number, std::string detail = {});
+
+  StatementKind statementKind() const;
+
+  // Runs `body` as the whole run and ends it: on a normal return the units are closed and the
+  // result is 0; on an error stop (std::bad_alloc becoming F6700) the report goes to standard
+  // error, the units are closed and the result is 1. A failure while closing is reported once.
+  int Run(const std::function<void()>& body);
+
+ private:
+  Os& os_;
+  std::unique_ptr<UnitTable> table_;
+};
+
+}  // namespace zelkova
