@@ -1,0 +1,172 @@
+// Writes the deterministic matrices, with the answers for a piped run, that the timing script
+// converts: the same bytes on every machine, whatever the standard library.
+//
+//   workloads DIR [NAME...]    NAME is w1, w2 or w3 (all three when none is given)
+//
+// For each workload NAME it writes DIR/NAME.dat (the data file, CR LF lines) and DIR/NAME.ans
+// (one answer a line, in the order the dialogue asks them). The answers name the data file as
+// NAME.dat and the output file as NAME.out, so the converter runs with DIR as its working
+// folder.
+//
+//   w1  2000 nodes, one digit per column, packed, every cell 0-9, zeros kept: 4,000,000 links
+//   w2  2000 nodes, one digit per column, packed, 1 cell in 100 holds 1-9, zeros dropped
+//   w3   500 nodes, 4-character columns under the format line "(500F4.0)", 3 cells in 10 hold
+//        a whole number (1-99, and 1 in 20 of them 100-999, which the I2 weight field shows as
+//        "**"), the others "   0"; zeros dropped
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// SplitMix64: a small generator of our own, so that the workloads never depend on the library.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_{seed} {}
+
+  std::uint64_t Next() {
+    state_ += 0x9E3779B97F4A7C15u;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+
+  // A value from 0 to n - 1; the tiny bias of the modulo does not matter here.
+  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+
+ private:
+  std::uint64_t state_;
+};
+
+enum class Cells {
+  DenseDigits,   // every cell 0-9
+  SparseDigits,  // 1 cell in 100 holds 1-9
+  WholeNumbers,  // 3 cells in 10 hold a whole number right-justified in its column
+};
+
+struct Workload {
+  const char* name;
+  int nodes;
+  int columnWidth;
+  const char* formatLine;  // nullptr: the file has none, and the format is built from answers
+  bool keepZeros;
+  Cells cells;
+  std::uint64_t seed;
+};
+
+constexpr Workload kWorkloads[] = {
+    {"w1", 2000, 1, nullptr, true, Cells::DenseDigits, 0x5A454C4B4F564131u},
+    {"w2", 2000, 1, nullptr, false, Cells::SparseDigits, 0x5A454C4B4F564132u},
+    {"w3", 500, 4, "(500F4.0)", false, Cells::WholeNumbers, 0x5A454C4B4F564133u},
+};
+
+int CellValue(Cells cells, Random& random) {
+  switch (cells) {
+    case Cells::DenseDigits:
+      return random.Below(10);
+    case Cells::SparseDigits:
+      return random.Below(100) == 0 ? 1 + random.Below(9) : 0;
+    case Cells::WholeNumbers:
+      if (random.Below(10) >= 3) return 0;
+      return random.Below(20) == 0 ? 100 + random.Below(900) : 1 + random.Below(99);
+  }
+  return 0;
+}
+
+// Writes value right-justified in the width characters at field (the value always fits).
+void PutRightJustified(char* field, int width, int value) {
+  char* p = field + width;
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0 && p > field);
+  while (p > field) *--p = ' ';
+}
+
+bool WriteAll(std::FILE* file, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+bool WriteDataFile(const Workload& w, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = true;
+  if (w.formatLine != nullptr) ok = WriteAll(file, std::string{w.formatLine} + "\r\n");
+  Random random{w.seed};
+  const std::size_t rowLength = static_cast<std::size_t>(w.nodes * w.columnWidth);
+  std::vector<char> row(rowLength + 2);
+  row[rowLength] = '\r';
+  row[rowLength + 1] = '\n';
+  for (int r = 0; r < w.nodes && ok; ++r) {
+    for (int c = 0; c < w.nodes; ++c) {
+      PutRightJustified(row.data() + c * w.columnWidth, w.columnWidth, CellValue(w.cells, random));
+    }
+    ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+  }
+  return std::fclose(file) == 0 && ok;
+}
+
+// The answers in the order of the dialogue: Enter after the banner, data file, output file,
+// node count, format line, skip leading lines, weight style, keep zero weights, ID numbers,
+// and, without a format line, digits per column and spaces before the first column.
+std::string Answers(const Workload& w) {
+  std::string answers = "\n";
+  answers += std::string{w.name} + ".dat\n";
+  answers += std::string{w.name} + ".out\n";
+  answers += std::to_string(w.nodes) + "\n";
+  answers += w.formatLine != nullptr ? "y\n" : "n\n";
+  answers += "n\n";
+  answers += "i\n";
+  answers += w.keepZeros ? "y\n" : "n\n";
+  answers += "n\n";
+  if (w.formatLine == nullptr) answers += std::to_string(w.columnWidth) + "\n0\n";
+  return answers;
+}
+
+bool WriteAnswersFile(const Workload& w, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool ok = WriteAll(file, Answers(w));
+  return std::fclose(file) == 0 && ok;
+}
+
+const Workload* FindWorkload(const char* name) {
+  for (const Workload& w : kWorkloads) {
+    if (std::strcmp(w.name, name) == 0) return &w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: workloads DIR [w1|w2|w3]...\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  std::vector<const Workload*> chosen;
+  for (int i = 2; i < argc; ++i) {
+    const Workload* w = FindWorkload(argv[i]);
+    if (w == nullptr) {
+      std::fprintf(stderr, "workloads: no workload named %s\n", argv[i]);
+      return 2;
+    }
+    chosen.push_back(w);
+  }
+  if (chosen.empty()) {
+    for (const Workload& w : kWorkloads) chosen.push_back(&w);
+  }
+  for (const Workload* w : chosen) {
+    const std::string base = dir + "/" + w->name;
+    if (!WriteDataFile(*w, base + ".dat") || !WriteAnswersFile(*w, base + ".ans")) {
+      std::fprintf(stderr, "workloads: cannot write %s.dat or %s.ans\n", base.c_str(),
+                   base.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
