@@ -10,6 +10,17 @@
 
 namespace zelkova {
 
+// The fixed formats of the dialogue's screens, compiled once for the whole run.
+struct ScreenFormats {
+  CompiledFormat prompt;       // (A,$)
+  CompiledFormat line;         // (A)
+  CompiledFormat twoTexts;     // (A,A)
+  CompiledFormat answerLine;   // (80A1)
+  CompiledFormat firstPrompt;  // (/,/,A,$)
+  CompiledFormat overwrite;    // the overwrite warning, ending with '$'
+  CompiledFormat previewLine;  // (1X,A,$)
+};
+
 // The console side of a run: the units, the terminal and the fixed formats of the screens.
 // `main` creates one and hands it to the run driver.
 class Console {
@@ -24,6 +35,7 @@ class Console {
 
   // BlankLine: 70 blanks.
   std::string_view blankLine() const { return blankLine_; }
+  const ScreenFormats& formats() const { return formats_; }
 
   // Writes `text` to the console with the format (A,$): a record without line end.
   void WritePrompt(std::string_view text);
@@ -33,6 +45,9 @@ class Console {
   void EraseAt(int column, int row);
   // SetCursor(column, row), then `text` with (A,$).
   void PromptAt(int column, int row, std::string_view text);
+  // The whole placing of a question: EraseAt(column, row), then PromptAt(column, row, text), so
+  // that the answer read next is typed right after the text.
+  void PlacePrompt(int column, int row, std::string_view text);
   // Reads one console line with (A) into one character: its first character, or a blank.
   char ReadLetter();
   // Reads one console line with (A) into `length` characters, blank-padded.
@@ -44,8 +59,7 @@ class Console {
   Units& units_;
   Terminal terminal_;
   std::string blankLine_;
-  CompiledFormat promptFormat_;  // (A,$)
-  CompiledFormat lineFormat_;    // (A)
+  ScreenFormats formats_;
 };
 
 }  // namespace zelkova

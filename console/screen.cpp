@@ -1,0 +1,73 @@
+// The prompt conventions of the dialogue's screens on top of console records.
+#include "console/screen.h"
+
+#include "format/items.h"
+#include "format/statements.h"
+
+namespace zelkova {
+namespace {
+
+constexpr std::size_t kBlankLineLength = 70;
+
+ScreenFormats CompileScreenFormats() {
+  ScreenFormats formats;
+  formats.prompt = CompileFormat("(A,$)");
+  formats.line = CompileFormat("(A)");
+  formats.twoTexts = CompileFormat("(A,A)");
+  formats.answerLine = CompileFormat("(80A1)");
+  formats.firstPrompt = CompileFormat("(/,/,A,$)");
+  formats.overwrite = CompileFormat(
+      "(/,'  The present contents of ',A16,' will be lost.',/,"
+      "'                                    Okay? (Y or N): ',$)");
+  formats.previewLine = CompileFormat("(1X,A,$)");
+  return formats;
+}
+
+}  // namespace
+
+Console::Console(Units& units)
+    : units_(units),
+      terminal_(units.os()),
+      blankLine_(kBlankLineLength, ' '),
+      formats_(CompileScreenFormats()) {}
+
+void Console::WritePrompt(std::string_view text) {
+  Write(units_, kConsoleUnit, formats_.prompt, {TextItem(text)});
+}
+
+void Console::WriteLine(std::string_view text) {
+  Write(units_, kConsoleUnit, formats_.line, {TextItem(text)});
+}
+
+void Console::EraseAt(int column, int row) {
+  SetCursor(column, row);
+  WritePrompt(blankLine_);
+}
+
+void Console::PromptAt(int column, int row, std::string_view text) {
+  SetCursor(column, row);
+  WritePrompt(text);
+}
+
+void Console::PlacePrompt(int column, int row, std::string_view text) {
+  EraseAt(column, row);
+  PromptAt(column, row, text);
+}
+
+char Console::ReadLetter() {
+  char letter = ' ';
+  ReadText(&letter, 1);
+  return letter;
+}
+
+void Console::ReadText(char* text, std::size_t length) {
+  Read(units_, kConsoleUnit, formats_.line, {TextItem(text, length)});
+}
+
+void Console::WaitForEnter() {
+  PromptAt(5, 23, "  press Enter to continue");
+  ReadLetter();
+  EraseAt(5, 23);
+}
+
+}  // namespace zelkova

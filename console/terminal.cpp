@@ -1,0 +1,53 @@
+// Clearing the screen and placing the cursor with VT100 sequences on a Linux terminal.
+#include "console/terminal.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace zelkova {
+namespace {
+
+constexpr int kStandardOutput = 1;
+
+// Sends all of `data`, continuing after a short write; a failing write is dropped, since the
+// screen services report nothing.
+void Send(Os& os, const char* data, std::size_t count) {
+  while (count > 0) {
+    const OsResult result = os.Write(kStandardOutput, data, count);
+    if (!result.ok() || result.value <= 0) return;
+    const auto written = static_cast<std::size_t>(result.value);
+    if (written >= count) return;
+    data += written;
+    count -= written;
+  }
+}
+
+bool TerminalWanted(Os& os) {
+  if (!os.IsTerminal(kStandardOutput)) return false;
+  const char* term = os.Environment("TERM");
+  return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+}  // namespace
+
+Terminal::Terminal(Os& os) : os_(os), active_(TerminalWanted(os)) {}
+
+void Terminal::SetVideoMode(int mode) {
+  // Mode 3 is the 80 by 25 text mode: a cleared screen with the cursor at the top left.
+  if (!active_ || (mode & 0xFF) != 3) return;
+  static constexpr char kClear[] = "\x1b[H\x1b[2J";
+  Send(os_, kClear, sizeof kClear - 1);
+}
+
+void Terminal::SetCursor(int column, int row) {
+  if (!active_) return;
+  std::string sequence = "\x1b[";
+  sequence += std::to_string((row & 0xFF) + 1);
+  sequence += ';';
+  sequence += std::to_string((column & 0xFF) + 1);
+  sequence += 'H';
+  Send(os_, sequence.data(), sequence.size());
+}
+
+}  // namespace zelkova
