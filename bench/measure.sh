@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# Times zelkova on the benchmark workloads beside the hand-written floor conversion and a plain
+# copy of the output file, and checks that zelkova writes the floor's bytes.
+#
+#   bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3]...
+#
+#   --runs N        timed runs of each program on each workload (default 5), after one warm-up
+#   --program PATH  time this binary instead of building build/release/run/zelkova
+#   --self-test     check the generator and the floor only (no zelkova needed), then stop
+#
+# Prints one line per workload: the median wall times of zelkova, of the floor and of
+# `cat OUT > COPY`, zelkova's ratios to the floor and to cat, and zelkova's peak memory (the
+# largest max RSS of its runs, from /usr/bin/time -v), each against its target. Exits with 1
+# when a run fails or zelkova's output differs from the floor's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+runs=5
+program=
+selfTest=no
+chosen=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --program) program=$(realpath "$2"); shift 2 ;;
+    --self-test) selfTest=yes; shift ;;
+    w1|w2|w3) chosen+=("$1"); shift ;;
+    *) echo "usage: bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3]..." >&2
+       exit 2 ;;
+  esac
+done
+[ ${#chosen[@]} -gt 0 ] || chosen=(w1 w2 w3)
+case $runs in ''|*[!0-9]*|0) echo "measure.sh: --runs needs a count of 1 or more" >&2; exit 2 ;; esac
+
+tools=$root/build/bench-tools
+scratch=$root/build/bench-run
+mkdir -p "$tools" "$scratch"
+
+echo "== building the generator and the floor into $tools"
+g++ -O2 -std=c++20 -o "$tools/workloads" bench/workloads.cpp
+g++ -O2 -std=c++20 -o "$tools/floor" bench/floor.cpp
+
+# The parameters of each workload: nodes, column width, format line, keep zeros, and the
+# targets for the ratio to the floor and for the peak memory in KiB.
+declare -A nodes=([w1]=2000 [w2]=2000 [w3]=500)
+declare -A width=([w1]=1 [w2]=1 [w3]=4)
+declare -A formatLine=([w1]=n [w2]=n [w3]=y)
+declare -A keepZeros=([w1]=y [w2]=n [w3]=n)
+declare -A floorTarget=([w1]=2 [w2]=3 [w3]=2)
+memoryTargetKiB=8192
+
+# The checksums of the generated data files: the generator must give the same bytes everywhere.
+declare -A dataSum=(
+  [w1]=f1455b99e8f50ba5cd32409af178b6a9
+  [w2]=9068ecaacc329a85aaa9d953733797c8
+  [w3]=a14ce1d0782a58e9bc228ccb83bc7074
+)
+
+echo "== generating the workloads into $scratch"
+"$tools/workloads" "$scratch"
+cd "$scratch"
+
+failures=0
+fail() {
+  echo "!! $*" >&2
+  failures=$((failures + 1))
+}
+
+# An independent, slow conversion of a workload, to check the floor against.
+referenceConvert() {  # data nodes width formatLine keepZeros
+  awk -v nodes="$2" -v width="$3" -v fmt="$4" -v keep="$5" '
+    function edit(v, w,   s) {
+      s = sprintf("%d", v)
+      if (length(s) > w) { s = ""; while (length(s) < w) s = s "*"; return s }
+      return sprintf("%" w "s", s)
+    }
+    BEGIN { nw = nodes <= 99 ? 3 : nodes <= 999 ? 4 : 5; printf "(2i%d,i2)  \r\n", nw; row = 0 }
+    {
+      sub(/\r$/, "")
+      if (fmt == "y" && NR == 1) next
+      if (++row > nodes) exit
+      line = substr($0, 1, 2000)
+      for (c = 1; c <= nodes; c++) {
+        f = substr(line, (c - 1) * width + 1, width)
+        gsub(/ /, "", f)
+        v = f == "" ? 0 : f + 0
+        if (v == 0 && keep != "y") continue
+        printf "%s%s%s\r\n", edit(row, nw), edit(c, nw), edit(v, 2)
+      }
+    }' "$1"
+}
+
+selfTest() {
+  echo "== self-test of the generator and the floor"
+  local w sum
+  for w in w1 w2 w3; do
+    sum=$(md5sum < "$w.dat" | cut -d' ' -f1)
+    [ "$sum" = "${dataSum[$w]}" ] || fail "$w.dat is not the expected workload (md5 $sum)"
+  done
+
+  # Five nodes, packed digits, zeros dropped: a short row and a row of blanks read as zeros.
+  printf '12345\r\n00000\r\n90807\r\n1\r\n 0 0 \r\n' > tiny1.dat
+  printf '(2i3,i2)  \r\n  1  1 1\r\n  1  2 2\r\n  1  3 3\r\n  1  4 4\r\n  1  5 5\r\n' > tiny1.want
+  printf '  3  1 9\r\n  3  3 8\r\n  3  5 7\r\n  4  1 1\r\n' >> tiny1.want
+  "$tools/floor" tiny1.dat tiny1.got 5 1 n n
+  cmp tiny1.got tiny1.want || fail "floor: five packed nodes, zeros dropped"
+
+  # The same with zeros kept: every one of the 25 cells gives a line.
+  "$tools/floor" tiny1.dat tiny1k.got 5 1 n y
+  [ "$(wc -c < tiny1k.got)" -eq $((12 + 25 * 10)) ] || fail "floor: five nodes, zeros kept"
+  grep -q $'^  2  4 0\r$' tiny1k.got || fail "floor: a kept zero link"
+
+  # Four-character columns under a format line, signs, weights that do not fit I2, a last line
+  # without line end and Ctrl-Z bytes after it, which end the file.
+  printf '(5F4.0)\r\n  -5 -10 100  99    \r\n   7\n\r\n   1   2   3   4   5\r\n' > tiny2.dat
+  printf '  +3   0   0   0  -9\032\032\000' >> tiny2.dat
+  printf '(2i3,i2)  \r\n  1  1-5\r\n  1  2**\r\n  1  3**\r\n  1  499\r\n  2  1 7\r\n' > tiny2.want
+  printf '  4  1 1\r\n  4  2 2\r\n  4  3 3\r\n  4  4 4\r\n  4  5 5\r\n  5  1 3\r\n  5  5-9\r\n' \
+    >> tiny2.want
+  "$tools/floor" tiny2.dat tiny2.got 5 4 y n
+  cmp tiny2.got tiny2.want || fail "floor: five nodes of four-character columns"
+
+  # A data file with fewer rows than nodes stops the floor with status 1.
+  printf '12345\r\n' > tiny3.dat
+  if "$tools/floor" tiny3.dat tiny3.got 5 1 n n 2> /dev/null; then
+    fail "floor: a missing row is not noticed"
+  fi
+
+  # The whole workloads against the independent conversion.
+  for w in "${chosen[@]}"; do
+    "$tools/floor" "$w.dat" "$w.floor" "${nodes[$w]}" "${width[$w]}" "${formatLine[$w]}" \
+      "${keepZeros[$w]}"
+    referenceConvert "$w.dat" "${nodes[$w]}" "${width[$w]}" "${formatLine[$w]}" \
+      "${keepZeros[$w]}" > "$w.reference"
+    cmp "$w.floor" "$w.reference" || fail "floor: $w differs from the reference conversion"
+    rm -f "$w.reference"
+  done
+  if [ $failures -eq 0 ]; then echo "self-test passed"; else echo "self-test FAILED" >&2; fi
+}
+
+if [ $selfTest = yes ]; then
+  selfTest
+  [ $failures -eq 0 ]
+  exit
+fi
+
+if [ -z "$program" ]; then
+  echo "== building zelkova (release)"
+  (cd "$root" && cmake --preset release > /dev/null &&
+    cmake --build --preset release --target zelkova)
+  program=$root/build/release/run/zelkova
+fi
+
+# Runs one timed command; sets `seconds` (wall time) and `peakKiB` (max RSS). The command's
+# standard input, output and error are given by the caller's redirections.
+timed() {
+  local start end status=0
+  start=$EPOCHREALTIME
+  /usr/bin/time -v -o time.report "$@" || status=$?
+  end=$EPOCHREALTIME
+  seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
+  peakKiB=$(awk -F': ' '/Maximum resident set size/ { print $2 }' time.report)
+  return $status
+}
+
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+    END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+runProgram() {  # workload
+  rm -f "$1.out"
+  timed "$program" < "$1.ans" > "$1.transcript" 2> "$1.stderr" || {
+    fail "zelkova failed on $1 (status $?): see $scratch/$1.stderr and $1.transcript"
+    return 1
+  }
+  cmp -s "$1.out" "$1.floor" || {
+    fail "MISMATCH: zelkova's $1.out differs from the floor's output: $(cmp "$1.out" "$1.floor" 2>&1 | head -1)"
+    return 1
+  }
+}
+
+runFloor() {  # workload
+  rm -f "$1.floor"
+  timed "$tools/floor" "$1.dat" "$1.floor" "${nodes[$1]}" "${width[$1]}" "${formatLine[$1]}" \
+    "${keepZeros[$1]}" || {
+    fail "the floor failed on $1"
+    return 1
+  }
+}
+
+runCat() {  # workload
+  rm -f "$1.copy"
+  timed cat "$1.out" > "$1.copy" || {
+    fail "cat failed on $1"
+    return 1
+  }
+}
+
+echo "== $runs timed runs of each, after a warm-up; program: $program"
+summary=()
+for w in "${chosen[@]}"; do
+  runFloor "$w" || continue
+  runProgram "$w" || continue
+  runCat "$w" || continue
+  programTimes=() floorTimes=() catTimes=() peak=0 ok=yes
+  for ((i = 1; i <= runs; i++)); do
+    runProgram "$w" || { ok=no; break; }
+    programTimes+=("$seconds")
+    [ "$peakKiB" -gt "$peak" ] && peak=$peakKiB
+    runFloor "$w" || { ok=no; break; }
+    floorTimes+=("$seconds")
+    runCat "$w" || { ok=no; break; }
+    catTimes+=("$seconds")
+  done
+  [ $ok = yes ] || continue
+  rm -f "$w.copy"
+  summary+=("$(awk -v w="$w" -v p="$(median "${programTimes[@]}")" \
+    -v f="$(median "${floorTimes[@]}")" -v c="$(median "${catTimes[@]}")" -v peak="$peak" \
+    -v target="${floorTarget[$w]}" -v memTarget="$memoryTargetKiB" 'BEGIN {
+      rf = p / f; rc = p / c
+      printf "%s  zelkova %.3f s  floor %.3f s  cat %.3f s  zelkova/floor %.2f (target %d: %s)" \
+        "  zelkova/cat %.1f  peak %.2f MiB (target %d: %s)", w, p, f, c, rf, target,
+        rf <= target ? "met" : "MISSED", rc, peak / 1024, memTarget / 1024,
+        peak < memTarget ? "met" : "MISSED"
+    }')")
+done
+
+echo "== medians of $runs runs"
+for line in "${summary[@]}"; do echo "$line"; done
+if [ $failures -gt 0 ]; then
+  echo "!! $failures failure(s): see the messages above" >&2
+  exit 1
+fi
