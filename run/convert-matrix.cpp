@@ -1,0 +1,77 @@
+// The conversion of the matrix rows into the link lines of the output file.
+#include "run/convert-matrix.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "format/compiled-format.h"
+#include "format/items.h"
+#include "format/statements.h"
+
+namespace zelkova {
+namespace {
+
+constexpr int kDataUnit = 1;
+constexpr int kOutputUnit = 2;
+constexpr std::size_t kShownLength = 75;  // characters of a data line shown on row 21
+
+}  // namespace
+
+std::string_view ChooseOutputFormat(int nodeCount, bool floatWeights) {
+  if (nodeCount <= 99) return floatWeights ? "(2i3,f2.0)" : "(2i3,i2)  ";
+  if (nodeCount <= 999) return floatWeights ? "(2i4,f2.0)" : "(2i4,i2)  ";
+  return floatWeights ? "(2i5,f2.0)" : "(2i5,i2)  ";
+}
+
+// Both formats are compiled once for the whole conversion. A notation error in FormatText is
+// an error step in the compiled row format, raised when the decoding of the first row reaches
+// it, after the head line has been written, as if the text were compiled for every row.
+void ConvertMatrix(Console& console, RunState& state) {
+  Units& units = console.units();
+  const Answers& answers = state.answers;
+  const int nodeCount = answers.nodeCount;
+
+  const std::string_view outputFormatText = ChooseOutputFormat(nodeCount, answers.floatWeights);
+  const CompiledFormat lineFormat = CompileFormat("(A)");
+  const CompiledFormat outputFormat = CompileFormat(outputFormatText);
+  const CompiledFormat rowFormat =
+      CompileFormat(std::string_view(state.formatText.data(), state.formatText.size()));
+
+  Write(units, kOutputUnit, lineFormat, {TextItem(outputFormatText)});
+
+  std::int16_t senderNode = 0;
+  std::int16_t columnNumber = 0;
+  std::int16_t weight = 0;
+  float realWeight = 0;
+  std::array<Item, 2> rowItems{};
+  std::size_t rowItemCount = 0;
+  if (answers.rowsHaveId) rowItems[rowItemCount++] = IntegerItem(senderNode);
+  rowItems[rowItemCount++] = IntegerArray(state.rowValues.data(), nodeCount);
+  const std::span<const Item> rowItemList(rowItems.data(), rowItemCount);
+  const std::array<Item, 3> linkItems{
+      IntegerItem(senderNode), IntegerItem(columnNumber),
+      answers.floatWeights ? RealItem(realWeight) : IntegerItem(weight)};
+  char* dataLine = state.dataLine.data();
+
+  for (int rowNumber = 1; rowNumber <= nodeCount; ++rowNumber) {
+    Read(units, kDataUnit, lineFormat, {TextItem(dataLine, state.dataLine.size())});
+    console.SetCursor(2, 21);
+    console.WritePrompt(std::string_view(dataLine, kShownLength));
+
+    senderNode = static_cast<std::int16_t>(rowNumber);
+    ReadInternal(units, dataLine, state.dataLine.size(), rowFormat, rowItemList);
+    if (answers.rowsHaveId && answers.skipIds) senderNode = static_cast<std::int16_t>(rowNumber);
+
+    for (int column = 1; column <= nodeCount; ++column) {
+      const std::int16_t value = state.rowValues[static_cast<std::size_t>(column - 1)];
+      if (value == 0 && !answers.keepZeroLinks) continue;
+      columnNumber = static_cast<std::int16_t>(column);
+      weight = value;
+      realWeight = static_cast<float>(value);
+      Write(units, kOutputUnit, outputFormat, linkItems);
+    }
+  }
+}
+
+}  // namespace zelkova

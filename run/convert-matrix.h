@@ -1,0 +1,20 @@
+// The conversion of the matrix rows into the link lines of the output file.
+#pragma once
+
+#include <string_view>
+
+#include "console/screen.h"
+#include "run/run-state.h"
+
+namespace zelkova {
+
+// OutputFormat: the 10-character record format of a link line for a node count and a weight
+// style; the integer-style texts are padded with two blanks.
+std::string_view ChooseOutputFormat(int nodeCount, bool floatWeights);
+
+// Writes OutputFormat as the head line of unit 2, then reads NodeCount rows of unit 1, shows
+// each on row 21 from column 2, decodes it under FormatText and writes one link line per kept
+// cell. Every failure stops the run inside a record operation.
+void ConvertMatrix(Console& console, RunState& state);
+
+}  // namespace zelkova

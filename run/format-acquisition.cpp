@@ -1,0 +1,165 @@
+// The record format of the matrix rows: the data file's own format line, or one built from
+// the answers, shown on screen before the conversion.
+#include "run/format-acquisition.h"
+
+#include <string>
+#include <string_view>
+
+#include "format/compiled-format.h"
+#include "format/items.h"
+#include "format/statements.h"
+
+namespace zelkova {
+namespace {
+
+constexpr int kParenthesisLimit = 50;  // "(" must stand within these positions
+constexpr int kConversionLimit = 50;   // F descriptors are converted up to this position
+
+constexpr std::string_view kDigitsQuestion =
+    " How many digits per column of the matrix? (including spaces) ";
+constexpr std::string_view kSpacesQuestion =
+    " How many spaces before the start of the first column? ";
+constexpr std::string_view kFormatUsed = " Format used: ";
+constexpr std::string_view kDataLineLabel = " \x19 last line of data read";
+
+// Position p (from 1) of the text; positions past its end read as blanks.
+char At(const FormatText& text, int position) {
+  if (position < 1 || position > kFormatTextLength) return ' ';
+  return text[static_cast<std::size_t>(position - 1)];
+}
+
+void Put(FormatText& text, int position, char c) {
+  text[static_cast<std::size_t>(position - 1)] = c;
+}
+
+void WriteFailureScreen(Console& console, const FormatText& text) {
+  const CompiledFormat format = CompileFormat("(/,/,8X,A,A/8X,A,A/8X,A)");
+  Write(console.units(), kConsoleUnit, format,
+        {TextItem(" Either you skipped too namy lines, or there"), TextItem(" is a problem "),
+         TextItem(" with your format specification."), TextItem(" Here is the format read:"),
+         TextItem(std::string_view(text.data(), text.size()))});
+}
+
+void WriteConversionReport(Console& console, const FormatText& text, const FormatLineCheck& check) {
+  const CompiledFormat format = CompileFormat("(3X,A,I3,2X,A)");
+  const std::string_view label = check.fault == FormatLineFault::NoPoint ? " j:" : " two  k:";
+  const auto position = static_cast<std::int16_t>(check.position);
+  Write(console.units(), kConsoleUnit, format,
+        {TextItem(label), IntegerItem(position),
+         TextItem(std::string_view(text.data(), text.size()))});
+  console.WriteLine(" zelkova is unable to process format specification. ");
+  console.WriteLine(" re-run the program and make it bypass the format spec.");
+}
+
+// Writes the pieces of a built format into FormatText by one internal write. A number that does
+// not fit its columns is written as asterisks; the text is not checked here.
+void BuildFormatText(Console& console, RunState& state) {
+  const Answers& answers = state.answers;
+  const bool withSpaces = state.leadingSpaces >= 1;
+  std::string spec = answers.rowsHaveId ? "('(i',I2,','," : "('(',";
+  if (withSpaces) spec += "I2,'x,',";
+  spec += answers.nodeCount <= 999 ? "I3" : "I4";
+  spec += ",'i',I1,')')";
+  const CompiledFormat format = CompileFormat(spec);
+
+  Units& units = console.units();
+  char* text = state.formatText.data();
+  const std::size_t length = state.formatText.size();
+  if (answers.rowsHaveId && withSpaces) {
+    WriteInternal(units, text, length, format,
+                  {IntegerItem(answers.idDigits), IntegerItem(state.leadingSpaces),
+                   IntegerItem(answers.nodeCount), IntegerItem(state.columnWidth)});
+  } else if (answers.rowsHaveId) {
+    WriteInternal(units, text, length, format,
+                  {IntegerItem(answers.idDigits), IntegerItem(answers.nodeCount),
+                   IntegerItem(state.columnWidth)});
+  } else if (withSpaces) {
+    WriteInternal(units, text, length, format,
+                  {IntegerItem(state.leadingSpaces), IntegerItem(answers.nodeCount),
+                   IntegerItem(state.columnWidth)});
+  } else {
+    WriteInternal(units, text, length, format,
+                  {IntegerItem(answers.nodeCount), IntegerItem(state.columnWidth)});
+  }
+}
+
+std::int16_t AskNumber(Console& console, RunState& state, int row, std::string_view question) {
+  console.PromptAt(5, row, question);
+  float value = 0;
+  std::int16_t number = 0;
+  std::int16_t endPosition = 0;
+  state.numberReader.ReadNumber(console, value, number, endPosition, state.answerLine);
+  return number;
+}
+
+void ShowFormat(Console& console, const FormatText& text) {
+  const CompiledFormat format = CompileFormat("(A,A,$)");
+  console.SetCursor(5, 18);
+  Write(console.units(), kConsoleUnit, format,
+        {TextItem(kFormatUsed), TextItem(std::string_view(text.data(), text.size()))});
+  console.PromptAt(5, 20, kDataLineLabel);
+}
+
+}  // namespace
+
+bool HasOpeningParenthesis(const FormatText& text) {
+  for (int position = 1; position <= kParenthesisLimit; ++position) {
+    if (At(text, position) == '(') return true;
+  }
+  return false;
+}
+
+FormatLineCheck ConvertFDescriptors(FormatText& text) {
+  for (int k = 1; k <= kConversionLimit; ++k) {
+    const char c = At(text, k);
+    if (c == ')') break;
+    if (c != 'F' && c != 'f') continue;
+    Put(text, k, 'i');
+    // The first width digit, right after the letter, is passed over unseen.
+    int j = k + 2;
+    for (;;) {
+      if (At(text, j) == ')') return {FormatLineFault::NoPoint, j};
+      if (At(text, j) == '.') break;
+      // The search ends at the last position: a descriptor that reaches it has no point.
+      if (j >= kFormatTextLength) return {FormatLineFault::NoPoint, kFormatTextLength};
+      ++j;
+    }
+    Put(text, j, ' ');
+    const int m = j + 1;
+    const char digit = At(text, m);
+    if (m > kFormatTextLength || digit < '0' || digit > '9') {
+      return {FormatLineFault::BadDigit, m};
+    }
+    Put(text, m, ' ');
+  }
+  return {};
+}
+
+bool ReadFormatLine(Console& console, RunState& state) {
+  const CompiledFormat format = CompileFormat("(A)");
+  Read(console.units(), 1, format, {TextItem(state.formatText.data(), state.formatText.size())});
+  if (HasOpeningParenthesis(state.formatText)) return true;
+  WriteFailureScreen(console, state.formatText);
+  return false;
+}
+
+bool PrepareFormatText(Console& console, RunState& state) {
+  if (state.answers.formatLinePresent) {
+    const FormatLineCheck check = ConvertFDescriptors(state.formatText);
+    if (check.fault != FormatLineFault::None) {
+      WriteConversionReport(console, state.formatText, check);
+      return false;
+    }
+  } else {
+    state.formatText.fill(' ');
+    console.EraseAt(5, 15);
+    console.EraseAt(5, 16);
+    state.columnWidth = AskNumber(console, state, 15, kDigitsQuestion);
+    state.leadingSpaces = AskNumber(console, state, 17, kSpacesQuestion);
+    BuildFormatText(console, state);
+  }
+  ShowFormat(console, state.formatText);
+  return true;
+}
+
+}  // namespace zelkova

@@ -1,0 +1,41 @@
+// The record format of the matrix rows: the data file's own format line, or one built from
+// the answers, shown on screen before the conversion.
+#pragma once
+
+#include <cstdint>
+
+#include "console/screen.h"
+#include "run/run-state.h"
+
+namespace zelkova {
+
+// What the conversion of a format line's F descriptors found.
+enum class FormatLineFault : std::uint8_t {
+  None,
+  NoPoint,   // an F descriptor met ")" (or the end of FormatText) before a "."
+  BadDigit,  // the character after the point is not a digit
+};
+
+struct FormatLineCheck {
+  FormatLineFault fault = FormatLineFault::None;
+  int position = 0;  // the position (from 1) that the report names
+};
+
+// True when one of positions 1 to 50 of `text` holds "(".
+bool HasOpeningParenthesis(const FormatText& text);
+
+// Turns every Fw.d (or fw.d) that starts within positions 1 to 50, before the first ")", into
+// iw followed by two blanks: the letter becomes "i", the point and the one digit after it
+// become blanks. Stops at the first fault, leaving the text as changed so far.
+FormatLineCheck ConvertFDescriptors(FormatText& text);
+
+// Reads the format line of unit 1 into FormatText. When it has no "(" in positions 1 to 50,
+// writes the failure screen and returns false: the run then ends normally.
+bool ReadFormatLine(Console& console, RunState& state);
+
+// Makes FormatText final: converts the format line that was read or builds a format from the
+// answers (asking the two questions it needs), and shows it on rows 18 and 20. False when the
+// format line cannot be converted; its report has then been written and the run ends normally.
+bool PrepareFormatText(Console& console, RunState& state);
+
+}  // namespace zelkova

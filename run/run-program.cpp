@@ -1,0 +1,184 @@
+// The main routine of zelkova: the whole dialogue, from the banner to the conversion.
+#include "run/run-program.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "console/file-selection.h"
+#include "console/preview.h"
+#include "format/compiled-format.h"
+#include "format/items.h"
+#include "format/statements.h"
+#include "run/ask-letter.h"
+#include "run/convert-matrix.h"
+#include "run/format-acquisition.h"
+
+namespace zelkova {
+namespace {
+
+constexpr int kDataUnit = 1;
+
+// Eleven records with line ends, written from (5, 10).
+constexpr std::string_view kBanner =
+    "(8X,'                        zelkova'/"
+    "/"
+    "/"
+    "8X,'adjacency matrix to link list conversion'/"
+    "8X,'Linux edition'/"
+    "8X,'version 1.0, free software under the MIT licence'/"
+    "/"
+    "/"
+    "12X,'A utility program for converting adjacency matrices'/"
+    "12X,'into BRENOK-style files, in which there is one link'/"
+    "12X,'on each line of data.')";
+
+constexpr std::string_view kNodeCountPrompt = " How many nodes in the matrix? (5-2000) ";
+constexpr std::string_view kSkipWithFormatPrompt =
+    "  How many lines before the format do you want to skip? (1-200) ";
+constexpr std::string_view kSkipPrompt = "  How many lines do you want to skip?  (0-200) ";
+constexpr std::string_view kIdDigitsFirst = "  How many digits does the ID number occupy, counting";
+constexpr std::string_view kIdDigitsSecond = " spaces before the number? ";
+
+constexpr std::string_view kYesNo = "ynYN";
+constexpr std::string_view kYes = "yY";
+
+// Question 2: is there a format line.
+constexpr std::string_view kFormatLineSecond =
+    " file? Choose \"n\" if there is one you won't use. (y/n) ";
+constexpr std::array<PromptRecord, 2> kFormatLinePrompts{{
+    {5, 11, "  Is there a format specification at the beginning of the"},
+    {5, 12, kFormatLineSecond},
+}};
+constexpr std::array<int, 1> kFormatLineErase{12};
+constexpr std::array<PromptRecord, 1> kFormatLineAgain{{{5, 12, kFormatLineSecond}}};
+
+// Question 3: skip leading lines.
+constexpr std::array<int, 2> kSkipFirstErase{12, 11};
+constexpr std::array<PromptRecord, 1> kSkipPrompts{
+    {{5, 11, " Should lines at the beginning of your file be skipped? (y/n) "}}};
+
+// Questions 5 and 6 share their erases.
+constexpr std::array<int, 1> kRow11{11};
+constexpr std::array<PromptRecord, 1> kWeightPrompts{
+    {{5, 11, " Do you want floating-point or integer format in output? (f/i) "}}};
+constexpr std::array<PromptRecord, 1> kZeroPrompts{
+    {{5, 11, " Do you want to keep links with weight=0 in the output? (y/n) "}}};
+
+// Question 7: ID numbers.
+constexpr std::array<int, 1> kRow13{13};
+constexpr std::array<PromptRecord, 1> kIdPrompts{
+    {{5, 13, "  Does each row begin with an ID number? (y/n) "}}};
+
+// Question 9: skip IDs; rows 14 and 15 are erased before every asking.
+constexpr std::array<int, 2> kSkipIdsErase{14, 15};
+constexpr std::array<int, 3> kSkipIdsEraseAgain{14, 14, 15};
+constexpr std::array<PromptRecord, 1> kSkipIdsPrompts{
+    {{5, 14, " Should the ID numbers in the file be skipped? (y/n) "}}};
+
+}  // namespace
+
+int Program::RunProgram() {
+  Console& console = console_;
+  Answers& answers = state_.answers;
+
+  console.SetVideoMode(3);
+  console.SetCursor(5, 10);
+  WriteBanner();
+  console.WaitForEnter();
+
+  console.SetVideoMode(3);
+  SelectFiles(console);
+  console.SetVideoMode(3);
+  PreviewData(console);
+
+  AskNodeCount();
+  answers.formatLinePresent = AskLetter(
+      console, {{}, kFormatLinePrompts, kFormatLineErase, kFormatLineAgain, kYesNo, kYes});
+  answers.skipLeadingLines =
+      AskLetter(console, {kSkipFirstErase, kSkipPrompts, kRow11, kSkipPrompts, kYesNo, kYes});
+  answers.linesToSkip = 0;
+  if (answers.skipLeadingLines) {
+    AskLinesToSkip();
+    SkipLeadingLines();
+  }
+  answers.floatWeights =
+      AskLetter(console, {kRow11, kWeightPrompts, kRow11, kWeightPrompts, "fiFI", "fF"});
+  answers.keepZeroLinks =
+      AskLetter(console, {kRow11, kZeroPrompts, kRow11, kZeroPrompts, kYesNo, kYes});
+  if (answers.formatLinePresent && !ReadFormatLine(console, state_)) return 0;
+
+  answers.rowsHaveId = AskLetter(console, {{}, kIdPrompts, kRow13, kIdPrompts, kYesNo, kYes});
+  if (answers.rowsHaveId) {
+    AskIdDigits();
+    answers.skipIds = AskLetter(console, {kSkipIdsErase, kSkipIdsPrompts, kSkipIdsEraseAgain,
+                                          kSkipIdsPrompts, kYesNo, kYes});
+  }
+  if (!PrepareFormatText(console, state_)) return 0;
+  ConvertMatrix(console, state_);
+  return 0;
+}
+
+void Program::WriteBanner() {
+  const CompiledFormat banner = CompileFormat(kBanner);
+  Write(console_.units(), kConsoleUnit, banner, std::span<const Item>{});
+}
+
+std::int16_t Program::AskNumber() {
+  float value = 0;
+  std::int16_t number = 0;
+  std::int16_t endPosition = 0;
+  state_.numberReader.ReadNumber(console_, value, number, endPosition, state_.answerLine);
+  return number;
+}
+
+void Program::AskNodeCount() {
+  console_.EraseAt(5, 9);
+  for (;;) {
+    console_.PromptAt(5, 9, kNodeCountPrompt);
+    const std::int16_t count = AskNumber();
+    if (count >= 5 && count <= 2000) {
+      state_.answers.nodeCount = count;
+      return;
+    }
+    console_.EraseAt(5, 9);
+  }
+}
+
+void Program::AskLinesToSkip() {
+  const std::string_view prompt =
+      state_.answers.formatLinePresent ? kSkipWithFormatPrompt : kSkipPrompt;
+  for (;;) {
+    console_.PromptAt(5, 12, prompt);
+    const std::int16_t count = AskNumber();
+    if (count >= 0 && count <= 200) {
+      state_.answers.linesToSkip = count;
+      return;
+    }
+    console_.EraseAt(5, 12);
+  }
+}
+
+// Each skipped line is read as one whole record, whatever it holds; only the count matters.
+void Program::SkipLeadingLines() {
+  const CompiledFormat format = CompileFormat("(A)");
+  char answer = ' ';
+  for (int line = 0; line < state_.answers.linesToSkip; ++line) {
+    Read(console_.units(), kDataUnit, format, {TextItem(&answer, 1)});
+  }
+}
+
+void Program::AskIdDigits() {
+  console_.PromptAt(5, 14, kIdDigitsFirst);
+  for (;;) {
+    console_.PromptAt(5, 15, kIdDigitsSecond);
+    const std::int16_t digits = AskNumber();
+    if (digits >= 1 && digits <= 20) {
+      state_.answers.idDigits = digits;
+      return;
+    }
+    console_.EraseAt(5, 15);
+  }
+}
+
+}  // namespace zelkova

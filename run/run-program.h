@@ -1,0 +1,34 @@
+// The main routine of zelkova: the whole dialogue, from the banner to the conversion.
+#pragma once
+
+#include "console/screen.h"
+#include "run/run-state.h"
+
+namespace zelkova {
+
+// One run of the program. `main` creates it with the run's console and calls RunProgram inside
+// Units::Run, which ends the run.
+class Program {
+ public:
+  explicit Program(Console& console) : console_(console) {}
+
+  // Shows the banner, selects the files, shows the preview, asks the questions, prepares the
+  // row format and converts the matrix. Returns the status 0 of a normal end; every failure of
+  // a record operation stops the run with an ErrorStop instead.
+  int RunProgram();
+
+  const RunState& state() const { return state_; }
+
+ private:
+  void WriteBanner();
+  void AskNodeCount();
+  void AskLinesToSkip();
+  void SkipLeadingLines();
+  void AskIdDigits();
+  std::int16_t AskNumber();
+
+  Console& console_;
+  RunState state_;
+};
+
+}  // namespace zelkova

@@ -1,0 +1,55 @@
+// The program-wide state of one conversion run: the answers, the row format and the row buffers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console/answer.h"
+
+namespace zelkova {
+
+inline constexpr int kFormatTextLength = 70;
+inline constexpr int kDataLineLength = 2000;
+inline constexpr int kMaxNodes = 2000;
+
+// FormatText: the record format of one matrix row, blank-padded; position p is element p - 1.
+using FormatText = std::array<char, kFormatTextLength>;
+// DataLine: one data line as read, blank-padded.
+using DataLine = std::array<char, kDataLineLength>;
+// RowValues: the values of one matrix row; slot n is element n - 1.
+using RowValues = std::array<std::int16_t, kMaxNodes>;
+
+// The answers of the dialogue; all 0 or false until their question is answered.
+struct Answers {
+  std::int16_t nodeCount = 0;  // 5 to 2000
+  bool formatLinePresent = false;
+  bool skipLeadingLines = false;
+  std::int16_t linesToSkip = 0;  // 0 to 200
+  bool floatWeights = false;
+  bool keepZeroLinks = false;
+  bool rowsHaveId = false;
+  std::int16_t idDigits = 0;  // 1 to 20 when asked
+  bool skipIds = false;
+};
+
+// Everything the run driver, the format acquisition and the matrix conversion share. It lives
+// for the whole run; `main` creates it through Program.
+struct RunState {
+  RunState() {
+    formatText.fill(' ');
+    dataLine.fill(' ');
+    rowValues.fill(0);
+    answerLine.fill(' ');
+  }
+
+  Answers answers;
+  FormatText formatText;
+  std::int16_t columnWidth = 0;    // digits per matrix column, when there is no format line
+  std::int16_t leadingSpaces = 0;  // spaces before the first column, when there is no format line
+  DataLine dataLine;
+  RowValues rowValues;
+  NumberReader numberReader;
+  AnswerLine answerLine;
+};
+
+}  // namespace zelkova
