@@ -138,11 +138,18 @@ TEST(TextToReal, SignsPointsAndSkippedCharacters) {
     float value;
   };
   const Case cases[] = {
-      {__LINE__, "-12.5", -12.5F}, {__LINE__, "1.x5", 1.05F},   {__LINE__, "--3", -3.0F},
-      {__LINE__, "+", 0.0F},       {__LINE__, "+7", 7.0F},      {__LINE__, "42 ", 42.0F},
-      {__LINE__, "4a2", 42.0F},    {__LINE__, "1.2.5", 1.205F},  // a second point is skipped but
-                                                                 // counts as a place
-      {__LINE__, ".25", 0.25F},    {__LINE__, "0.1", 0.1F},     {__LINE__, "", 0.0F},
+      {__LINE__, "-12.5", -12.5F},
+      {__LINE__, "1.x5", 1.05F},
+      {__LINE__, "--3", -3.0F},
+      {__LINE__, "+", 0.0F},
+      {__LINE__, "+7", 7.0F},
+      {__LINE__, "42 ", 42.0F},
+      {__LINE__, "4a2", 42.0F},
+      {__LINE__, "1.2.5", 1.205F},  // a second point is skipped but
+                                    // counts as a place
+      {__LINE__, ".25", 0.25F},
+      {__LINE__, "0.1", 0.1F},
+      {__LINE__, "", 0.0F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
