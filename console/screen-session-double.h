@@ -15,6 +15,25 @@ struct VTermScreen;
 
 namespace zelkova {
 
+// A temporary folder that an unprivileged user may enter, removed with all it holds.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string PathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
+  // Writes `contents` to the file `name` in the folder.
+  void WriteFile(std::string_view name, std::string_view contents) const;
+  // The contents of the file `name`, or "<missing>".
+  std::string ReadFile(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
 // What the emulator saw besides the cells.
 struct TerminalEvents {
   int scrolledLines = 0;    // lines scrolled off the top of the screen
