@@ -1,0 +1,198 @@
+// The binary in a real terminal: tmux on a server of the test's own, 80 by 25, answers typed
+// with send-keys and the screen read with capture-pane.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/link-file.h"
+#include "tests/program-runner.h"
+
+namespace zelkova::testing {
+namespace {
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// Runs a shell command and returns its standard output.
+std::string Capture(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t count = 0;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  pclose(pipe);
+  return output;
+}
+
+bool TmuxPresent() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// One tmux server with one 80 by 25 session running zelkova in `folder`; killed at the end.
+class TmuxSession {
+ public:
+  explicit TmuxSession(const TempFolder& folder) : folder_(folder) {
+    socket_ = "zelkova-screen-" + std::to_string(getpid());
+    WriteFile(folder_ / "tmux.conf", "set -g status off\n");
+    const std::string program = Quote(ZELKOVA_BINARY) + "; echo $? > " +
+                                Quote((folder_ / "status").string()) + "; sleep 600";
+    Tmux("-f " + Quote((folder_ / "tmux.conf").string()) + " new-session -d -x 80 -y 25 -c " +
+         Quote(folder_.path().string()) + " " + Quote(program));
+  }
+  ~TmuxSession() { Tmux("kill-server"); }
+
+  std::string Tmux(const std::string& arguments) {
+    return Capture("tmux -L " + Quote(socket_) + " " + arguments + " 2>/dev/null");
+  }
+
+  // Types `text` and Enter.
+  void Type(const std::string& text) {
+    if (!text.empty()) Tmux("send-keys -l " + Quote(text));
+    Tmux("send-keys Enter");
+  }
+
+  std::vector<std::string> Screen() {
+    std::vector<std::string> rows;
+    const std::string text = Tmux("capture-pane -p");
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      rows.push_back(text.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    rows.resize(25);
+    return rows;
+  }
+
+  // Waits until `ready` holds for the screen, at most 20 seconds; returns the last screen.
+  std::vector<std::string> WaitFor(
+      const std::function<bool(const std::vector<std::string>&)>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<std::string> screen = Screen();
+    while (!ready(screen) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      screen = Screen();
+    }
+    return screen;
+  }
+
+ private:
+  const TempFolder& folder_;
+  std::string socket_;
+};
+
+// The `length` characters of a screen row from `column` (blanks beyond the captured text).
+std::string At(const std::vector<std::string>& screen, int row, int column, std::size_t length) {
+  std::string line = screen[static_cast<std::size_t>(row)];
+  line.resize(std::max(line.size(), static_cast<std::size_t>(column) + length), ' ');
+  return line.substr(static_cast<std::size_t>(column), length);
+}
+
+bool Shows(const std::vector<std::string>& screen, int row, int column, const std::string& text) {
+  return At(screen, row, column, text.size()) == text;
+}
+
+std::string Dump(const std::vector<std::string>& screen) {
+  std::string text;
+  for (std::size_t row = 0; row < screen.size(); ++row) {
+    text += std::to_string(row) + "|" + screen[row] + "\n";
+  }
+  return text;
+}
+
+TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
+  if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  TempFolder folder;
+  // 40 nodes of two columns each: 80-character lines, cut to 50 in the preview and 75 on row 21.
+  Matrix matrix(40, std::vector<int>(40, 0));
+  for (std::size_t r = 0; r < 40; ++r) matrix[r][(r * 7) % 40] = static_cast<int>(r % 9) + 1;
+  const std::string lines = MatrixLines(matrix, 2);
+  WriteFile(folder / "data.txt", lines);
+  WriteFile(folder / "links.txt", "old\r\n");
+  std::vector<std::string> dataLines;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find("\r\n", at);
+    dataLines.push_back(lines.substr(at, end - at));
+    at = end + 2;
+  }
+
+  TmuxSession tmux(folder);
+  auto screen = tmux.WaitFor([](const auto& s) { return Shows(s, 24, 0, " press Enter"); });
+  SCOPED_TRACE(Dump(screen));
+  EXPECT_TRUE(Shows(screen, 10, 36, "zelkova"));
+  EXPECT_TRUE(Shows(screen, 18, 11, "A utility program for converting adjacency matrices"));
+  EXPECT_TRUE(Shows(screen, 24, 0, " press Enter to continue"));
+
+  tmux.Type("");
+  screen = tmux.WaitFor([](const auto& s) { return Shows(s, 2, 0, "Enter name of data file:"); });
+  tmux.Type("data.txt");
+  screen = tmux.WaitFor([](const auto& s) { return Shows(s, 3, 0, "Enter name of output file:"); });
+  EXPECT_TRUE(Shows(screen, 2, 27, "data.txt")) << Dump(screen);
+  tmux.Type("links.txt");
+  screen = tmux.WaitFor([](const auto& s) { return Shows(s, 6, 35, "Okay? (Y or N):"); });
+  EXPECT_TRUE(Shows(screen, 3, 29, "links.txt")) << Dump(screen);
+  EXPECT_TRUE(Shows(screen, 5, 1, "The present contents of links.txt        will be lost."))
+      << Dump(screen);
+
+  tmux.Type("Y");
+  screen = tmux.WaitFor([](const auto& s) { return Shows(s, 9, 6, "How many nodes"); });
+  EXPECT_TRUE(Shows(screen, 2, 3, "          1         2         3         4         5"))
+      << Dump(screen);
+  EXPECT_TRUE(Shows(screen, 3, 3, " 12345678901234567890123456789012345678901234567890"));
+  for (int row = 4; row <= 7; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(
+        Shows(screen, row, 3, " " + dataLines[static_cast<std::size_t>(row - 4)].substr(0, 50)))
+        << Dump(screen);
+  }
+  EXPECT_TRUE(Shows(screen, 4, 55, "<- First four lines"));
+  EXPECT_TRUE(Shows(screen, 5, 55, "<- of your data file"));
+  EXPECT_TRUE(Shows(screen, 6, 55, "<-"));
+  EXPECT_TRUE(Shows(screen, 7, 55, "<-"));
+
+  // Node count, format line, skip lines, weights, zeros, IDs, digits, spaces.
+  for (const char* answer : {"40", "n", "n", "i", "n", "n", "2"}) tmux.Type(answer);
+  screen = tmux.WaitFor([](const auto& s) { return Shows(s, 17, 6, "How many spaces"); });
+  tmux.Type("0");
+  screen =
+      tmux.WaitFor([&](const auto& s) { return Shows(s, 21, 2, dataLines.back().substr(0, 75)); });
+  EXPECT_TRUE(Shows(screen, 9, 5, " How many nodes in the matrix? (5-2000) 40")) << Dump(screen);
+  EXPECT_TRUE(
+      Shows(screen, 11, 5, " Do you want to keep links with weight=0 in the output? (y/n) n"));
+  EXPECT_TRUE(Shows(screen, 13, 5, "  Does each row begin with an ID number? (y/n) n"));
+  EXPECT_TRUE(
+      Shows(screen, 15, 5, " How many digits per column of the matrix? (including spaces) 2"));
+  EXPECT_TRUE(Shows(screen, 17, 5, " How many spaces before the start of the first column? 0"));
+  EXPECT_TRUE(Shows(screen, 18, 5, " Format used: ( 40i2)"));
+  EXPECT_NE(screen[20].find(" last line of data read"), std::string::npos);
+  EXPECT_TRUE(Shows(screen, 20, 5, " ")) << Dump(screen);
+  EXPECT_TRUE(Shows(screen, 21, 2, dataLines.back().substr(0, 75)));
+  EXPECT_TRUE(Shows(screen, 21, 77, "   "));
+
+  // The run ends normally and the file holds the links.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(folder / "status") &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(ReadFile(folder / "status"), "0\n");
+  EXPECT_EQ(ReadFile(folder / "links.txt"), ExpectedLinks(matrix, RowNumbers(40), false, false));
+}
+
+}  // namespace
+}  // namespace zelkova::testing

@@ -1,0 +1,397 @@
+// Whole runs of zelkova with piped answers: the output file's bytes, the exit status and the
+// report on standard error.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/link-file.h"
+#include "tests/program-runner.h"
+
+namespace zelkova::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+// The answers of one dialogue, in the order the questions come.
+struct Dialogue {
+  std::string dataFile = "data.txt";
+  std::string outputFile = "links.txt";
+  std::string overwrite;  // the answer to the overwrite question; empty for a new file
+  std::string nodeCount;  // as typed
+  bool formatLine = false;
+  int linesToSkip = -1;  // -1 answers n to the skip question
+  bool floatWeights = false;
+  bool keepZeros = false;
+  int idDigits = 0;  // 0 answers n to the ID question
+  bool skipIds = false;
+  int columnWidth = 1;  // asked only without a format line
+  int leadingSpaces = 0;
+  // A format line that fails ends the run before the ID question.
+  bool endsAtFormatLine = false;
+};
+
+std::string Answers(const Dialogue& d) {
+  std::vector<std::string> lines{"", d.dataFile, d.outputFile};
+  if (!d.overwrite.empty()) lines.push_back(d.overwrite);
+  lines.push_back(d.nodeCount);
+  lines.push_back(d.formatLine ? "y" : "n");
+  lines.push_back(d.linesToSkip >= 0 ? "y" : "n");
+  if (d.linesToSkip >= 0) lines.push_back(std::to_string(d.linesToSkip));
+  lines.push_back(d.floatWeights ? "f" : "i");
+  lines.push_back(d.keepZeros ? "y" : "n");
+  if (d.endsAtFormatLine) return AnswerLines(lines);
+  lines.push_back(d.idDigits > 0 ? "y" : "n");
+  if (d.idDigits > 0) {
+    lines.push_back(std::to_string(d.idDigits));
+    lines.push_back(d.skipIds ? "y" : "n");
+  }
+  if (!d.formatLine) {
+    lines.push_back(std::to_string(d.columnWidth));
+    lines.push_back(std::to_string(d.leadingSpaces));
+  }
+  return AnswerLines(lines);
+}
+
+// A deterministic matrix with values from `low` to `high`, about one cell in `sparsity` not 0.
+Matrix MakeMatrix(std::size_t n, int low, int high, int sparsity) {
+  Matrix matrix(n, std::vector<int>(n, 0));
+  unsigned seed = 12345;
+  for (auto& row : matrix) {
+    for (int& cell : row) {
+      seed = seed * 1103515245u + 12345u;
+      if ((seed >> 16) % static_cast<unsigned>(sparsity) != 0) continue;
+      seed = seed * 1103515245u + 12345u;
+      cell = low + static_cast<int>((seed >> 16) % static_cast<unsigned>(high - low + 1));
+    }
+  }
+  return matrix;
+}
+
+// The first line of the report of an error stop; the message text follows "- ".
+std::string ReportStart(const std::string& number, const std::string& statement) {
+  return "\r\nrun-time error " + number + ": " + statement + ")\r\n- ";
+}
+
+class WholeRunTest : public ::testing::Test {
+ protected:
+  RunResult Run(const Dialogue& d, const std::vector<std::string>& arguments = {}) {
+    RunResult result = RunZelkova(folder_.path(), Answers(d), arguments);
+    EXPECT_FALSE(result.timedOut);
+    return result;
+  }
+  void ExpectNormalEnd(const RunResult& result) {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+  }
+  std::string Output(const std::string& name = "links.txt") { return ReadFile(folder_ / name); }
+
+  TempFolder folder_;
+};
+
+// A small matrix whose cells meet every case of the weight fields.
+const Matrix kMixed = {
+    {0, 3, -5, 12, 100, 9}, {0, 0, 0, 0, 0, 0},  {1, 0, -10, 99, 10, 0},
+    {7, 7, 0, 0, -1, 2},    {0, 5, 0, 0, 0, -9}, {4, 0, 0, 8, 0, 0},
+};
+
+TEST_F(WholeRunTest, WeightStylesAndZeros) {
+  struct Case {
+    int line;
+    bool floatWeights;
+    bool keepZeros;
+  };
+  const Case cases[] = {
+      {__LINE__, false, false},
+      {__LINE__, false, true},
+      {__LINE__, true, false},
+      {__LINE__, true, true},
+  };
+  WriteFile(folder_ / "data.txt", MatrixLines(kMixed, 4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove(folder_ / "links.txt");
+    Dialogue d;
+    d.nodeCount = "6";
+    d.floatWeights = c.floatWeights;
+    d.keepZeros = c.keepZeros;
+    d.columnWidth = 4;
+    const RunResult result = Run(d);
+    ExpectNormalEnd(result);
+    EXPECT_EQ(Output(), ExpectedLinks(kMixed, RowNumbers(6), c.floatWeights, c.keepZeros));
+    EXPECT_THAT(result.out, HasSubstr(" Format used: (  6i4)"));
+  }
+}
+
+TEST_F(WholeRunTest, SmallExampleByHand) {
+  // 5 nodes, integer weights, zeros dropped: the bytes written out in full.
+  WriteFile(folder_ / "data.txt", "01002\r\n00000\r\n30000\r\n00010\r\n00005\r\n");
+  Dialogue d;
+  d.nodeCount = "5";
+  const RunResult result = Run(d);
+  ExpectNormalEnd(result);
+  EXPECT_EQ(Output(),
+            "(2i3,i2)  \r\n"
+            "  1  2 1\r\n"
+            "  1  5 2\r\n"
+            "  3  1 3\r\n"
+            "  4  4 1\r\n"
+            "  5  5 5\r\n");
+}
+
+TEST_F(WholeRunTest, IdsKeptAndSkipped) {
+  const Matrix matrix = MakeMatrix(8, 0, 9, 3);
+  const std::vector<int> ids = {17, 0, 1234, 5, 99, 100, 42, 3};
+  // A blank ID field reads as 0: row 2 has no ID written.
+  std::string lines = MatrixLines(matrix, 2, ids, 5);
+  const std::size_t second = lines.find("\r\n") + 2;
+  lines.replace(second, 5, "     ");
+  WriteFile(folder_ / "data.txt", lines);
+  for (const bool skipIds : {false, true}) {
+    SCOPED_TRACE(skipIds);
+    std::filesystem::remove(folder_ / "links.txt");
+    Dialogue d;
+    d.nodeCount = "8";
+    d.idDigits = 5;
+    d.skipIds = skipIds;
+    d.columnWidth = 2;
+    const RunResult result = Run(d);
+    ExpectNormalEnd(result);
+    // IDs of four digits do not fit the three sender columns and show as asterisks.
+    EXPECT_EQ(Output(), ExpectedLinks(matrix, skipIds ? RowNumbers(8) : ids, false, false));
+    EXPECT_THAT(result.out, HasSubstr(" Format used: (i 5,  8i2)"));
+  }
+}
+
+TEST_F(WholeRunTest, FieldWidthsFollowTheNodeCount) {
+  for (const std::size_t n : {99u, 100u, 999u, 1000u, 2000u}) {
+    SCOPED_TRACE(n);
+    std::filesystem::remove(folder_ / "links.txt");
+    const Matrix matrix = MakeMatrix(n, 1, 9, 97);
+    WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+    Dialogue d;
+    d.nodeCount = std::to_string(n);
+    const RunResult result = Run(d);
+    ExpectNormalEnd(result);
+    EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(n), false, false));
+  }
+}
+
+TEST_F(WholeRunTest, LeadingLinesAndFormatLineWithFDescriptors) {
+  const Matrix matrix = MakeMatrix(6, -9, 99, 2);
+  const std::vector<int> ids = {11, 12, 13, 14, 15, 16};
+  WriteFile(folder_ / "data.txt",
+            "a title line\r\n\r\n(2X,I3,6F4.1)\r\n" + MatrixLines(matrix, 4, ids, 5));
+  for (const bool skipIds : {false, true}) {
+    SCOPED_TRACE(skipIds);
+    std::filesystem::remove(folder_ / "links.txt");
+    Dialogue d;
+    d.nodeCount = "6";
+    d.formatLine = true;
+    d.linesToSkip = 2;
+    d.idDigits = 3;  // asked, but the format line decides
+    d.skipIds = skipIds;
+    const RunResult result = Run(d);
+    ExpectNormalEnd(result);
+    EXPECT_EQ(Output(), ExpectedLinks(matrix, skipIds ? RowNumbers(6) : ids, false, false));
+    EXPECT_THAT(result.out, HasSubstr(" Format used: (2X,I3,6i4  )"));
+  }
+}
+
+TEST_F(WholeRunTest, FormatLineWithoutParenthesisEndsTheRun) {
+  struct Case {
+    int line;
+    std::string formatLine;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {__LINE__, std::string(49, ' ') + "(5i1)", true},
+      {__LINE__, std::string(50, ' ') + "(5i1)", false},
+      {__LINE__, "no format here", false},
+  };
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove(folder_ / "links.txt");
+    WriteFile(folder_ / "data.txt", c.formatLine + "\r\n" + MatrixLines(matrix, 1));
+    Dialogue d;
+    d.nodeCount = "5";
+    d.formatLine = true;
+    d.endsAtFormatLine = !c.accepted;
+    const RunResult result = Run(d);
+    ExpectNormalEnd(result);
+    if (c.accepted) {
+      EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(5), false, false));
+      continue;
+    }
+    // Each record loses its first character to carriage control; the first two are empty.
+    const std::string indent(7, ' ');
+    EXPECT_THAT(result.out,
+                HasSubstr("\r\n" + indent +
+                          " Either you skipped too namy lines, or there is a problem "
+                          "\r\n" +
+                          indent +
+                          " with your format specification. Here is the format read:"
+                          "\r\n" +
+                          indent + (c.formatLine + std::string(70, ' ')).substr(0, 70)));
+    EXPECT_THAT(result.out, Not(HasSubstr("ID number")));
+    EXPECT_EQ(Output(), "");
+  }
+}
+
+TEST_F(WholeRunTest, FormatLineConversionReports) {
+  struct Case {
+    int line;
+    std::string formatLine;
+    std::string report;
+  };
+  const Case cases[] = {
+      {__LINE__, "(10F5)", "   j:  6  (10i5)"},
+      {__LINE__, "(10F5.)", "   two  k:  7  (10i5 )"},
+      {__LINE__, "(i2,f3.x)", "   two  k:  8  (i2,i3 x)"},
+      // The width digit after the letter is passed over, so the ")" is never seen.
+      {__LINE__, "(10F)", "   j: 70  (10i)"},
+  };
+  WriteFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove(folder_ / "links.txt");
+    WriteFile(folder_ / "data.txt", c.formatLine + "\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+    Dialogue d;
+    d.nodeCount = "5";
+    d.formatLine = true;
+    const RunResult result = Run(d);
+    ExpectNormalEnd(result);
+    std::string shown = c.report.substr(0, c.report.find('(')) +
+                        (c.report.substr(c.report.find('(')) + std::string(70, ' ')).substr(0, 70);
+    // The records lose their first character to carriage control.
+    EXPECT_THAT(result.out, HasSubstr(shown + "\r\nzelkova is unable to process format "
+                                              "specification. \r\nre-run the program and make "
+                                              "it bypass the format spec."));
+    EXPECT_EQ(Output(), "");
+  }
+}
+
+TEST_F(WholeRunTest, BuiltFormatWithAsterisksStopsAtTheFirstRow) {
+  WriteFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+  Dialogue d;
+  d.nodeCount = "5";
+  d.columnWidth = 12;
+  const RunResult result = Run(d);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.out, HasSubstr(" Format used: (  5i*)"));
+  EXPECT_THAT(result.err, StartsWith("\r\nrun-time error F69"));
+  EXPECT_THAT(result.err, HasSubstr(": READ(internal)\r\n- "));
+  EXPECT_EQ(Output(), HeadLine(5, false));
+}
+
+TEST_F(WholeRunTest, FewerRowsThanNodesKeepsEveryLinkLine) {
+  const Matrix matrix = MakeMatrix(7, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  Dialogue d;
+  d.nodeCount = "9";
+  const RunResult result = Run(d);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, StartsWith(ReportStart("F6501", "READ(data.txt")));
+  EXPECT_THAT(result.err, testing::EndsWith("\r\n"));
+  // Every row present was converted; columns 8 and 9 of each short line read as 0.
+  EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(7), false, false));
+}
+
+TEST_F(WholeRunTest, RefusedAnswersAreAskedAgain) {
+  const Matrix matrix = MakeMatrix(5, 0, 9, 2);
+  WriteFile(folder_ / "data.txt", "skip me\r\n" + MatrixLines(matrix, 2, {7, 8, 9, 10, 11}, 2));
+  const std::string answers = AnswerLines({
+      "ignored", "data.txt", "links.txt", "4", "2001", "-7", "5",  // node count: refused until 5
+      "x",       "",         " y",        "f", "No",               // format line: N accepted
+      "i",       "yes",                                            // skip lines: y accepted
+      "201",     "1",                                              // lines to skip
+      "y",       "",         "I",                                  // weight style: I accepted
+      "f",       "n",                                              // zeros
+      "x",       "Yes",                                            // IDs
+      "0",       "21",       "2",                                  // ID width
+      "i",       " y",       "n",                                  // skip IDs
+      "2",       "0",                                              // digits per column, spaces
+  });
+  const RunResult result = RunZelkova(folder_.path(), answers);
+  ExpectNormalEnd(result);
+  EXPECT_EQ(Output(), ExpectedLinks(matrix, {7, 8, 9, 10, 11}, false, false));
+  // The node-count prompt was written four times and nothing reports a refusal.
+  std::size_t prompts = 0;
+  for (std::size_t at = result.out.find("How many nodes"); at != std::string::npos;
+       at = result.out.find("How many nodes", at + 1)) {
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, 4u);
+}
+
+TEST_F(WholeRunTest, ExistingOutputFileConfirmed) {
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteFile(folder_ / "links.txt", std::string(5000, 'x'));
+  Dialogue d;
+  d.overwrite = "Y";
+  d.nodeCount = "5";
+  const RunResult result = Run(d);
+  ExpectNormalEnd(result);
+  EXPECT_THAT(result.out, HasSubstr("The present contents of links.txt"));
+  EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(5), false, false));
+}
+
+TEST_F(WholeRunTest, ConfirmedOutputFileUntouchedWhenTheRunEndsEarly) {
+  WriteFile(folder_ / "data.txt", "bad format line\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+  WriteFile(folder_ / "links.txt", "old contents\r\n");
+  Dialogue d;
+  d.overwrite = "y";
+  d.nodeCount = "5";
+  d.formatLine = true;
+  d.endsAtFormatLine = true;
+  ExpectNormalEnd(Run(d));
+  EXPECT_EQ(Output(), "old contents\r\n");
+}
+
+TEST_F(WholeRunTest, DeclinedOutputFileAsksForAName) {
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteFile(folder_ / "links.txt", "kept\r\n");
+  Dialogue d;
+  d.overwrite = "N";
+  d.nodeCount = "5";
+  const RunResult result = RunZelkova(folder_.path(), Answers(d) + AnswerLines({"", "other.txt"}));
+  ExpectNormalEnd(result);
+  EXPECT_THAT(result.out,
+              HasSubstr("File name missing or blank - please enter file name\r\nUNIT 2? "));
+  EXPECT_EQ(Output(), "kept\r\n");
+  EXPECT_EQ(Output("other.txt"), ExpectedLinks(matrix, RowNumbers(5), false, false));
+}
+
+TEST_F(WholeRunTest, DeclinedOutputFileTakesTheFirstArgument) {
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteFile(folder_ / "links.txt", "kept\r\n");
+  WriteFile(folder_ / "argument.txt", std::string(300, 'z'));
+  Dialogue d;
+  d.overwrite = "n";
+  d.nodeCount = "5";
+  const RunResult result = Run(d, {"argument.txt", "second.txt"});
+  ExpectNormalEnd(result);
+  EXPECT_THAT(result.out, Not(HasSubstr("UNIT 2?")));
+  EXPECT_EQ(Output(), "kept\r\n");
+  EXPECT_EQ(Output("argument.txt"), ExpectedLinks(matrix, RowNumbers(5), false, false));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "second.txt"));
+}
+
+TEST_F(WholeRunTest, EndOfAnswersStopsTheRun) {
+  WriteFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+  const RunResult result = RunZelkova(folder_.path(), AnswerLines({"", "data.txt", "links.txt"}));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, StartsWith(ReportStart("F6501", "READ(CON")));
+  EXPECT_EQ(Output(), "");
+}
+
+}  // namespace
+}  // namespace zelkova::testing
