@@ -1,0 +1,324 @@
+// The file selection dialogue on an 80 by 25 terminal, with real files in a temporary folder.
+#include "console/file-selection.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "console/screen-session-double.h"
+#include "format/items.h"
+#include "format/statements.h"
+
+namespace zelkova {
+namespace {
+
+constexpr char kDataLines[] = "first line\r\nsecond\r\nthird\r\nfourth\r\n";
+
+std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+std::string Field16(const std::string& name) {
+  return name + Blanks(16 - static_cast<int>(name.size()));
+}
+
+// The screen as the run driver leaves it for the file selection: just cleared, after a record
+// that ended with '$'.
+void PrepareScreen(Console& console) {
+  console.EraseAt(5, 23);
+  console.SetVideoMode(3);
+}
+
+// Copies the data file's first line (10 characters) to the output file: proof of both
+// connections, unit 1 at its first line.
+void CopyFirstLine(Console& console) {
+  char line[10];
+  Read(console.units(), 1, console.formats().line, {TextItem(line, sizeof line)});
+  Write(console.units(), 2, console.formats().line, {TextItem(std::string_view(line, 10))});
+}
+
+ScreenSession::Body SelectAndCopy() {
+  return [](Console& console) {
+    PrepareScreen(console);
+    SelectFiles(console);
+    CopyFirstLine(console);
+  };
+}
+
+class FileSelection : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_.WriteFile("data.txt", kDataLines); }
+
+  SessionOptions Options() const {
+    SessionOptions options;
+    options.directory = folder_.path();
+    return options;
+  }
+
+  // Waits for the data-file prompt whose record stands `virtualRow` rows below the top of the
+  // first screen (rows scrolled off the top are counted).
+  static bool WaitForDataPrompt(ScreenSession& session, int virtualRow) {
+    return session.WaitUntil([&] {
+      const int row = virtualRow - session.events().scrolledLines;
+      return row >= 0 && row < ScreenSession::kRows &&
+             session.Text(0, row, 27) == "Enter name of data file:   " &&
+             session.CursorRow() == row && session.CursorColumn() == 27;
+    });
+  }
+
+  static bool WaitForOutputPrompt(ScreenSession& session, int virtualRow) {
+    return session.WaitUntil([&] {
+      const int row = virtualRow - session.events().scrolledLines;
+      return row >= 0 && row < ScreenSession::kRows &&
+             session.Text(0, row, 29) == "Enter name of output file:   " &&
+             session.CursorRow() == row && session.CursorColumn() == 29;
+    });
+  }
+
+  static void ExpectStop(ScreenSession& session, const std::string& report) {
+    EXPECT_EQ(session.Finish(), 1);
+    EXPECT_NE(session.errorOutput().find("run-time error " + report), std::string::npos)
+        << session.errorOutput();
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(FileSelection, DataFileFoundAtOnceAndANewOutputFile) {
+  ScreenSession session(SelectAndCopy(), Options());
+  ASSERT_TRUE(WaitForDataPrompt(session, 2));
+  EXPECT_EQ(session.Row(0), Blanks(80));
+  EXPECT_EQ(session.Row(1), Blanks(80));
+  session.Type("data.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 3));
+  EXPECT_EQ(session.Text(27, 2, 9), "data.txt ");
+  session.Type("out.txt\r");
+  EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  EXPECT_EQ(session.Text(0, 2, 24), "Enter name of data file:");
+  EXPECT_EQ(session.Text(29, 3, 8), "out.txt ");
+  EXPECT_EQ(session.Text(0, 4, 23), " File will be created: ");
+  EXPECT_EQ(session.Text(23, 4, 17), Field16("out.txt") + " ");
+  EXPECT_EQ(folder_.ReadFile("out.txt"), "first line\r\n");
+}
+
+TEST_F(FileSelection, ExistingOutputFileConfirmedIsCutOnlyByItsFirstRecord) {
+  folder_.WriteFile("old.txt", "old contents\r\n");
+  ScreenSession session(
+      [](Console& console) {
+        PrepareScreen(console);
+        SelectFiles(console);
+        console.PromptAt(0, 12, " paused");
+        console.ReadLetter();
+        CopyFirstLine(console);
+      },
+      Options());
+  ASSERT_TRUE(WaitForDataPrompt(session, 2));
+  session.Type("data.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 3));
+  session.Type("old.txt\r");
+  ASSERT_TRUE(session.WaitForText(35, 6, "Okay? (Y or N): "));
+  EXPECT_EQ(session.Row(4), Blanks(80));
+  EXPECT_EQ(session.Text(0, 5, 25), " The present contents of ");
+  EXPECT_EQ(session.Text(25, 5, 16), Field16("old.txt"));
+  EXPECT_EQ(session.Text(41, 5, 15), " will be lost. ");
+  EXPECT_EQ(session.Text(0, 6, 35), Blanks(35));
+  EXPECT_EQ(session.CursorColumn(), 51);
+  session.Type("Y\r");
+  ASSERT_TRUE(session.WaitForText(0, 12, "paused"));
+  EXPECT_EQ(session.Text(51, 6, 2), "Y ");
+  EXPECT_EQ(folder_.ReadFile("old.txt"), "old contents\r\n");
+  session.Type("\r");
+  EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  EXPECT_EQ(folder_.ReadFile("old.txt"), "first line\r\n");
+}
+
+TEST_F(FileSelection, OnlyYAndLowerYConnectAnExistingOutputFile) {
+  struct Case {
+    int line;
+    std::string answer;
+    bool connected;
+  };
+  const Case cases[] = {
+      {__LINE__, "Y", true},  {__LINE__, "y", true},   {__LINE__, "yes", true},
+      {__LINE__, "N", false}, {__LINE__, "n", false},  {__LINE__, "", false},
+      {__LINE__, " ", false}, {__LINE__, " y", false}, {__LINE__, "x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    folder_.WriteFile("old.txt", "old contents\r\n");
+    std::remove(folder_.PathOf("implicit.txt").c_str());
+    SessionOptions options = Options();
+    options.arguments = {"implicit.txt"};  // names unit 2 when it is opened implicitly
+    ScreenSession session(SelectAndCopy(), options);
+    ASSERT_TRUE(WaitForDataPrompt(session, 2));
+    session.Type("data.txt\r");
+    ASSERT_TRUE(WaitForOutputPrompt(session, 3));
+    session.Type("old.txt\r");
+    ASSERT_TRUE(session.WaitForText(35, 6, "Okay? (Y or N): "));
+    session.Type(c.answer + "\r");
+    EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+    EXPECT_EQ(folder_.ReadFile("old.txt"), c.connected ? "first line\r\n" : "old contents\r\n");
+    EXPECT_EQ(folder_.ReadFile("implicit.txt"), c.connected ? "<missing>" : "first line\r\n");
+  }
+}
+
+TEST_F(FileSelection, AskedAgainUntilTheDataFileIsFound) {
+  ScreenSession session(SelectAndCopy(), Options());
+  ASSERT_TRUE(WaitForDataPrompt(session, 2));
+  session.Type("nope\r");
+  ASSERT_TRUE(WaitForDataPrompt(session, 6));
+  session.Type("   \r");  // a blank name names no file
+  ASSERT_TRUE(WaitForDataPrompt(session, 10));
+  session.Type("data.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 11));
+  session.Type("out.txt\r");
+  EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  EXPECT_EQ(session.Text(0, 3, 17), " File not found: ");
+  EXPECT_EQ(session.Text(17, 3, 17), Field16("nope") + " ");
+  EXPECT_EQ(session.Row(7), " File not found: " + Blanks(63));
+  for (const int row : {4, 5, 8, 9}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(session.Row(row), Blanks(80));
+  }
+  EXPECT_EQ(session.Text(27, 6, 4), "   ");
+  EXPECT_EQ(session.Text(1, 12, 21), "File will be created:");
+  EXPECT_EQ(session.events().scrolledLines, 0);
+}
+
+TEST_F(FileSelection, TheScreenScrollsWhenTheAttemptsRunPastTheBottom) {
+  constexpr int kFailures = 6;
+  ScreenSession session(SelectAndCopy(), Options());
+  for (int k = 0; k < kFailures; ++k) {
+    ASSERT_TRUE(WaitForDataPrompt(session, 2 + 4 * k));
+    session.Type("missing" + std::to_string(k) + "\r");
+  }
+  ASSERT_TRUE(WaitForDataPrompt(session, 2 + 4 * kFailures));
+  session.Type("data.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 3 + 4 * kFailures));
+  session.Type("out.txt\r");
+  EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  // The last record, "File will be created", stands at row 4 + 4 * 6 = 28 of the first screen;
+  // the line end sent when the units are closed takes the cursor to row 29.
+  const int scrolled = 29 - (ScreenSession::kRows - 1);
+  EXPECT_EQ(session.events().scrolledLines, scrolled);
+  EXPECT_EQ(session.Text(1, 28 - scrolled, 21), "File will be created:");
+  EXPECT_EQ(session.Text(29, 27 - scrolled, 7), "out.txt");
+  EXPECT_EQ(session.Text(27, 26 - scrolled, 8), "data.txt");
+  for (int k = 2; k < kFailures; ++k) {
+    SCOPED_TRACE(k);
+    const int row = 3 + 4 * k - scrolled;
+    EXPECT_EQ(session.Text(1, row, 24), "File not found: missing" + std::to_string(k));
+    EXPECT_EQ(session.Row(row + 1), Blanks(80));
+    EXPECT_EQ(session.Row(row + 2), Blanks(80));
+    EXPECT_EQ(session.Text(0, row + 3, 24), "Enter name of data file:");
+  }
+  EXPECT_EQ(folder_.ReadFile("out.txt"), "first line\r\n");
+}
+
+TEST_F(FileSelection, ANameWithLeadingBlanksIsFound) {
+  ScreenSession session(SelectAndCopy(), Options());
+  ASSERT_TRUE(WaitForDataPrompt(session, 2));
+  session.Type("   data.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 3));
+  session.Type("  out.txt\r");
+  EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  EXPECT_EQ(session.Text(23, 4, 16), Field16("  out.txt"));
+  EXPECT_EQ(folder_.ReadFile("out.txt"), "first line\r\n");
+}
+
+TEST_F(FileSelection, ANameIsCutToSixteenCharacters) {
+  const std::string longName = "abcdefghijklmnopqrst";
+  folder_.WriteFile(longName, kDataLines);
+  {
+    SCOPED_TRACE("only the 20-character name exists");
+    ScreenSession session(SelectAndCopy(), Options());
+    ASSERT_TRUE(WaitForDataPrompt(session, 2));
+    session.Type(longName + "\r");
+    ASSERT_TRUE(WaitForDataPrompt(session, 6));
+    EXPECT_EQ(session.Text(1, 3, 34), "File not found: abcdefghijklmnop ");
+    session.Type("data.txt\r");
+    ASSERT_TRUE(WaitForOutputPrompt(session, 7));
+    session.Type("out.txt\r");
+    EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  }
+  {
+    SCOPED_TRACE("the 16-character name exists");
+    folder_.WriteFile("abcdefghijklmnop", "cut name..\r\n");
+    ScreenSession session(SelectAndCopy(), Options());
+    ASSERT_TRUE(WaitForDataPrompt(session, 2));
+    session.Type(longName + "\r");
+    ASSERT_TRUE(WaitForOutputPrompt(session, 3));
+    session.Type("cut.txt\r");
+    EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+    EXPECT_EQ(folder_.ReadFile("cut.txt"), "cut name..\r\n");
+  }
+}
+
+TEST_F(FileSelection, ABlankOutputNameTakesTheNextArgument) {
+  SessionOptions options = Options();
+  options.arguments = {"fromarg.txt"};
+  ScreenSession session(SelectAndCopy(), options);
+  ASSERT_TRUE(WaitForDataPrompt(session, 2));
+  session.Type("data.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 3));
+  session.Type("\r");
+  EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  EXPECT_EQ(session.Row(4), " File will be created: " + Blanks(57));
+  EXPECT_EQ(folder_.ReadFile("fromarg.txt"), "first line\r\n");
+}
+
+TEST_F(FileSelection, ADirectoryNamedAsTheDataFileStopsTheRun) {
+  ASSERT_EQ(mkdir(folder_.PathOf("folder").c_str(), 0755), 0);
+  ScreenSession session(SelectAndCopy(), Options());
+  ASSERT_TRUE(WaitForDataPrompt(session, 2));
+  session.Type("folder\r");
+  ExpectStop(session, "F6414: OPEN(folder)");
+}
+
+TEST_F(FileSelection, AnUnreadableDataFileStopsTheRun) {
+  folder_.WriteFile("secret.txt", kDataLines);
+  ASSERT_EQ(chmod(folder_.PathOf("secret.txt").c_str(), 0), 0);
+  SessionOptions options = Options();
+  options.asNobody = true;
+  ScreenSession session(SelectAndCopy(), options);
+  ASSERT_TRUE(WaitForDataPrompt(session, 2));
+  session.Type("secret.txt\r");
+  ExpectStop(session, "F6414: OPEN(secret.txt)");
+}
+
+TEST_F(FileSelection, TheDataFileConfirmedAsOutputFileStopsTheRunUntouched) {
+  ScreenSession session(SelectAndCopy(), Options());
+  ASSERT_TRUE(WaitForDataPrompt(session, 2));
+  session.Type("data.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 3));
+  session.Type("data.txt\r");
+  ASSERT_TRUE(session.WaitForText(35, 6, "Okay? (Y or N): "));
+  session.Type("y\r");
+  ExpectStop(session, "F6413: OPEN(data.txt)");
+  EXPECT_EQ(folder_.ReadFile("data.txt"), kDataLines);
+}
+
+TEST_F(FileSelection, EndOfFileAtEachReadStopsTheRun) {
+  folder_.WriteFile("old.txt", "old contents\r\n");
+  struct Case {
+    int line;
+    std::vector<std::string> answers;  // typed before Ctrl-D
+  };
+  const Case cases[] = {
+      {__LINE__, {}},
+      {__LINE__, {"data.txt"}},
+      {__LINE__, {"data.txt", "old.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScreenSession session(SelectAndCopy(), Options());
+    ASSERT_TRUE(WaitForDataPrompt(session, 2));
+    for (const std::string& answer : c.answers) session.Type(answer + "\r");
+    const int row = 2 + static_cast<int>(c.answers.size()) + (c.answers.size() > 1 ? 2 : 0);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.CursorRow() == row; }));
+    session.Type("\x04");
+    ExpectStop(session, "F6501: READ(CON)");
+    EXPECT_EQ(folder_.ReadFile("old.txt"), "old contents\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace zelkova
