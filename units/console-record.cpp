@@ -1,0 +1,216 @@
+// Terminal records: carriage control on output, typed or redirected lines on input.
+#include "units/console-record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "units/error-stop.h"
+#include "units/unit-table.h"
+
+namespace zelkova {
+namespace {
+
+constexpr char kBlanks[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// The control sequence that the first character of a record selects.
+std::string_view ControlFor(char first, bool lineEndOwed) {
+  switch (first) {
+    case '+':
+      return "\r";
+    case '0':
+      return lineEndOwed ? "\r\n\r\n" : "\r\n";
+    case '1':
+      return "\r\n\f\b \r";
+    default:
+      return lineEndOwed ? "\r\n" : "";
+  }
+}
+
+}  // namespace
+
+TerminalConnection::TerminalConnection(UnitTable& owner, std::string n, int inHandle, int outHandle,
+                                       LineReader* reader)
+    : UnitConnection(owner, UnitKind::Terminal, std::move(n), outHandle),
+      inHandle_(inHandle),
+      outHandle_(outHandle),
+      glyphs_(outHandle >= 0 && owner.os.IsTerminal(outHandle)),
+      reader_(reader) {}
+
+void TerminalConnection::BeginWrite() {
+  pos_ = length_ = 0;
+  sent_ = drop_ = 0;
+  fetched_ = false;
+}
+
+void TerminalConnection::SendPiece(const char* data, std::size_t count) {
+  std::size_t n = 0;
+  if (!flags.noControl && count > 0) {
+    std::string_view control = ControlFor(data[0], flags.writing);
+    std::memcpy(out_, control.data(), control.size());
+    n = control.size();
+    ++data;
+    --count;
+  }
+  if (glyphs_) {
+    n += RenderGlyphs(data, count, out_ + n);
+  } else {
+    std::memcpy(out_ + n, data, count);
+    n += count;
+  }
+  flags.dirty = false;
+  if (n > 0 && !failed) Send(outHandle_, out_, n);
+  flags.writing = true;
+  flags.noControl = true;
+}
+
+void TerminalConnection::MakeRoom() {
+  // The buffer is full and more characters follow: the record goes out in pieces.
+  SendPiece(buffer_, length_);
+  sent_ += static_cast<std::int64_t>(length_);
+  pos_ = length_ = 0;
+}
+
+void TerminalConnection::PutChars(const char* data, std::size_t count) {
+  while (count > 0) {
+    if (drop_ > 0) {
+      std::size_t k = static_cast<std::size_t>(std::min<std::int64_t>(drop_, count));
+      drop_ -= static_cast<std::int64_t>(k);
+      data += k;
+      count -= k;
+      continue;
+    }
+    if (pos_ == kBufferSize) MakeRoom();
+    std::size_t k = std::min(count, kBufferSize - pos_);
+    std::memcpy(buffer_ + pos_, data, k);
+    pos_ += k;
+    length_ = std::max(length_, pos_);
+    flags.dirty = true;
+    data += k;
+    count -= k;
+  }
+}
+
+void TerminalConnection::PutBlanks(std::int64_t count) {
+  while (count > 0) {
+    std::size_t k = static_cast<std::size_t>(std::min<std::int64_t>(count, sizeof kBlanks));
+    PutChars(kBlanks, k);
+    count -= static_cast<std::int64_t>(k);
+  }
+}
+
+void TerminalConnection::SetColumn(std::int64_t column) {
+  if (column < 0) column = 0;
+  drop_ = 0;
+  if (column < sent_) {
+    // That part has gone to the screen; what would replace it is dropped.
+    pos_ = 0;
+    drop_ = sent_ - column;
+    return;
+  }
+  std::int64_t index = column - sent_;
+  if (index <= static_cast<std::int64_t>(length_)) {
+    pos_ = static_cast<std::size_t>(index);
+    return;
+  }
+  pos_ = length_;
+  PutBlanks(index - static_cast<std::int64_t>(length_));
+}
+
+void TerminalConnection::EndOutputRecord() {
+  if (sent_ == 0 && length_ == 0) {
+    buffer_[0] = ' ';
+    length_ = 1;
+  }
+  SendPiece(buffer_, length_);
+  flags.noControl = false;
+  pos_ = length_ = 0;
+  sent_ = drop_ = 0;
+}
+
+void TerminalConnection::FinishWrite(bool dollarSeen) {
+  if (dollarSeen) flags.noControl = true;
+}
+
+void TerminalConnection::BeginRead() {
+  if (flags.writing) {
+    if (!flags.noControl && !failed) Send(outHandle_, "\r\n", 2);
+    flags.noControl = false;
+  }
+  pos_ = length_ = 0;
+  sent_ = drop_ = 0;
+  flags.dirty = false;
+  fetched_ = false;
+}
+
+void TerminalConnection::FetchLine() {
+  if (!reader_) {
+    if (!ownReader_) ownReader_ = std::make_unique<LineReader>(table.os, inHandle_);
+    reader_ = ownReader_.get();
+  }
+  LineTaken t = reader_->TakeLine(buffer_, kBufferSize, true);
+  if (t.status == LineTaken::Status::Failed) {
+    table.RaiseOn(*this, report::kReadFailed, DescribeOsError(t.failure.error));
+  }
+  if (t.status == LineTaken::Status::End || t.last == 0x1A) {
+    flags.atEnd = true;
+    Fail(report::kEndOfFile);
+  }
+  if (reader_->terminal() && t.length >= kBufferSize) Fail(report::kConsoleLineTooLong);
+  // The data of the line ends at its first CR.
+  const void* cr = std::memchr(buffer_, '\r', t.copied);
+  length_ = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_) : t.copied;
+  pos_ = 0;
+  fetched_ = true;
+}
+
+int TerminalConnection::NextChar() {
+  if (!fetched_) FetchLine();
+  if (pos_ < length_) return static_cast<unsigned char>(buffer_[pos_++]);
+  return kRecordEnd;
+}
+
+std::int64_t TerminalConnection::SkipChars(std::int64_t count) {
+  if (!fetched_) FetchLine();
+  std::int64_t k = std::min<std::int64_t>(count, static_cast<std::int64_t>(length_ - pos_));
+  if (k <= 0) return 0;
+  pos_ += static_cast<std::size_t>(k);
+  return k;
+}
+
+void TerminalConnection::SeekColumn(std::int64_t column) {
+  if (!fetched_) FetchLine();
+  pos_ = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(column, 0, static_cast<std::int64_t>(length_)));
+}
+
+void TerminalConnection::EndInputRecord() {
+  // The rest of the line was taken with it; a READ that took nothing still takes one line.
+  if (!fetched_) FetchLine();
+  fetched_ = false;
+  pos_ = length_ = 0;
+  flags.writing = false;
+}
+
+void TerminalConnection::SendPending() {
+  if (failed) return;
+  if (flags.dirty && length_ > 0) SendPiece(buffer_, length_);
+  flags.dirty = false;
+  if (flags.writing) Send(outHandle_, "\r\n", 2);
+  flags.writing = false;
+  flags.noControl = false;
+}
+
+void TerminalConnection::Abandon() {
+  flags.dirty = false;
+  flags.atEnd = false;
+  pos_ = length_ = 0;
+  sent_ = drop_ = 0;
+}
+
+}  // namespace zelkova

@@ -1,0 +1,72 @@
+// Terminal connections: the console and the devices, with carriage control on output and one
+// line per input record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "units/connection.h"
+#include "units/glyphs.h"
+#include "units/line-reader.h"
+
+namespace zelkova {
+
+class TerminalConnection final : public UnitConnection {
+ public:
+  static constexpr std::size_t kBufferSize = 132;
+
+  // Reads come from `reader` (the shared standard input), or from a reader of `inHandle` made
+  // when first needed; records are sent to `outHandle`.
+  TerminalConnection(UnitTable& table, std::string name, int inHandle, int outHandle,
+                     LineReader* reader);
+
+  void BeginWrite() override;
+  void BeginRead() override;
+  // Sends an unfinished record and the owed line end.
+  void SendPending() override;
+  void Abandon() override;
+
+  // Sends bytes as they are, outside any record and without touching the flags.
+  void SendRaw(const char* data, std::size_t count) { Send(outHandle_, data, count); }
+
+  int NextChar() override;
+  std::int64_t SkipChars(std::int64_t count) override;
+  bool AtEndlessBlanks() const override { return false; }
+  void SeekColumn(std::int64_t column) override;
+  bool Refetched() const override { return false; }
+  void EndInputRecord() override;
+
+  void PutChars(const char* data, std::size_t count) override;
+  void PutBlanks(std::int64_t count) override;
+  void SetColumn(std::int64_t column) override;
+  void EndOutputRecord() override;
+  void FinishWrite(bool dollarSeen) override;
+
+ private:
+  // Sends `count` bytes of the record, the first taken as carriage control unless NoControl
+  // is set; afterwards the rest of the record goes without control.
+  void SendPiece(const char* data, std::size_t count);
+  void MakeRoom();
+  void FetchLine();
+
+  int inHandle_;
+  int outHandle_;
+  bool glyphs_;
+  LineReader* reader_;
+  std::unique_ptr<LineReader> ownReader_;
+
+  // Output: buffer_[0, length_) is the unsent part of the record, pos_ the next column in it,
+  // sent_ the characters of the record sent before it, drop_ characters to drop (a move back
+  // into a part already sent). Input: buffer_[0, length_) is the line's data, pos_ the next.
+  char buffer_[kBufferSize];
+  std::size_t pos_ = 0;
+  std::size_t length_ = 0;
+  std::int64_t sent_ = 0;
+  std::int64_t drop_ = 0;
+  bool fetched_ = false;
+  char out_[8 + kGlyphBytes * kBufferSize];
+};
+
+}  // namespace zelkova

@@ -1,0 +1,278 @@
+// Sequential disk-file records: block reads with the end-of-file rules, block writes after the
+// cut at the first output.
+#include "units/file-record.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "units/error-stop.h"
+#include "units/unit-table.h"
+
+namespace zelkova {
+namespace {
+
+bool EndsBlock(char c) { return c == 0x1A || c == 0; }
+
+bool EndsData(char c) { return c == '\n' || c == '\r'; }
+
+}  // namespace
+
+FileConnection::FileConnection(UnitTable& owner, std::string n, int h)
+    : UnitConnection(owner, UnitKind::SequentialFile, std::move(n), h) {}
+
+void FileConnection::EndOfFile() {
+  flags.atEnd = true;
+  Fail(report::kEndOfFile);
+}
+
+void FileConnection::FailRead(const OsResult& r, const char* detail) {
+  table.RaiseOn(*this, report::kReadFailed,
+                detail ? std::string(detail) : DescribeOsError(r.error));
+}
+
+void FileConnection::Refill() {
+  bufferOffset_ += static_cast<std::int64_t>(fill_) - (supplied_ ? 1 : 0);
+  supplied_ = false;
+  std::memmove(buffer_, buffer_ + fill_, held_);
+  std::size_t n = held_;
+  held_ = fill_ = pos_ = 0;
+  for (;;) {
+    if (n < kBlockSize && !endSeen_) {
+      OsResult r = table.os.Read(handle, buffer_ + n, kBlockSize - n);
+      if (!r.ok()) FailRead(r);
+      if (r.value == 0) endSeen_ = true;
+      n += static_cast<std::size_t>(r.value);
+    }
+    std::size_t data = n;
+    while (data > 0 && EndsBlock(buffer_[data - 1])) --data;
+    if (data > 0) {
+      fill_ = data;
+      held_ = n - data;
+      lastWasLf_ = buffer_[data - 1] == '\n';
+      return;
+    }
+    // Only Ctrl-Z and NUL bytes: they count as no bytes, which is the end of the file.
+    if (endSeen_ || n == kBlockSize) break;
+  }
+  endSeen_ = true;
+  if (!lastWasLf_) {
+    // A last line without its line end is a complete record.
+    buffer_[0] = '\n';
+    fill_ = 1;
+    supplied_ = true;
+    lastWasLf_ = true;
+    return;
+  }
+  EndOfFile();
+}
+
+int FileConnection::NextRefetched() {
+  if (refetchAt_ >= bufferOffset_) {
+    refetching_ = false;
+    pos_ = static_cast<std::size_t>(refetchAt_ - bufferOffset_);
+    return NextChar();
+  }
+  if (refetchAt_ < refetchOffset_ ||
+      refetchAt_ >= refetchOffset_ + static_cast<std::int64_t>(refetchLength_)) {
+    if (!seekable) FailRead({}, "cannot read the record again");
+    OsResult here = table.os.Seek(handle, 0, OsWhence::Current);
+    if (!here.ok()) FailRead(here);
+    std::size_t want = static_cast<std::size_t>(
+        std::min<std::int64_t>(sizeof refetch_, bufferOffset_ - refetchAt_));
+    OsResult r = table.os.Seek(handle, refetchAt_, OsWhence::Start);
+    std::size_t got = 0;
+    while (r.ok() && got < want) {
+      r = table.os.Read(handle, refetch_ + got, want - got);
+      if (!r.ok() || r.value == 0) break;
+      got += static_cast<std::size_t>(r.value);
+    }
+    OsResult back = table.os.Seek(handle, here.value, OsWhence::Start);
+    if (!r.ok()) FailRead(r);
+    if (!back.ok()) FailRead(back);
+    if (got == 0) FailRead({}, "the record has changed");
+    refetchOffset_ = refetchAt_;
+    refetchLength_ = got;
+  }
+  char c = refetch_[refetchAt_ - refetchOffset_];
+  if (EndsData(c)) return kRecordEnd;
+  ++refetchAt_;
+  return static_cast<unsigned char>(c);
+}
+
+std::int64_t FileConnection::SkipChars(std::int64_t count) {
+  std::int64_t taken = 0;
+  while (taken < count) {
+    if (refetching_) {
+      if (NextRefetched() == kRecordEnd) break;
+      ++taken;
+      continue;
+    }
+    if (pos_ == fill_) Refill();
+    std::size_t k = static_cast<std::size_t>(
+        std::min<std::int64_t>(count - taken, static_cast<std::int64_t>(fill_ - pos_)));
+    std::size_t i = 0;
+    while (i < k && !EndsData(buffer_[pos_ + i])) ++i;
+    pos_ += i;
+    taken += static_cast<std::int64_t>(i);
+    if (i < k) break;
+  }
+  return taken;
+}
+
+void FileConnection::SeekColumn(std::int64_t column) {
+  std::int64_t here = refetching_ ? refetchAt_ : ReadOffset();
+  reached_ = std::max(reached_, here);
+  std::int64_t target = recordStart_ + std::max<std::int64_t>(column, 0);
+  target = std::min(target, reached_);
+  if (target >= bufferOffset_) {
+    refetching_ = false;
+    pos_ = static_cast<std::size_t>(target - bufferOffset_);
+  } else {
+    refetching_ = true;
+    refetchAt_ = target;
+  }
+}
+
+void FileConnection::EndInputRecord() {
+  refetching_ = false;
+  for (;;) {
+    if (pos_ == fill_) Refill();
+    const void* lf = std::memchr(buffer_ + pos_, '\n', fill_ - pos_);
+    if (lf) {
+      pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_) + 1;
+      break;
+    }
+    pos_ = fill_;
+  }
+  recordStart_ = reached_ = ReadOffset();
+}
+
+void FileConnection::BeginRead() {
+  if (flags.writing) {
+    Flush();
+    flags.writing = false;
+    pos_ = fill_ = held_ = 0;
+    lastWasLf_ = true;
+    supplied_ = endSeen_ = false;
+  }
+  refetching_ = false;
+  recordStart_ = reached_ = ReadOffset();
+}
+
+void FileConnection::BeginWrite() {
+  if (!flags.writing) {
+    if (access == OsAccess::ReadOnly) {
+      failed = true;
+      Fail(report::kWriteAccessDenied);
+    }
+    std::int64_t at = ReadOffset();
+    if (identity.regular) {
+      OsResult r = table.os.Cut(handle, at);
+      if (!r.ok()) {
+        failed = true;
+        table.RaiseWriteFailure(*this, r);
+      }
+    }
+    if (seekable) {
+      OsResult r = table.os.Seek(handle, at, OsWhence::Start);
+      if (!r.ok()) {
+        failed = true;
+        table.RaiseWriteFailure(*this, r);
+      }
+    }
+    bufferOffset_ = at;
+    pos_ = fill_ = held_ = 0;
+    supplied_ = refetching_ = false;
+    refetchLength_ = 0;
+    flags.writing = true;
+  }
+  pos_ = fill_;
+  drop_ = 0;
+  recordStart_ = bufferOffset_ + static_cast<std::int64_t>(fill_);
+}
+
+void FileConnection::Flush() {
+  if (fill_ > 0 && !failed) Send(handle, buffer_, fill_);
+  bufferOffset_ += static_cast<std::int64_t>(fill_);
+  pos_ = fill_ = 0;
+  flags.dirty = false;
+}
+
+void FileConnection::PutSlow(const char* data, std::size_t count) {
+  while (count > 0) {
+    if (drop_ > 0) {
+      std::size_t k = static_cast<std::size_t>(std::min<std::int64_t>(drop_, count));
+      drop_ -= static_cast<std::int64_t>(k);
+      data += k;
+      count -= k;
+      continue;
+    }
+    if (pos_ == kBlockSize) Flush();
+    std::size_t k = std::min(count, kBlockSize - pos_);
+    std::memcpy(buffer_ + pos_, data, k);
+    pos_ += k;
+    fill_ = std::max(fill_, pos_);
+    flags.dirty = true;
+    data += k;
+    count -= k;
+  }
+}
+
+void FileConnection::PutBlanks(std::int64_t count) {
+  while (count > 0) {
+    if (drop_ > 0) {
+      std::int64_t k = std::min(drop_, count);
+      drop_ -= k;
+      count -= k;
+      continue;
+    }
+    if (pos_ == kBlockSize) Flush();
+    std::size_t k = static_cast<std::size_t>(
+        std::min<std::int64_t>(count, static_cast<std::int64_t>(kBlockSize - pos_)));
+    std::memset(buffer_ + pos_, ' ', k);
+    pos_ += k;
+    fill_ = std::max(fill_, pos_);
+    flags.dirty = true;
+    count -= static_cast<std::int64_t>(k);
+  }
+}
+
+void FileConnection::SetColumn(std::int64_t column) {
+  std::int64_t target = recordStart_ + std::max<std::int64_t>(column, 0);
+  drop_ = 0;
+  if (target < bufferOffset_) {
+    // That part of the record has been written already; what would replace it is dropped.
+    pos_ = 0;
+    drop_ = bufferOffset_ - target;
+    return;
+  }
+  std::int64_t index = target - bufferOffset_;
+  if (index <= static_cast<std::int64_t>(fill_)) {
+    pos_ = static_cast<std::size_t>(index);
+    return;
+  }
+  pos_ = fill_;
+  PutBlanks(index - static_cast<std::int64_t>(fill_));
+}
+
+void FileConnection::SendPending() {
+  if (flags.writing) Flush();
+}
+
+void FileConnection::Rewind() {
+  if (!seekable) Fail(report::kRewindTerminal);
+  if (flags.writing) {
+    Flush();
+    flags.writing = false;
+  }
+  flags.atEnd = false;
+  OsResult r = table.os.Seek(handle, 0, OsWhence::Start);
+  if (!r.ok()) table.RaiseOn(*this, report::kRewindTerminal, DescribeOsError(r.error));
+  bufferOffset_ = recordStart_ = reached_ = 0;
+  pos_ = fill_ = held_ = 0;
+  lastWasLf_ = true;
+  supplied_ = endSeen_ = refetching_ = false;
+  refetchLength_ = 0;
+}
+
+}  // namespace zelkova

@@ -1,0 +1,101 @@
+// Records of a sequential disk file: CR LF lines through one 1024-byte block buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "units/connection.h"
+
+namespace zelkova {
+
+// The block buffer serves reading or writing, as the flag `writing` says.
+//
+//   reading:  buffer_ [0 ...... pos_ ...... fill_ ...... fill_ + held_)
+//                      taken     not taken   Ctrl-Z/NUL bytes that end the block, kept to
+//                                            start the next one
+//   writing:  buffer_ [0 ...... pos_ ...... fill_)   not written yet; pos_ is the next column
+//
+// buffer_[0] stands at file offset bufferOffset_. The current record starts at recordStart_,
+// which may lie before the buffer in a record longer than it.
+class FileConnection final : public UnitConnection {
+ public:
+  static constexpr std::size_t kBlockSize = 1024;
+
+  FileConnection(UnitTable& table, std::string name, int handle);
+
+  void BeginWrite() override;
+  void BeginRead() override;
+  void SendPending() override;
+  void Rewind() override;
+
+  int NextChar() override {
+    if (refetching_) return NextRefetched();
+    if (pos_ == fill_) Refill();
+    char c = buffer_[pos_];
+    if (c == '\n' || c == '\r') return kRecordEnd;
+    ++pos_;
+    return static_cast<unsigned char>(c);
+  }
+  std::int64_t SkipChars(std::int64_t count) override;
+  bool AtEndlessBlanks() const override { return false; }
+  void SeekColumn(std::int64_t column) override;
+  bool Refetched() const override { return refetching_; }
+  void EndInputRecord() override;
+
+  void PutChars(const char* data, std::size_t count) override {
+    if (drop_ == 0 && pos_ == fill_ && count <= kBlockSize - pos_) {
+      std::memcpy(buffer_ + pos_, data, count);
+      pos_ += count;
+      fill_ = pos_;
+      flags.dirty = true;
+      return;
+    }
+    PutSlow(data, count);
+  }
+  void PutBlanks(std::int64_t count) override;
+  void SetColumn(std::int64_t column) override;
+  void EndOutputRecord() override {
+    pos_ = fill_;
+    drop_ = 0;
+    PutChars("\r\n", 2);
+    recordStart_ = bufferOffset_ + static_cast<std::int64_t>(fill_);
+  }
+  void FinishWrite(bool) override {}
+
+ private:
+  // Brings the next block; at the end of the file supplies the missing last LF once, then
+  // stops the run with an end of file.
+  void Refill();
+  void Flush();
+  void PutSlow(const char* data, std::size_t count);
+  int NextRefetched();
+  // The file offset of the next byte to read.
+  std::int64_t ReadOffset() const {
+    return bufferOffset_ + static_cast<std::int64_t>(pos_) - (supplied_ && pos_ > 0 ? 1 : 0);
+  }
+  [[noreturn]] void EndOfFile();
+  [[noreturn]] void FailRead(const OsResult& r, const char* detail = nullptr);
+
+  char buffer_[kBlockSize];
+  std::size_t pos_ = 0;
+  std::size_t fill_ = 0;
+  std::size_t held_ = 0;
+  std::int64_t bufferOffset_ = 0;
+  std::int64_t recordStart_ = 0;
+  std::int64_t reached_ = 0;  // reading: the furthest offset of the current record reached
+  std::int64_t drop_ = 0;     // writing: characters to drop (a move back into written blocks)
+  bool lastWasLf_ = true;     // the last byte taken into the buffer was LF
+  bool supplied_ = false;     // the buffer holds only the supplied last LF
+  bool endSeen_ = false;      // a read returned no bytes
+
+  // A backward move into a part of a long record that has left the buffer reads it again here.
+  bool refetching_ = false;
+  std::int64_t refetchAt_ = 0;
+  std::int64_t refetchOffset_ = 0;
+  std::size_t refetchLength_ = 0;
+  char refetch_[256];
+};
+
+}  // namespace zelkova

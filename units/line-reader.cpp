@@ -1,0 +1,94 @@
+// Lines of a terminal or a redirected input through one shared buffer.
+#include "units/line-reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zelkova {
+
+LineReader::LineReader(Os& os, int handle)
+    : os_(os), handle_(handle), terminal_(os.IsTerminal(handle)) {}
+
+bool LineReader::Fill(OsResult& failure) {
+  if (ended_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ >= kSize) return true;
+  OsResult r = os_.Read(handle_, buffer_ + end_, kSize - end_);
+  if (!r.ok()) {
+    failure = r;
+    return false;
+  }
+  std::size_t got = static_cast<std::size_t>(r.value);
+  if (got == 0) {
+    // At a terminal the next read may bring a new line; a pipe or file has ended for good.
+    if (!terminal_) ended_ = true;
+    if (end_ > 0 && buffer_[end_ - 1] != '\n') {
+      buffer_[end_++] = '\n';
+      return true;
+    }
+    return end_ > 0;
+  }
+  std::size_t room = kSize - end_;
+  end_ += got;
+  // A terminal read returns one line; one without LF was ended by Ctrl-D.
+  if (terminal_ && got < room && buffer_[end_ - 1] != '\n') buffer_[end_++] = '\n';
+  return true;
+}
+
+LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest) {
+  LineTaken t;
+  int before = -1;  // the byte before `t.last`
+  for (;;) {
+    if (begin_ == end_ && !Fill(t.failure)) {
+      if (!t.failure.ok()) {
+        t.status = LineTaken::Status::Failed;
+      } else if (t.length == 0) {
+        t.status = LineTaken::Status::End;
+      } else {
+        t.ended = true;
+      }
+      return t;
+    }
+    const char* p = buffer_ + begin_;
+    std::size_t pending = end_ - begin_;
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', pending));
+    std::size_t chunk = lf ? static_cast<std::size_t>(lf - p) : pending;
+    std::size_t copy = std::min(chunk, room - t.copied);
+    std::memcpy(out + t.copied, p, copy);
+    t.copied += copy;
+    std::size_t take = dropRest ? chunk : copy;
+    if (take > 0) {
+      before = take >= 2 ? static_cast<unsigned char>(p[take - 2]) : t.last;
+      t.last = static_cast<unsigned char>(p[take - 1]);
+    }
+    t.length += take;
+    begin_ += take;
+    if (take == chunk && lf) {
+      ++begin_;
+      t.ended = true;
+      break;
+    }
+    if (!dropRest && t.copied == room) {
+      // The caller's room is full: a line end right behind the copied bytes still belongs to
+      // this line.
+      if (end_ - begin_ < 2) Fill(t.failure);
+      if (begin_ < end_ && buffer_[begin_] == '\n') {
+        ++begin_;
+        t.ended = true;
+      } else if (end_ - begin_ >= 2 && buffer_[begin_] == '\r' && buffer_[begin_ + 1] == '\n') {
+        begin_ += 2;
+        t.ended = true;
+        return t;
+      }
+      break;
+    }
+  }
+  if (t.ended && t.last == '\r') t.last = before;
+  return t;
+}
+
+}  // namespace zelkova

@@ -1,0 +1,49 @@
+// Lines of a terminal or a redirected input, read through one buffer so that no consumer takes
+// bytes that belong to the next.
+#pragma once
+
+#include <cstddef>
+
+#include "units/os.h"
+
+namespace zelkova {
+
+// What TakeLine found.
+struct LineTaken {
+  enum class Status { Line, End, Failed } status = Status::Line;
+  std::size_t copied = 0;  // bytes copied into the caller's room
+  std::size_t length = 0;  // bytes of the line before its LF that were consumed
+  bool ended = false;      // the line's LF was consumed
+  int last = -1;           // the last byte before the line end (LF or CR LF), or -1
+  OsResult failure;        // the failed read, for Failed
+};
+
+class LineReader {
+ public:
+  LineReader(Os& os, int handle);
+
+  // Takes the next line: copies up to `room` bytes of it (its LF excluded) into `out`. With
+  // `dropRest` the rest of a longer line is consumed too; otherwise it stays for the next call
+  // (a line end directly after the copied bytes is consumed all the same). A line that ends
+  // without LF at the end of the input, or at a terminal with Ctrl-D, is a complete line.
+  // End is a read of no bytes before any byte of a line.
+  LineTaken TakeLine(char* out, std::size_t room, bool dropRest);
+
+  bool terminal() const { return terminal_; }
+
+ private:
+  static constexpr std::size_t kSize = 4096;
+
+  // Reads more bytes after the pending ones; false at the end of the input.
+  bool Fill(OsResult& failure);
+
+  Os& os_;
+  int handle_;
+  bool terminal_;
+  bool ended_ = false;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  char buffer_[kSize + 1];
+};
+
+}  // namespace zelkova

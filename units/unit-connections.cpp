@@ -1,0 +1,249 @@
+// Connecting units to files and devices: OPEN, the implicit open with its file-name prompt,
+// the existence inquiry and REWIND.
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "units/console-record.h"
+#include "units/file-record.h"
+#include "units/unit-table.h"
+
+namespace zelkova {
+namespace {
+
+constexpr int kLowestUnit = -32767;
+constexpr int kHighestUnit = 32767;
+constexpr std::size_t kArgumentLength = 80;   // the most characters taken from an argument
+constexpr std::size_t kTypedNameLength = 80;  // the most characters of a typed name
+
+struct DeviceName {
+  std::string_view name;
+  std::string_view device;  // the device every spelling of it stands for
+};
+
+constexpr std::array kDevices{
+    DeviceName{"CON", "CON"},  DeviceName{"USER", "CON"},  DeviceName{"ERR", "ERR"},
+    DeviceName{"PRN", "PRN"},  DeviceName{"LPT1", "PRN"},  DeviceName{"COM1", "COM1"},
+    DeviceName{"AUX", "COM1"}, DeviceName{"LINE", "COM1"}, DeviceName{"NUL", "NUL"},
+};
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The device a name stands for (its part before the last '.', in any letter case), or empty.
+std::string_view DeviceOf(std::string_view name) {
+  std::string_view stem = name.substr(0, name.rfind('.'));
+  if (stem.size() < 3 || stem.size() > 4) return {};
+  for (const DeviceName& d : kDevices) {
+    if (d.name.size() != stem.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < stem.size() && same; ++i) same = Upper(stem[i]) == d.name[i];
+    if (same) return d.device;
+  }
+  return {};
+}
+
+std::string_view Trim(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+bool SameFile(const OsFileInfo& a, const OsFileInfo& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+int OpenFailureNumber(OsCause cause) {
+  switch (cause) {
+    case OsCause::Exists:
+      return report::kFileExists;
+    case OsCause::NotFound:
+      return report::kFileNotFound;
+    case OsCause::TooManyFiles:
+      return report::kTooManyFiles;
+    case OsCause::InvalidName:
+      return report::kInvalidName;
+    default:
+      return report::kOpenAccessDenied;
+  }
+}
+
+bool PlainCause(OsCause cause) {
+  return cause == OsCause::Exists || cause == OsCause::NotFound || cause == OsCause::TooManyFiles ||
+         cause == OsCause::InvalidName || cause == OsCause::AccessDenied ||
+         cause == OsCause::IsDirectory;
+}
+
+// Opens an existing file for reading and writing, or, when that is refused, for reading only,
+// then for writing only.
+OsResult OpenWithFallback(Os& os, const std::string& name, bool nonBlocking, OsAccess& access) {
+  OsResult r;
+  for (OsAccess a : {OsAccess::ReadWrite, OsAccess::ReadOnly, OsAccess::WriteOnly}) {
+    r = os.OpenExisting(name, a, nonBlocking);
+    access = a;
+    if (r.ok() || r.cause != OsCause::AccessDenied) break;
+  }
+  return r;
+}
+
+}  // namespace
+
+void UnitTable::SetName(std::string_view name) {
+  nameBuffer.assign(Trim(name.substr(0, kNameLength)));
+}
+
+void UnitTable::OpenUnit(int unit, std::string_view fileName, OpenStatus status) {
+  Begin(StatementKind::Open, true);
+  SetName(fileName);
+  if (nameBuffer.empty()) ObtainFileName(unit);
+  Connect(unit, status);
+}
+
+UnitConnection& UnitTable::ImplicitOpen(int unit, bool forRead) {
+  StatementKind transfer = kind;
+  Begin(StatementKind::Open, true);
+  // A unit number out of range is refused before a name is asked for or an argument used.
+  if (unit < kLowestUnit || unit > kHighestUnit) Raise(report::kUnitRange);
+  nameBuffer.clear();
+  ObtainFileName(unit);
+  UnitConnection& connection = Connect(unit, forRead ? OpenStatus::Old : OpenStatus::Unknown);
+  Begin(transfer);
+  return connection;
+}
+
+void UnitTable::ObtainFileName(int unit) {
+  const std::vector<std::string>& arguments = os.Arguments();
+  TerminalConnection& console = ConsoleOutput();
+  if (nextArgument < arguments.size()) {
+    std::string_view argument = arguments[nextArgument++];
+    SetName(argument.substr(0, kArgumentLength));
+    if (!nameBuffer.empty()) return;
+  } else if (console.flags.writing && !console.failed) {
+    console.SendRaw("\r\n", 2);
+  }
+  // The prompt and the reply bypass the console connection; its flags stay as they are.
+  std::string prompt = "File name missing or blank - please enter file name\r\nUNIT ";
+  prompt += std::to_string(unit);
+  prompt += "? ";
+  while (nameBuffer.empty()) {
+    console.SendRaw(prompt.data(), prompt.size());
+    char line[kTypedNameLength];
+    LineTaken t = input.TakeLine(line, sizeof line, false);
+    if (t.status == LineTaken::Status::Failed) {
+      RaiseNamed(report::kReadFailed, "CON", DescribeOsError(t.failure.error));
+    }
+    if (t.status == LineTaken::Status::End) RaiseNamed(report::kEndOfFile, "CON");
+    std::size_t n = t.copied;
+    if (t.ended && n > 0 && line[n - 1] == '\r') --n;
+    SetName(std::string_view(line, n));
+  }
+}
+
+UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
+  if (unit < kLowestUnit || unit > kHighestUnit) Raise(report::kUnitRange);
+  // A name is never cut short at a NUL byte.
+  if (nameBuffer.find('\0') != std::string::npos) Raise(report::kInvalidName);
+  OsFileInfo info = os.Inspect(nameBuffer);
+  // A file or directory of that name wins over a device name.
+  std::string_view device = info.exists ? std::string_view{} : DeviceOf(nameBuffer);
+  bool shared = device == "NUL" || device == "CON";
+
+  auto sameAs = [&](const UnitConnection& c) {
+    if (!device.empty()) return c.device == device;
+    return c.device.empty() && (c.name == nameBuffer || SameFile(info, c.identity));
+  };
+  Slot* own = nullptr;
+  for (int i = 1; i < kSlots; ++i) {
+    Slot& slot = slots[i];
+    if (!slot.connection) continue;
+    if (slot.number == unit) {
+      own = &slot;
+    } else if (!shared && sameAs(*slot.connection)) {
+      Raise(report::kAlreadyConnected);
+    }
+  }
+  if (own && !sameAs(*own->connection)) {
+    // The unit is connected to another file: that connection is closed first.
+    std::unique_ptr<UnitConnection> old = std::move(own->connection);
+    own->number = kConsoleUnit;
+    own = nullptr;
+    CloseConnection(std::move(old));
+    current = nullptr;
+  }
+  UnitKind wanted = device.empty() ? UnitKind::SequentialFile : UnitKind::Terminal;
+  if (own) {
+    if (own->connection->kind != wanted) Raise(report::kKindMismatch);
+    return *own->connection;
+  }
+  Slot* free = nullptr;
+  for (int i = 1; i < kSlots && !free; ++i) {
+    if (!slots[i].connection) free = &slots[i];
+  }
+  if (!free) Raise(report::kNoFreeUnit);
+
+  std::unique_ptr<UnitConnection> connection;
+  if (!device.empty()) {
+    if (device == "CON") {
+      connection = std::make_unique<TerminalConnection>(*this, nameBuffer, 0, 1, &input);
+      connection->flags.consoleAlias = true;
+    } else if (device == "ERR") {
+      connection = std::make_unique<TerminalConnection>(*this, nameBuffer, 2, 2, nullptr);
+    } else {
+      std::string path = device == "PRN"    ? "/dev/lp0"
+                         : device == "COM1" ? "/dev/ttyS0"
+                                            : "/dev/null";
+      OsAccess access = OsAccess::ReadWrite;
+      OsResult r = OpenWithFallback(os, path, device != "NUL", access);
+      if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
+      int fd = static_cast<int>(r.value);
+      connection = std::make_unique<TerminalConnection>(*this, nameBuffer, fd, fd, nullptr);
+      connection->ownsHandle = true;
+      connection->access = access;
+    }
+    connection->device = device;
+  } else {
+    if (info.directory) Raise(report::kOpenAccessDenied, "is a directory");
+    if (status == OpenStatus::Unknown) status = info.exists ? OpenStatus::Old : OpenStatus::New;
+    OsAccess access = OsAccess::ReadWrite;
+    OsResult r = status == OpenStatus::New ? os.Create(nameBuffer, true)
+                                           : OpenWithFallback(os, nameBuffer, false, access);
+    if (!r.ok()) {
+      Raise(OpenFailureNumber(r.cause),
+            PlainCause(r.cause) ? std::string{} : DescribeOsError(r.error));
+    }
+    int fd = static_cast<int>(r.value);
+    auto file = std::make_unique<FileConnection>(*this, nameBuffer, fd);
+    file->ownsHandle = true;
+    file->access = access;
+    file->identity = os.InspectHandle(fd);
+    file->seekable = os.Seek(fd, 0, OsWhence::Current).ok();
+    connection = std::move(file);
+  }
+  free->number = unit;
+  free->connection = std::move(connection);
+  return *free->connection;
+}
+
+bool UnitTable::InquireExists(std::string_view fileName) {
+  Begin(StatementKind::Inquire, true);
+  SetName(fileName);
+  if (nameBuffer.empty()) return false;
+  for (const Slot& slot : slots) {
+    if (slot.connection && slot.connection->name == nameBuffer) return true;
+  }
+  if (nameBuffer == "CON") return true;
+  if (os.Inspect(nameBuffer).exists) return true;
+  return !DeviceOf(nameBuffer).empty();
+}
+
+void UnitTable::RewindUnit(int unit) {
+  Begin(StatementKind::Rewind);
+  UnitConnection* connection = Select(unit, false);
+  if (!connection) return;
+  current = connection;
+  if (connection->kind == UnitKind::Terminal) connection->Fail(report::kRewindTerminal);
+  connection->Rewind();
+}
+
+}  // namespace zelkova

@@ -1,0 +1,99 @@
+// The unit table: unit selection, the one place that raises a stop, and the closing.
+#include "units/unit-table.h"
+
+#include <utility>
+
+namespace zelkova {
+
+UnitTable::UnitTable(Os& system) : os(system), input(system, 0), internal(*this) {
+  consoleIn_ = std::make_unique<TerminalConnection>(*this, "CON", 0, 1, &input);
+  // One connection serves both directions only when both standard streams are terminals.
+  if (!os.IsTerminal(0) || !os.IsTerminal(1)) {
+    consoleOut_ = std::make_unique<TerminalConnection>(*this, "CON", 0, 1, &input);
+  }
+}
+
+UnitTable::~UnitTable() {
+  // Nothing is written here; handles still open are released.
+  for (Slot& slot : slots) {
+    if (slot.connection && slot.connection->ownsHandle) os.Close(slot.connection->handle);
+  }
+}
+
+UnitConnection* UnitTable::Select(int unit, bool output) {
+  if (unit != kConsoleUnit) {
+    for (int i = 1; i < kSlots; ++i) {
+      Slot& slot = slots[i];
+      if (slot.number == unit && slot.connection) {
+        if (!slot.connection->flags.consoleAlias) return slot.connection.get();
+        unit = kConsoleUnit;
+        break;
+      }
+    }
+  }
+  if (unit == kConsoleUnit || unit == 0) {
+    return output ? &ConsoleOutput() : &ConsoleInput();
+  }
+  if (unit == 5) return &ConsoleInput();
+  if (unit == 6) return &ConsoleOutput();
+  return nullptr;
+}
+
+void UnitTable::Raise(int number, std::string detail) {
+  if (namesBuffer_ || !current) RaiseNamed(number, nameBuffer, std::move(detail));
+  RaiseOn(*current, number, std::move(detail));
+}
+
+void UnitTable::RaiseOn(UnitConnection& connection, int number, std::string detail) {
+  // An unfinished terminal record is never sent.
+  connection.Abandon();
+  throw ErrorStop(number, kind, connection.name, std::move(detail));
+}
+
+void UnitTable::RaiseNamed(int number, std::string name, std::string detail) {
+  throw ErrorStop(number, kind, std::move(name), std::move(detail));
+}
+
+void UnitTable::RaiseWriteFailure(UnitConnection& connection, const OsResult& result) {
+  switch (result.cause) {
+    case OsCause::NoSpace:
+      RaiseOn(connection, report::kDiskFull);
+    case OsCause::AccessDenied:
+      RaiseOn(connection, report::kWriteAccessDenied);
+    case OsCause::None:
+      RaiseOn(connection, report::kDiskFull, "nothing was written");
+    default:
+      RaiseOn(connection, report::kDiskFull, DescribeOsError(result.error));
+  }
+}
+
+void UnitTable::CloseConnection(std::unique_ptr<UnitConnection> connection) {
+  current = connection.get();
+  OsResult closed;
+  try {
+    connection->SendPending();
+  } catch (...) {
+    if (connection->ownsHandle) os.Close(connection->handle);
+    throw;
+  }
+  if (connection->ownsHandle) closed = os.Close(connection->handle);
+  if (!closed.ok()) RaiseWriteFailure(*connection, closed);
+}
+
+void UnitTable::CloseAllUnits() {
+  Begin(StatementKind::Close);
+  for (int i = 1; i < kSlots; ++i) {
+    Slot& slot = slots[i];
+    if (!slot.connection) continue;
+    std::unique_ptr<UnitConnection> connection = std::move(slot.connection);
+    slot.number = kConsoleUnit;
+    CloseConnection(std::move(connection));
+  }
+  if (!consoleClosed_) {
+    consoleClosed_ = true;
+    current = &ConsoleOutput();
+    ConsoleOutput().SendPending();
+  }
+}
+
+}  // namespace zelkova

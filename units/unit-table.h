@@ -1,0 +1,87 @@
+// The state of every unit of a run: the slots, the console and internal connections, the
+// statement in progress and the names handled by the connection statements.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "units/connection.h"
+#include "units/console-record.h"
+#include "units/error-stop.h"
+#include "units/internal-file.h"
+#include "units/line-reader.h"
+#include "units/os.h"
+#include "units/units.h"
+
+namespace zelkova {
+
+class UnitTable {
+ public:
+  static constexpr int kSlots = 21;  // slot 0 is the console; 1 to 20 hold numbered units
+  static constexpr std::size_t kNameLength = 81;
+
+  struct Slot {
+    int number = kConsoleUnit;  // kConsoleUnit marks a free slot
+    std::unique_ptr<UnitConnection> connection;
+  };
+
+  explicit UnitTable(Os& os);
+  ~UnitTable();
+
+  // The connection a unit designator selects, or nullptr for an unconnected number. `output`
+  // picks the console's output side (WRITE and the closing) rather than its input side.
+  UnitConnection* Select(int unit, bool output);
+  TerminalConnection& ConsoleInput() { return *consoleIn_; }
+  TerminalConnection& ConsoleOutput() { return consoleOut_ ? *consoleOut_ : *consoleIn_; }
+  bool SplitConsole() const { return consoleOut_ != nullptr; }
+
+  // Starts a statement: its kind, and whether a failure names NameBuffer (OPEN, INQUIRE).
+  void Begin(StatementKind k, bool namesBuffer = false) {
+    kind = k;
+    namesBuffer_ = namesBuffer;
+    current = nullptr;
+  }
+
+  // Stops the run naming the connection in use (or NameBuffer in OPEN and INQUIRE).
+  [[noreturn]] void Raise(int number, std::string detail = {});
+  // Stops the run naming `connection`.
+  [[noreturn]] void RaiseOn(UnitConnection& connection, int number, std::string detail = {});
+  [[noreturn]] void RaiseNamed(int number, std::string name, std::string detail = {});
+  // Maps a failed write (or cut, or close) to its report.
+  [[noreturn]] void RaiseWriteFailure(UnitConnection& connection, const OsResult& result);
+
+  // Connection statements (unit-connections.cpp).
+  void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
+  bool InquireExists(std::string_view fileName);
+  void RewindUnit(int unit);
+  UnitConnection& ImplicitOpen(int unit, bool forRead);
+  void ObtainFileName(int unit);
+
+  // Closes every unit still open; a failure stops the run, and a second call goes on with the
+  // units not closed yet.
+  void CloseAllUnits();
+
+  Os& os;
+  StatementKind kind = StatementKind::Write;
+  UnitConnection* current = nullptr;
+  std::string nameBuffer;        // NameBuffer: the name being opened or inquired about
+  std::size_t nextArgument = 0;  // NextArgument: the next command-line argument, from 0
+  LineReader input;              // standard input, for console READs and the file-name prompt
+  std::array<Slot, kSlots> slots;
+  InternalConnection internal;
+
+ private:
+  // Steps 3 to 10 of an OPEN, on the name in NameBuffer.
+  UnitConnection& Connect(int unit, OpenStatus status);
+  void CloseConnection(std::unique_ptr<UnitConnection> connection);
+  void SetName(std::string_view name);
+
+  std::unique_ptr<TerminalConnection> consoleIn_;
+  std::unique_ptr<TerminalConnection> consoleOut_;  // only when a standard stream is redirected
+  bool consoleClosed_ = false;
+  bool namesBuffer_ = false;
+};
+
+}  // namespace zelkova
