@@ -9,30 +9,30 @@
 namespace zelkova {
 
 enum class StepKind : std::uint8_t {
-  Integer,      // Iw, Iw.m
-  Real,         // Fw.d
-  RealD,        // Dw.d
-  RealE,        // Ew.d, Ew.dEe
-  RealG,        // Gw.d, Gw.dEe
-  Logical,      // Lw
-  Character,    // A, Aw
-  Hex,          // Z, Zw
-  Literal,      // 'text', nH
-  Scale,        // kP
-  Tab,          // Tc
-  TabLeft,      // TLc
-  TabRight,     // TRc, cX
-  RecordEnd,    // /
-  Colon,        // :
-  PlusOn,       // SP
-  PlusOff,      // S, SS
-  BlanksNull,   // BN
-  BlanksZero,   // BZ
-  NoLineEnd,    // $ and backslash
-  GroupOpen,    // (  r(
-  GroupClose,   // )
-  End,          // the ) that closes the specification
-  Error,        // the first syntax error, 980 to 991
+  Integer,     // Iw, Iw.m
+  Real,        // Fw.d
+  RealD,       // Dw.d
+  RealE,       // Ew.d, Ew.dEe
+  RealG,       // Gw.d, Gw.dEe
+  Logical,     // Lw
+  Character,   // A, Aw
+  Hex,         // Z, Zw
+  Literal,     // 'text', nH
+  Scale,       // kP
+  Tab,         // Tc
+  TabLeft,     // TLc
+  TabRight,    // TRc, cX
+  RecordEnd,   // /
+  Colon,       // :
+  PlusOn,      // SP
+  PlusOff,     // S, SS
+  BlanksNull,  // BN
+  BlanksZero,  // BZ
+  NoLineEnd,   // $ and backslash
+  GroupOpen,   // (  r(
+  GroupClose,  // )
+  End,         // the ) that closes the specification
+  Error,       // the first syntax error, 980 to 991
 };
 
 // One step. Data steps use repeat, width (0 when absent), second (m for I, 1 when absent; d for

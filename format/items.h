@@ -30,7 +30,8 @@ inline Item TextItem(char* data, std::size_t length) {
   return {ItemKind::Text, data, 1, static_cast<std::int32_t>(length)};
 }
 inline Item TextItem(std::string_view text) {
-  return {ItemKind::Text, const_cast<char*>(text.data()), 1, static_cast<std::int32_t>(text.size())};
+  return {ItemKind::Text, const_cast<char*>(text.data()), 1,
+          static_cast<std::int32_t>(text.size())};
 }
 inline Item TextArray(char* data, std::size_t length, std::int32_t count) {
   return {ItemKind::Text, data, count, static_cast<std::int32_t>(length)};

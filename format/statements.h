@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -13,9 +14,18 @@
 
 namespace zelkova {
 
-// The editing of one statement on a record already started; never allocates per item.
+// The kind of record a statement edits: a unit's records, or a text variable, which is one
+// record that never advances.
+enum class RecordKind : std::uint8_t { Unit, Internal };
+
+// The editing of one statement on a record already started, up to and including the end of
+// the statement (EndOutputRecord and FinishWrite, or EndInputRecord); never allocates.
 void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items);
 void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items);
+void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items,
+               RecordKind kind);
+void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items,
+              RecordKind kind);
 
 // Whole statements: start the record on the unit (kConsoleUnit for '*') or the text variable,
 // edit the items, end the statement.

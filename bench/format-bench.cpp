@@ -1,0 +1,114 @@
+// Benchmarks of the record formats: compiling a link-line format, one link-line WRITE, and the
+// READ of one matrix row from a 2000-character text variable.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "format/compiled-format.h"
+#include "format/items.h"
+#include "format/statements.h"
+
+namespace zelkova {
+namespace {
+
+// An output record that keeps one line in memory, as a disk buffer would.
+class MemoryRecord final : public OutputRecord {
+ public:
+  void PutChars(const char* data, std::size_t count) override {
+    std::copy_n(data, count, line_ + std::min<std::size_t>(used_, sizeof line_ - count));
+    used_ += count;
+  }
+  void PutBlanks(std::int64_t count) override { used_ += static_cast<std::size_t>(count); }
+  void SetColumn(std::int64_t column) override { used_ = static_cast<std::size_t>(column); }
+  void EndOutputRecord() override {
+    benchmark::DoNotOptimize(line_);
+    used_ = 0;
+  }
+  void FinishWrite(bool) override {}
+  bool IsTerminal() const override { return false; }
+  [[noreturn]] void Fail(int) override { throw 0; }
+
+ private:
+  char line_[256] = {};
+  std::size_t used_ = 0;
+};
+
+// Reads a text variable: its characters, then blanks.
+class VariableRecord final : public InputRecord {
+ public:
+  explicit VariableRecord(const std::string& text) : text_(text) {}
+  void Restart() { position_ = 0; }
+  int NextChar() override {
+    std::size_t at = position_++;
+    return at < text_.size() ? static_cast<unsigned char>(text_[at]) : ' ';
+  }
+  std::int64_t SkipChars(std::int64_t count) override {
+    position_ += static_cast<std::size_t>(count);
+    return count;
+  }
+  bool AtEndlessBlanks() const override { return position_ >= text_.size(); }
+  void SeekColumn(std::int64_t column) override { position_ = static_cast<std::size_t>(column); }
+  bool Refetched() const override { return false; }
+  void EndInputRecord() override {}
+  bool BlankZero() const override { return false; }
+  [[noreturn]] void Fail(int) override { throw 0; }
+
+ private:
+  const std::string& text_;
+  std::size_t position_ = 0;
+};
+
+void CompileLinkFormat(benchmark::State& state) {
+  for (auto _ : state) {
+    CompiledFormat format = CompileFormat("(2i5,i2)  ");
+    benchmark::DoNotOptimize(format.steps.data());
+  }
+}
+BENCHMARK(CompileLinkFormat);
+
+// One link line as the conversion writes it: the format compiled for the line, three items.
+void WriteLinkLine(benchmark::State& state) {
+  MemoryRecord record;
+  std::int16_t from = 1234, to = 1999, weight = 7;
+  for (auto _ : state) {
+    CompiledFormat format = CompileFormat("(2i5,i2)  ");
+    const Item items[] = {IntegerItem(from), IntegerItem(to), IntegerItem(weight)};
+    EditWrite(record, format, items);
+    ++to;
+    if (to > 2000) to = 1;
+  }
+}
+BENCHMARK(WriteLinkLine);
+
+void WriteLinkLineEditingOnly(benchmark::State& state) {
+  MemoryRecord record;
+  CompiledFormat format = CompileFormat("(2i5,i2)  ");
+  std::int16_t from = 1234, to = 1999, weight = 7;
+  for (auto _ : state) {
+    const Item items[] = {IntegerItem(from), IntegerItem(to), IntegerItem(weight)};
+    EditWrite(record, format, items);
+  }
+}
+BENCHMARK(WriteLinkLineEditingOnly);
+
+void ReadMatrixRow(benchmark::State& state) {
+  std::string line(2000, ' ');
+  for (std::size_t i = 0; i < line.size(); ++i) line[i] = static_cast<char>('0' + i % 10);
+  VariableRecord record(line);
+  std::int16_t values[2000];
+  for (auto _ : state) {
+    CompiledFormat format = CompileFormat("(2000i1)");
+    record.Restart();
+    const Item items[] = {IntegerArray(values, 2000)};
+    EditRead(record, format, items, RecordKind::Internal);
+    benchmark::DoNotOptimize(values);
+  }
+}
+BENCHMARK(ReadMatrixRow);
+
+}  // namespace
+}  // namespace zelkova
+
+BENCHMARK_MAIN();

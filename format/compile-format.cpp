@@ -1,0 +1,352 @@
+// The format compiler: one left-to-right pass over a format text into a CompiledFormat.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "format/compiled-format.h"
+
+namespace zelkova {
+namespace {
+
+constexpr std::int64_t kNumberLimit = 2147483647;
+constexpr int kMaxInnerDepth = 16;
+
+enum class TokenKind : std::uint8_t { Number, Char, End };
+
+// One token: a number (blanks and tabs between its digits ignored), one character of the
+// notation (letters in upper case), or the end of the text. `end` is where the token stops.
+struct Token {
+  TokenKind kind = TokenKind::End;
+  char ch = 0;
+  std::int64_t value = 0;  // kNumberLimit + 1 for any larger number
+  std::size_t end = 0;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The compilation of one text. Every error ends it: the error step goes where the item being
+// compiled would have stood.
+class Compiler {
+ public:
+  explicit Compiler(std::string_view text) : text_(text) {}
+
+  CompiledFormat Run() {
+    // Every step but an error step takes at least one character after the opening
+    // parenthesis, so the text length bounds the step count.
+    format_.steps.reserve(std::max<std::size_t>(text_.size(), 1));
+    Token open = Peek();
+    if (open.kind != TokenKind::Char || open.ch != '(') {
+      Error(981);
+      return std::move(format_);
+    }
+    Take(open);
+    while (CompileItem()) {
+    }
+    return std::move(format_);
+  }
+
+ private:
+  Token Peek() {
+    std::size_t i = pos_;
+    while (i < text_.size() && IsBlank(text_[i])) ++i;
+    Token token;
+    if (i >= text_.size()) {
+      token.end = i;
+      return token;
+    }
+    if (!IsDigit(text_[i])) {
+      token.kind = TokenKind::Char;
+      token.ch = Upper(text_[i]);
+      token.end = i + 1;
+      return token;
+    }
+    token.kind = TokenKind::Number;
+    std::int64_t value = 0;
+    for (;;) {
+      value = std::min(value * 10 + (text_[i] - '0'), kNumberLimit + 1);
+      ++i;
+      token.end = i;
+      while (i < text_.size() && IsBlank(text_[i])) ++i;
+      if (i >= text_.size() || !IsDigit(text_[i])) break;
+    }
+    token.value = value;
+    return token;
+  }
+
+  void Take(const Token& token) { pos_ = token.end; }
+
+  bool PeekChar(char c) {
+    Token token = Peek();
+    if (token.kind == TokenKind::Char && token.ch == c) {
+      Take(token);
+      return true;
+    }
+    return false;
+  }
+
+  // Takes a required number into `value`; false (with the error step placed) when it is
+  // missing or too large.
+  bool TakeNumber(std::int32_t& value) {
+    Token token = Peek();
+    if (token.kind != TokenKind::Number) {
+      Error(980);
+      return false;
+    }
+    Take(token);
+    if (token.value > kNumberLimit) {
+      Error(991);
+      return false;
+    }
+    value = static_cast<std::int32_t>(token.value);
+    return true;
+  }
+
+  void Error(int number) {
+    Step step;
+    step.kind = StepKind::Error;
+    step.width = number;
+    format_.steps.push_back(step);
+  }
+
+  void Add(StepKind kind, std::int32_t repeat = 1, std::int32_t width = 0) {
+    Step step;
+    step.kind = kind;
+    step.repeat = repeat;
+    step.width = width;
+    format_.steps.push_back(step);
+  }
+
+  // The characters from the current position on form a literal step: `count` of them, or up
+  // to the closing apostrophe when `quoted`.
+  bool Literal(bool quoted, std::int64_t count) {
+    std::string& literals = format_.literals;
+    std::size_t remaining = text_.size() - pos_;
+    if (literals.capacity() < literals.size() + remaining) {
+      literals.reserve(literals.size() + remaining);  // covers every later literal as well
+    }
+    Step step;
+    step.kind = StepKind::Literal;
+    step.textOffset = static_cast<std::uint32_t>(literals.size());
+    if (quoted) {
+      for (;;) {
+        if (pos_ >= text_.size()) {
+          Error(988);
+          return false;
+        }
+        char c = text_[pos_++];
+        if (c == '\'') {
+          if (pos_ < text_.size() && text_[pos_] == '\'') {
+            ++pos_;
+          } else {
+            break;
+          }
+        }
+        literals.push_back(c);
+      }
+    } else {
+      if (count > static_cast<std::int64_t>(remaining)) {
+        Error(988);
+        return false;
+      }
+      literals.append(text_.substr(pos_, static_cast<std::size_t>(count)));
+      pos_ += static_cast<std::size_t>(count);
+    }
+    step.textLength = static_cast<std::uint32_t>(literals.size() - step.textOffset);
+    format_.steps.push_back(step);
+    return true;
+  }
+
+  // Compiles the item that begins at the current position; false when compilation ends.
+  bool CompileItem() {
+    Token token = Peek();
+    Take(token);
+    bool hasNumber = false;
+    std::int32_t number = 1;
+    if (token.kind == TokenKind::Number) {
+      if (token.value > kNumberLimit) {
+        Error(991);
+        return false;
+      }
+      Token next = Peek();
+      bool isP = next.kind == TokenKind::Char && next.ch == 'P';
+      if (token.value == 0 && !isP) {
+        Error(982);
+        return false;
+      }
+      constexpr std::string_view kTakesNumber = "IFDEGLAZXHP(";
+      if (next.kind != TokenKind::Char || kTakesNumber.find(next.ch) == std::string_view::npos) {
+        Error(983);
+        return false;
+      }
+      Take(next);
+      hasNumber = true;
+      number = static_cast<std::int32_t>(token.value);
+      token = next;
+    } else if (token.kind == TokenKind::End) {
+      Error(988);
+      return false;
+    }
+    if (!CompileDescriptor(token.ch, hasNumber, number)) return false;
+    if (format_.steps.back().kind == StepKind::End) return false;
+    PeekChar(',');
+    return true;
+  }
+
+  bool CompileDescriptor(char c, bool hasNumber, std::int32_t number) {
+    switch (c) {
+      case 'I': {
+        Step step{StepKind::Integer, number};
+        if (!TakeNumber(step.width)) return false;
+        if (PeekChar('.')) {
+          if (!TakeNumber(step.second)) return false;
+          if (step.second > step.width) {
+            Error(990);
+            return false;
+          }
+        }
+        return Data(step);
+      }
+      case 'F':
+      case 'D':
+      case 'E':
+      case 'G': {
+        Step step{c == 'F'   ? StepKind::Real
+                  : c == 'D' ? StepKind::RealD
+                  : c == 'E' ? StepKind::RealE
+                             : StepKind::RealG,
+                  number};
+        if (!TakeNumber(step.width)) return false;
+        if (!PeekChar('.')) {
+          Error(987);
+          return false;
+        }
+        if (!TakeNumber(step.second)) return false;
+        if ((c == 'E' || c == 'G') && PeekChar('E')) {
+          if (!TakeNumber(step.third)) return false;
+        }
+        return Data(step);
+      }
+      case 'L': {
+        Step step{StepKind::Logical, number};
+        if (!TakeNumber(step.width)) return false;
+        return Data(step);
+      }
+      case 'A':
+      case 'Z': {
+        Step step{c == 'A' ? StepKind::Character : StepKind::Hex, number};
+        if (Peek().kind == TokenKind::Number && !TakeNumber(step.width)) return false;
+        return Data(step);
+      }
+      case 'X':
+      case 'H':
+      case 'P':
+        if (!hasNumber) {
+          Error(984);
+          return false;
+        }
+        if (c == 'X') {
+          Add(StepKind::TabRight, 1, number);
+          return true;
+        }
+        if (c == 'H') return Literal(false, number);
+        Add(StepKind::Scale, 1, number);
+        return true;
+      case '+':
+      case '-': {
+        std::int32_t k = 0;
+        if (!TakeNumber(k)) return false;
+        if (!PeekChar('P')) {
+          Error(982);
+          return false;
+        }
+        Add(StepKind::Scale, 1, c == '-' ? -k : k);
+        return true;
+      }
+      case '\'':
+        return Literal(true, 0);
+      case 'T': {
+        StepKind kind = PeekChar('L')   ? StepKind::TabLeft
+                        : PeekChar('R') ? StepKind::TabRight
+                                        : StepKind::Tab;
+        std::int32_t column = 0;
+        if (!TakeNumber(column)) return false;
+        Add(kind, 1, column);
+        return true;
+      }
+      case 'S':
+        if (PeekChar('P')) {
+          Add(StepKind::PlusOn);
+        } else {
+          PeekChar('S');
+          Add(StepKind::PlusOff);
+        }
+        return true;
+      case 'B':
+        if (PeekChar('N')) {
+          Add(StepKind::BlanksNull);
+        } else if (PeekChar('Z')) {
+          Add(StepKind::BlanksZero);
+        } else {
+          Error(985);
+          return false;
+        }
+        return true;
+      case '/':
+        Add(StepKind::RecordEnd);
+        return true;
+      case ':':
+        Add(StepKind::Colon);
+        return true;
+      case '$':
+      case '\\':
+        Add(StepKind::NoLineEnd);
+        return true;
+      case '(':
+        if (depth_ == kMaxInnerDepth) {
+          Error(986);
+          return false;
+        }
+        ++depth_;
+        if (depth_ == 1) {
+          target_ = static_cast<std::int32_t>(format_.steps.size());
+          dataSeen_ = false;
+        }
+        Add(StepKind::GroupOpen, number);
+        return true;
+      case ')':
+        if (depth_ > 0) {
+          --depth_;
+          Add(StepKind::GroupClose);
+        } else {
+          Add(StepKind::End, 1, dataSeen_ ? target_ : -1);
+        }
+        return true;
+      default:
+        Error(989);
+        return false;
+    }
+  }
+
+  bool Data(const Step& step) {
+    format_.steps.push_back(step);
+    dataSeen_ = true;
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  CompiledFormat format_;
+  int depth_ = 0;
+  std::int32_t target_ = 0;
+  bool dataSeen_ = false;
+};
+
+}  // namespace
+
+CompiledFormat CompileFormat(std::string_view text) { return Compiler(text).Run(); }
+
+}  // namespace zelkova

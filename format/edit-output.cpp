@@ -1,0 +1,332 @@
+// The formatted WRITE: format control over the items, field editing, and putting characters.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "format/format-control.h"
+#include "format/statements.h"
+#include "units/error-stop.h"
+
+namespace zelkova {
+namespace {
+
+// Characters go into a small buffer and reach the record in pieces, so that a short record
+// costs one PutChars. The buffer is emptied before every other record call, so the record
+// sees the same characters in the same order as without it.
+class Writer final : public FormatHost {
+ public:
+  Writer(OutputRecord& record, const CompiledFormat& format, RecordKind kind)
+      : record_(record), control_(format, *this, false), kind_(kind) {}
+
+  void Run(std::span<const Item> items) {
+    for (const Item& item : items) {
+      for (std::int32_t i = 0; i < item.count; ++i) EditElement(item, i);
+    }
+    control_.NextDataStep(false);
+    Flush();
+    record_.EndOutputRecord();
+    record_.FinishWrite(control_.noLineEnd());
+  }
+
+  void TransferLiteral(const char* text, std::size_t length) override {
+    BeginField();
+    Put(text, static_cast<std::int64_t>(length));
+    EndField();
+  }
+
+  void EndRecord() override {
+    Flush();
+    record_.EndOutputRecord();
+    position_ = 0;
+  }
+
+  bool IsTerminal() const override { return record_.IsTerminal(); }
+  bool RecordEndsRepeatFreely() const override { return kind_ == RecordKind::Internal; }
+
+  [[noreturn]] void Fail(int number) override {
+    Flush();
+    record_.Fail(number);
+    std::abort();  // Fail never returns
+  }
+
+ private:
+  void EditElement(const Item& item, std::int32_t index) {
+    const Step& step = control_.NextDataStep(true);
+    switch (item.kind) {
+      case ItemKind::Integer: {
+        std::int16_t value = static_cast<const std::int16_t*>(item.data)[index];
+        if (step.kind == StepKind::Integer) return EditInteger(value, step);
+        auto bits = static_cast<std::uint16_t>(value);
+        unsigned char bytes[2] = {static_cast<unsigned char>(bits & 0xFF),
+                                  static_cast<unsigned char>(bits >> 8)};
+        if (step.kind == StepKind::Character) return EditText(bytes, 2, step);
+        if (step.kind == StepKind::Hex) return EditHex(bytes, 2, step, true);
+        Fail(report::kIntegerItemMismatch);
+      }
+      case ItemKind::Text: {
+        const auto* text =
+            static_cast<const unsigned char*>(item.data) + std::int64_t{index} * item.length;
+        if (step.kind == StepKind::Character) return EditText(text, item.length, step);
+        if (step.kind == StepKind::Hex) return EditHex(text, item.length, step, false);
+        Fail(report::kTextItemMismatch);
+      }
+      case ItemKind::Real: {
+        float value = static_cast<const float*>(item.data)[index];
+        if (step.kind == StepKind::Real) return EditReal(value, step);
+        auto bits = std::bit_cast<std::uint32_t>(value);
+        unsigned char bytes[4];
+        for (int b = 0; b < 4; ++b) bytes[b] = static_cast<unsigned char>(bits >> (8 * b));
+        if (step.kind == StepKind::Character) return EditText(bytes, 4, step);
+        if (step.kind == StepKind::Hex) return EditHex(bytes, 4, step, true);
+        // Under E, D and G as well: only F editing of reals is offered.
+        Fail(report::kRealItemMismatch);
+      }
+    }
+    Fail(report::kIntegerItemMismatch);
+  }
+
+  void EditInteger(std::int16_t value, const Step& step) {
+    char digits[8];
+    int count = 0;
+    std::uint32_t magnitude = value < 0 ? static_cast<std::uint32_t>(-std::int32_t{value})
+                                        : static_cast<std::uint32_t>(value);
+    while (magnitude != 0) {
+      digits[7 - count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    }
+    std::int64_t zeros = std::max<std::int64_t>(std::int64_t{step.second} - count, 0);
+    char sign = 0;
+    if (value < 0) {
+      sign = '-';
+    } else if (control_.plusSign() && count + zeros > 0) {
+      sign = '+';
+    }
+    std::int64_t length = (sign != 0) + zeros + count;
+    BeginField();
+    if (length > step.width) {
+      Repeat('*', step.width);
+    } else {
+      Repeat(' ', step.width - length);
+      if (sign != 0) Put(&sign, 1);
+      Repeat('0', zeros);
+      Put(digits + 8 - count, count);
+    }
+    EndField();
+  }
+
+  void EditText(const unsigned char* text, std::int64_t length, const Step& step) {
+    std::int64_t width = step.width > 0 ? step.width : length;
+    BeginField();
+    if (width > length) {
+      Repeat(' ', width - length);
+      Put(reinterpret_cast<const char*>(text), length);
+    } else {
+      Put(reinterpret_cast<const char*>(text), width);
+    }
+    EndField();
+  }
+
+  // The bytes as hexadecimal digits, two per byte: in the given order, or from the last byte
+  // to the first when `reversed` (the value of an integer or real, most significant first).
+  void EditHex(const unsigned char* bytes, std::int64_t length, const Step& step, bool reversed) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::int64_t count = 2 * length;
+    std::int64_t width = step.width > 0 ? step.width : count;
+    BeginField();
+    Repeat('0', width - count);
+    char chunk[256];
+    int used = 0;
+    for (std::int64_t i = std::max<std::int64_t>(count - width, 0); i < count; ++i) {
+      unsigned char byte = bytes[reversed ? length - 1 - i / 2 : i / 2];
+      chunk[used++] = kDigits[(i % 2 == 0) ? byte >> 4 : byte & 0xF];
+      if (used == sizeof chunk) {
+        Put(chunk, used);
+        used = 0;
+      }
+    }
+    Put(chunk, used);
+    EndField();
+  }
+
+  void EditReal(float value, const Step& step);
+
+  // Applies the pending move before a field or literal.
+  void BeginField() {
+    Columns& columns = control_.columns();
+    if (!columns.movePending) return;
+    columns.movePending = false;
+    std::int64_t target = columns.current;
+    if (columns.randomAccess) {
+      std::int64_t stop = std::min(target, columns.furthest);
+      if (stop != position_) {
+        Flush();
+        record_.SetColumn(stop);
+        position_ = stop;
+      }
+    }
+    Repeat(' ', target - position_);
+  }
+
+  void EndField() {
+    Columns& columns = control_.columns();
+    columns.current = position_;
+    columns.furthest = std::max(columns.furthest, position_);
+  }
+
+  void Put(const char* data, std::int64_t count) {
+    if (count <= 0) return;
+    position_ = std::min(position_ + count, Columns::kColumnLimit);
+    if (count > static_cast<std::int64_t>(sizeof buffer_) - used_) {
+      Flush();
+      if (count >= static_cast<std::int64_t>(sizeof buffer_)) {
+        record_.PutChars(data, static_cast<std::size_t>(count));
+        return;
+      }
+    }
+    std::memcpy(buffer_ + used_, data, static_cast<std::size_t>(count));
+    used_ += count;
+  }
+
+  void Repeat(char c, std::int64_t count) {
+    if (count <= 0) return;
+    if (count <= static_cast<std::int64_t>(sizeof buffer_) - used_) {
+      std::memset(buffer_ + used_, c, static_cast<std::size_t>(count));
+      used_ += count;
+      position_ += count;
+      return;
+    }
+    if (c == ' ') {
+      Flush();
+      position_ = std::min(position_ + count, Columns::kColumnLimit);
+      record_.PutBlanks(count);
+      return;
+    }
+    char chunk[256];
+    std::memset(chunk, c, sizeof chunk);
+    while (count > 0) {
+      std::int64_t piece = std::min<std::int64_t>(count, sizeof chunk);
+      Put(chunk, piece);
+      count -= piece;
+    }
+  }
+
+  void Flush() {
+    if (used_ == 0) return;
+    std::int64_t count = used_;
+    used_ = 0;
+    record_.PutChars(buffer_, static_cast<std::size_t>(count));
+  }
+
+  OutputRecord& record_;
+  FormatControl control_;
+  RecordKind kind_;
+  std::int64_t position_ = 0;  // the column where the record's next character goes
+  std::int64_t used_ = 0;
+  char buffer_[512];
+};
+
+// F editing: the exact decimal value of the real, times 10 to the scale factor, rounded to
+// `d` fraction digits with halves away from zero.
+void Writer::EditReal(float value, const Step& step) {
+  std::int64_t width = step.width;
+  std::int64_t fraction = step.second;
+  BeginField();
+  if (!std::isfinite(value)) {
+    Repeat('*', width);
+    return EndField();
+  }
+  bool negative = value < 0;
+  // Every float has an exact decimal expansion of fewer than 150 significant digits.
+  // digits[0] is a carry slot; digits[i] weighs 10 to the power (exponent + 1 - i).
+  constexpr int kDigits = 151;
+  char digits[kDigits + 1] = {};
+  std::int64_t exponent = 0;
+  float magnitude = std::fabs(value);
+  if (magnitude == std::trunc(magnitude) && magnitude < 2147483648.0f) {
+    // The common whole weights, without the general conversion.
+    auto whole = static_cast<std::uint32_t>(magnitude);
+    char reversed[10];
+    int count = 0;
+    do {
+      reversed[count++] = static_cast<char>(whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    for (int i = 0; i < count; ++i) digits[1 + i] = reversed[count - 1 - i];
+    exponent = count - 1;
+  } else {
+    char text[kDigits + 16];
+    std::snprintf(text, sizeof text, "%.*e", kDigits - 1, static_cast<double>(magnitude));
+    digits[1] = static_cast<char>(text[0] - '0');
+    for (int i = 1; i < kDigits; ++i) digits[i + 1] = static_cast<char>(text[i + 1] - '0');
+    exponent = std::strtol(text + kDigits + 2, nullptr, 10);
+  }
+  exponent += control_.scale();
+
+  // Round at the first dropped digit, which weighs 10 to the power -(fraction + 1).
+  constexpr std::int64_t kSlots = kDigits + 1;
+  std::int64_t kept = exponent + fraction + 2;  // slots [0, kept) are kept
+  if (kept >= 1 && kept < kSlots) {
+    bool up = digits[kept] >= 5;
+    std::fill(digits + kept, digits + kSlots, 0);
+    for (std::int64_t i = kept - 1; up && i >= 0; --i) {
+      up = ++digits[i] == 10;
+      if (up) digits[i] = 0;
+    }
+  } else if (kept < 1) {
+    std::fill(digits, digits + kSlots, 0);
+  }
+  // Slot of the units digit, and the first slot of the integer part holding a nonzero digit.
+  std::int64_t units = exponent + 1;
+  std::int64_t first = -1;
+  for (std::int64_t i = 0; i < kSlots && i <= units; ++i) {
+    if (digits[i] != 0) {
+      first = i;
+      break;
+    }
+  }
+  std::int64_t integerDigits = first < 0 ? 0 : units - first + 1;
+  bool plus = !negative && control_.plusSign();
+  std::int64_t length = (negative || plus) + integerDigits + 1 + fraction;
+  bool leadingZero = integerDigits == 0 && (fraction == 0 || length + 1 <= width);
+  length += leadingZero;
+  if (length > width) {
+    Repeat('*', width);
+    return EndField();
+  }
+  Repeat(' ', width - length);
+  if (negative || plus) Put(negative ? "-" : "+", 1);
+  if (leadingZero) Put("0", 1);
+  char ascii[kSlots];  // the digits as characters
+  for (std::int64_t i = 0; i < kSlots; ++i) ascii[i] = static_cast<char>('0' + digits[i]);
+  // The slots [from, to) written as digits, slots outside the buffer as zeros.
+  auto putSlots = [&](std::int64_t from, std::int64_t to) {
+    if (from >= to) return;
+    Repeat('0', std::min<std::int64_t>(to, 0) - from);
+    std::int64_t inFrom = std::max<std::int64_t>(from, 0);
+    std::int64_t inTo = std::min(to, kSlots);
+    if (inFrom < inTo) Put(ascii + inFrom, inTo - inFrom);
+    Repeat('0', to - std::max(inTo, inFrom));
+  };
+  if (integerDigits > 0) putSlots(first, units + 1);
+  Put(".", 1);
+  putSlots(units + 1, units + 1 + fraction);
+  EndField();
+}
+
+}  // namespace
+
+void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items,
+               RecordKind kind) {
+  Writer(record, format, kind).Run(items);
+}
+
+void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items) {
+  EditWrite(record, format, items, RecordKind::Unit);
+}
+
+}  // namespace zelkova

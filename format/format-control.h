@@ -1,0 +1,97 @@
+// Format control: the walk over a compiled format that hands each item its data step.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "format/compiled-format.h"
+
+namespace zelkova {
+
+// What format control asks of the statement that walks it.
+class FormatHost {
+ public:
+  // Transfers a literal: a WRITE puts it into the record, a READ fails.
+  virtual void TransferLiteral(const char* text, std::size_t length) = 0;
+  // Ends the current record and begins the next; format control resets the columns after.
+  virtual void EndRecord() = 0;
+  // True when a '$' or '\' takes effect (a WRITE on a terminal unit).
+  virtual bool IsTerminal() const = 0;
+  // True when a record end right after another record end changes nothing (an internal
+  // record, which never advances), so that passes of a group made only of record ends and
+  // moves need not be walked.
+  virtual bool RecordEndsRepeatFreely() const = 0;
+  [[noreturn]] virtual void Fail(int number) = 0;
+
+ protected:
+  ~FormatHost() = default;
+};
+
+// The columns of the current record, shared by format control and the editing. Columns
+// count from 0 and saturate at kColumnLimit.
+struct Columns {
+  static constexpr std::int64_t kColumnLimit = std::int64_t{1} << 62;
+
+  std::int64_t current = 0;   // where the next transfer starts, a pending move included
+  std::int64_t furthest = 0;  // the highest column any transfer of this record reached
+  bool movePending = false;   // `current` was set by positioning and not yet reached
+  bool randomAccess = false;  // set by the first backward move; lasts to the end
+};
+
+// The state with which one statement walks one compiled format. No heap and no recursion:
+// groups live on a fixed stack, 16 inner levels at most (the compiler refuses more).
+class FormatControl {
+ public:
+  FormatControl(const CompiledFormat& format, FormatHost& host, bool blankZero)
+      : steps_(format.steps.data()),
+        literals_(format.literals.data()),
+        host_(host),
+        blankZero_(blankZero) {}
+
+  // The data step that edits the waiting item (`itemWaiting`), or the step at which format
+  // control ended: an End step when an item is waiting and no data step is left for it.
+  // Without an item waiting any step returned ends format control; call no more.
+  const Step& NextDataStep(bool itemWaiting) {
+    if (--repeatsLeft_ > 0) {
+      if (!itemWaiting) columns_.movePending = false;
+      return *current_;
+    }
+    return Advance(itemWaiting);
+  }
+
+  Columns& columns() { return columns_; }
+  std::int16_t scale() const { return scale_; }
+  bool plusSign() const { return plusSign_; }
+  bool blankZero() const { return blankZero_; }
+  bool noLineEnd() const { return noLineEnd_; }
+
+ private:
+  struct Frame {
+    std::int32_t start = 0;   // the step just after the group-open step
+    std::int32_t passes = 0;  // passes left, this one included
+    bool walked = false;      // one pass was walked and found to transfer something
+  };
+
+  const Step& Advance(bool itemWaiting);
+  void EndRecord();
+  void Move(const Step& step);
+  // Called at a group close with passes left: true when the remaining passes were computed.
+  bool ComputeRemainingPasses(const Frame& frame, std::int32_t close);
+
+  const Step* steps_;
+  const char* literals_;
+  FormatHost& host_;
+  const Step* current_ = nullptr;
+  std::int32_t position_ = 0;
+  std::int32_t repeatsLeft_ = 0;
+  std::array<Frame, 17> stack_{};
+  int depth_ = 0;
+  Columns columns_;
+  std::int16_t scale_ = 0;
+  bool plusSign_ = false;
+  bool blankZero_;
+  bool noLineEnd_ = false;
+};
+
+}  // namespace zelkova

@@ -1,0 +1,169 @@
+// Records over strings for the format tests.
+#include "format/record-double.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zelkova {
+namespace {
+
+// A unit's record in a test never needs more; beyond it the fake disk is full.
+constexpr std::size_t kUnitRecordLimit = std::size_t{1} << 20;
+
+}  // namespace
+
+FakeOutputRecord FakeOutputRecord::Unit(bool terminal) { return {terminal, false, 0}; }
+
+FakeOutputRecord FakeOutputRecord::Internal(std::size_t length) { return {false, true, length}; }
+
+FakeOutputRecord::FakeOutputRecord(bool terminal, bool internal, std::size_t length)
+    : terminal_(terminal), internal_(internal), length_(length) {
+  if (internal_) record_.assign(length_, ' ');
+}
+
+void FakeOutputRecord::Log(const std::string& action) {
+  if (!trace_.empty()) trace_ += ' ';
+  trace_ += action;
+}
+
+void FakeOutputRecord::Place(const char* data, char fill, std::size_t count) {
+  std::size_t limit = internal_ ? (ended_ ? 0 : length_) : kUnitRecordLimit;
+  if (count > limit - std::min(position_, limit)) {
+    Fail(internal_ ? report::kInternalOverflow : report::kDiskFull);
+  }
+  if (record_.size() < position_ + count) record_.resize(position_ + count, ' ');
+  for (std::size_t i = 0; i < count; ++i) record_[position_ + i] = data ? data[i] : fill;
+  position_ += count;
+}
+
+void FakeOutputRecord::PutChars(const char* data, std::size_t count) {
+  Log("put '" + std::string(data, count) + "'");
+  Place(data, 0, count);
+}
+
+void FakeOutputRecord::PutBlanks(std::int64_t count) {
+  Log("blanks(" + std::to_string(count) + ")");
+  if (count <= 0) return;
+  if (static_cast<std::uint64_t>(count) > std::numeric_limits<std::size_t>::max() / 2) {
+    Fail(internal_ ? report::kInternalOverflow : report::kDiskFull);
+  }
+  Place(nullptr, ' ', static_cast<std::size_t>(count));
+}
+
+void FakeOutputRecord::SetColumn(std::int64_t column) {
+  Log("column(" + std::to_string(column) + ")");
+  position_ = static_cast<std::size_t>(column);
+}
+
+void FakeOutputRecord::EndOutputRecord() {
+  Log("end");
+  if (internal_) {
+    if (!ended_) records_.push_back(record_);
+    ended_ = true;
+    position_ = length_;
+    return;
+  }
+  records_.push_back(record_);
+  record_.clear();
+  position_ = 0;
+}
+
+void FakeOutputRecord::FinishWrite(bool dollarSeen) {
+  Log(dollarSeen ? "finish($)" : "finish");
+  finished_ = true;
+}
+
+void FakeOutputRecord::Fail(int number) {
+  Log("fail(" + std::to_string(number) + ")");
+  throw ErrorStop(number, StatementKind::Write, internal_ ? "internal" : "test");
+}
+
+FakeInputRecord FakeInputRecord::Internal(std::string_view text) { return {true, text}; }
+
+FakeInputRecord FakeInputRecord::Lines(std::string_view text) { return {false, text}; }
+
+FakeInputRecord::FakeInputRecord(bool internal, std::string_view text) : internal_(internal) {
+  if (internal_) {
+    lines_.emplace_back(text);
+    return;
+  }
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines_.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+void FakeInputRecord::Log(const std::string& action) {
+  if (!trace_.empty()) trace_ += ' ';
+  trace_ += action;
+}
+
+std::string_view FakeInputRecord::Line() const {
+  if (line_ >= lines_.size()) return {};
+  return lines_[line_];
+}
+
+int FakeInputRecord::NextChar() {
+  if (internal_) {
+    ++charsRead_;
+    if (position_ >= static_cast<std::int64_t>(lines_[0].size())) {
+      position_ = std::min(position_ + 1, std::numeric_limits<std::int64_t>::max() / 2);
+      return ' ';
+    }
+    return static_cast<unsigned char>(lines_[0][static_cast<std::size_t>(position_++)]);
+  }
+  if (line_ >= lines_.size()) Fail(report::kEndOfFile);
+  if (position_ >= static_cast<std::int64_t>(Line().size())) return kRecordEnd;
+  ++charsRead_;
+  return static_cast<unsigned char>(Line()[static_cast<std::size_t>(position_++)]);
+}
+
+std::int64_t FakeInputRecord::SkipChars(std::int64_t count) {
+  std::int64_t taken = count;
+  if (internal_) {
+    position_ = std::min(position_ + count, std::numeric_limits<std::int64_t>::max() / 2);
+  } else {
+    if (line_ >= lines_.size()) Fail(report::kEndOfFile);
+    taken = std::min(count, static_cast<std::int64_t>(Line().size()) - position_);
+    position_ += taken;
+  }
+  Log("skip(" + std::to_string(count) + ")=" + std::to_string(taken));
+  return taken;
+}
+
+bool FakeInputRecord::AtEndlessBlanks() const {
+  return internal_ && position_ >= static_cast<std::int64_t>(lines_[0].size());
+}
+
+void FakeInputRecord::SeekColumn(std::int64_t column) {
+  Log("seek(" + std::to_string(column) + ")");
+  std::int64_t target = (internal_ ? base_ : 0) + column;
+  if (target < position_) movedBack_ = true;
+  position_ = target;
+}
+
+bool FakeInputRecord::Refetched() const {
+  return movedBack_ && position_ - (internal_ ? base_ : 0) <= refetchBelow_;
+}
+
+void FakeInputRecord::EndInputRecord() {
+  Log("end");
+  movedBack_ = false;
+  if (internal_) {
+    base_ = position_;
+    return;
+  }
+  if (line_ >= lines_.size()) Fail(report::kEndOfFile);
+  ++line_;
+  position_ = 0;
+}
+
+void FakeInputRecord::Fail(int number) {
+  Log("fail(" + std::to_string(number) + ")");
+  throw ErrorStop(number, StatementKind::Read, internal_ ? "internal" : "test");
+}
+
+}  // namespace zelkova
