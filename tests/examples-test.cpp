@@ -8,7 +8,7 @@
 
 #include "tests/program-runner.h"
 
-namespace zelkova::testing {
+namespace zelkova::runs {
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,4 +40,4 @@ TEST(ExamplesTest, EachExampleConvertsToItsExpectedFile) {
 }
 
 }  // namespace
-}  // namespace zelkova::testing
+}  // namespace zelkova::runs

@@ -1,7 +1,7 @@
 // Data files and the link files expected from them, computed independently of the program.
 #include "tests/link-file.h"
 
-namespace zelkova::testing {
+namespace zelkova::runs {
 namespace {
 
 // An integer right-justified in `width` columns, or `width` asterisks when it does not fit.
@@ -63,4 +63,4 @@ std::vector<int> RowNumbers(std::size_t n) {
   return rows;
 }
 
-}  // namespace zelkova::testing
+}  // namespace zelkova::runs

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace zelkova::testing {
+namespace zelkova::runs {
 
 using Matrix = std::vector<std::vector<int>>;
 
@@ -24,4 +24,4 @@ std::vector<int> RowNumbers(std::size_t n);
 // The head line alone, with its line end.
 std::string HeadLine(std::size_t nodeCount, bool floatWeights);
 
-}  // namespace zelkova::testing
+}  // namespace zelkova::runs

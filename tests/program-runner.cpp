@@ -15,7 +15,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace zelkova::testing {
+namespace zelkova::runs {
 namespace {
 
 void MakePipe(int (&ends)[2]) {
@@ -155,4 +155,4 @@ std::string AnswerLines(const std::vector<std::string>& answers) {
   return text;
 }
 
-}  // namespace zelkova::testing
+}  // namespace zelkova::runs

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zelkova::testing {
+namespace zelkova::runs {
 
 struct RunResult {
   int status = -1;        // the exit status; -1 when the process ended by a signal
@@ -42,4 +42,4 @@ std::string ReadFile(const std::filesystem::path& file);
 // The answers of a piped run: one line each, every one ended by LF.
 std::string AnswerLines(const std::vector<std::string>& answers);
 
-}  // namespace zelkova::testing
+}  // namespace zelkova::runs

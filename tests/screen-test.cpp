@@ -13,7 +13,7 @@
 #include "tests/link-file.h"
 #include "tests/program-runner.h"
 
-namespace zelkova::testing {
+namespace zelkova::runs {
 namespace {
 
 std::string Quote(const std::string& text) {
@@ -156,9 +156,9 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
   EXPECT_TRUE(Shows(screen, 3, 3, " 12345678901234567890123456789012345678901234567890"));
   for (int row = 4; row <= 7; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_TRUE(
-        Shows(screen, row, 3, " " + dataLines[static_cast<std::size_t>(row - 4)].substr(0, 50)))
-        << Dump(screen);
+    std::string shown(1, ' ');  // the 1X before the line
+    shown += dataLines[static_cast<std::size_t>(row - 4)].substr(0, 50);
+    EXPECT_TRUE(Shows(screen, row, 3, shown)) << Dump(screen);
   }
   EXPECT_TRUE(Shows(screen, 4, 55, "<- First four lines"));
   EXPECT_TRUE(Shows(screen, 5, 55, "<- of your data file"));
@@ -195,4 +195,4 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
 }
 
 }  // namespace
-}  // namespace zelkova::testing
+}  // namespace zelkova::runs

@@ -10,7 +10,7 @@
 #include "tests/link-file.h"
 #include "tests/program-runner.h"
 
-namespace zelkova::testing {
+namespace zelkova::runs {
 namespace {
 
 using ::testing::HasSubstr;
@@ -297,7 +297,7 @@ TEST_F(WholeRunTest, FewerRowsThanNodesKeepsEveryLinkLine) {
   const RunResult result = Run(d);
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.err, StartsWith(ReportStart("F6501", "READ(data.txt")));
-  EXPECT_THAT(result.err, testing::EndsWith("\r\n"));
+  EXPECT_THAT(result.err, ::testing::EndsWith("\r\n"));
   // Every row present was converted; columns 8 and 9 of each short line read as 0.
   EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(7), false, false));
 }
@@ -394,4 +394,4 @@ TEST_F(WholeRunTest, EndOfAnswersStopsTheRun) {
 }
 
 }  // namespace
-}  // namespace zelkova::testing
+}  // namespace zelkova::runs
