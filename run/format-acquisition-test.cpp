@@ -1,0 +1,104 @@
+// Tests of the conversion of a format line's F descriptors and of the choice of OutputFormat.
+#include "run/format-acquisition.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run/convert-matrix.h"
+
+namespace zelkova {
+namespace {
+
+FormatText Text(const std::string& text) {
+  FormatText result;
+  result.fill(' ');
+  for (std::size_t i = 0; i < text.size() && i < result.size(); ++i) result[i] = text[i];
+  return result;
+}
+
+// "(" and `blanks` blanks before `tail`.
+std::string Spaced(std::size_t blanks, const char* tail) {
+  std::string text = "(";
+  text.append(blanks, ' ');
+  text += tail;
+  return text;
+}
+
+// "(" and the letter, `digits` digits and `tail`.
+std::string LongWidth(const char* letter, std::size_t digits, const char* tail) {
+  std::string text = "(";
+  text += letter;
+  text.append(digits, '4');
+  text += tail;
+  return text;
+}
+
+std::string Trimmed(const FormatText& text) {
+  std::string result(text.data(), text.size());
+  result.erase(result.find_last_not_of(' ') + 1);
+  return result;
+}
+
+TEST(ConvertFDescriptorsTest, Cases) {
+  struct Case {
+    int line;
+    std::string formatLine;
+    std::string converted;
+    FormatLineFault fault;
+    int position;
+  };
+  const Case cases[] = {
+      {__LINE__, "(10F5.2)", "(10i5  )", FormatLineFault::None, 0},
+      {__LINE__, "(I3,20F4.1)", "(I3,20i4  )", FormatLineFault::None, 0},
+      {__LINE__, "(F3.0,20F4.0)", "(i3  ,20i4  )", FormatLineFault::None, 0},
+      {__LINE__, "(8F6.10)", "(8i6  0)", FormatLineFault::None, 0},
+      {__LINE__, "(10f5.2)", "(10i5  )", FormatLineFault::None, 0},
+      {__LINE__, "(10E5.2,D3.1,G4.1)", "(10E5.2,D3.1,G4.1)", FormatLineFault::None, 0},
+      {__LINE__, "(i3)(F4.1)", "(i3)(F4.1)", FormatLineFault::None, 0},
+      {__LINE__, "(10F5)", "(10i5)", FormatLineFault::NoPoint, 6},
+      {__LINE__, "(10F5.)", "(10i5 )", FormatLineFault::BadDigit, 7},
+      {__LINE__, "(10F)", "(10i)", FormatLineFault::NoPoint, 70},
+      // A descriptor letter at position 50 is converted; one at 51 is not.
+      {__LINE__, Spaced(48, "F4.1)"), Spaced(48, "i4  )"), FormatLineFault::None, 0},
+      {__LINE__, Spaced(49, "F4.1)"), Spaced(49, "F4.1)"), FormatLineFault::None, 0},
+      // A point at position 70 has nothing after it.
+      {__LINE__, LongWidth("F", 67, "."), LongWidth("i", 67, ""), FormatLineFault::BadDigit, 71},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    FormatText text = Text(c.formatLine);
+    const FormatLineCheck check = ConvertFDescriptors(text);
+    EXPECT_EQ(check.fault, c.fault);
+    EXPECT_EQ(check.position, c.position);
+    EXPECT_EQ(Trimmed(text), c.converted);
+  }
+}
+
+TEST(HasOpeningParenthesisTest, OnlyWithinTheFirstFiftyPositions) {
+  EXPECT_TRUE(HasOpeningParenthesis(Text(std::string(49, ' ') + "(5i1)")));
+  EXPECT_FALSE(HasOpeningParenthesis(Text(std::string(50, ' ') + "(5i1)")));
+  EXPECT_TRUE(HasOpeningParenthesis(Text("rows (5i1)")));
+  EXPECT_FALSE(HasOpeningParenthesis(Text("")));
+}
+
+TEST(ChooseOutputFormatTest, WidthFollowsTheNodeCount) {
+  struct Case {
+    int line;
+    int nodeCount;
+    bool floatWeights;
+    const char* format;
+  };
+  const Case cases[] = {
+      {__LINE__, 5, false, "(2i3,i2)  "},    {__LINE__, 99, true, "(2i3,f2.0)"},
+      {__LINE__, 100, false, "(2i4,i2)  "},  {__LINE__, 999, true, "(2i4,f2.0)"},
+      {__LINE__, 1000, false, "(2i5,i2)  "}, {__LINE__, 2000, true, "(2i5,f2.0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ChooseOutputFormat(c.nodeCount, c.floatWeights), c.format);
+  }
+}
+
+}  // namespace
+}  // namespace zelkova
