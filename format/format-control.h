@@ -31,7 +31,7 @@ class FormatHost {
 // The columns of the current record, shared by format control and the editing. Columns
 // count from 0 and saturate at kColumnLimit.
 struct Columns {
-  static constexpr std::int64_t kColumnLimit = std::int64_t{1} << 62;
+  static constexpr std::int64_t kColumnLimit = (std::int64_t{1} << 62) - 1;
 
   std::int64_t current = 0;   // where the next transfer starts, a pending move included
   std::int64_t furthest = 0;  // the highest column any transfer of this record reached
