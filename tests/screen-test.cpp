@@ -56,7 +56,7 @@ class TmuxSession {
   ~TmuxSession() { Tmux("kill-server"); }
 
   std::string Tmux(const std::string& arguments) {
-    return Capture("tmux -L " + Quote(socket_) + " " + arguments + " 2>/dev/null");
+    return Capture("tmux -u -L " + Quote(socket_) + " " + arguments + " 2>/dev/null");
   }
 
   // Types `text` and Enter.
@@ -133,8 +133,7 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
 
   TmuxSession tmux(folder);
   auto screen = tmux.WaitFor([](const auto& s) { return Shows(s, 24, 0, " press Enter"); });
-  SCOPED_TRACE(Dump(screen));
-  EXPECT_TRUE(Shows(screen, 10, 36, "zelkova"));
+  EXPECT_TRUE(Shows(screen, 10, 36, "zelkova")) << Dump(screen);
   EXPECT_TRUE(Shows(screen, 18, 11, "A utility program for converting adjacency matrices"));
   EXPECT_TRUE(Shows(screen, 24, 0, " press Enter to continue"));
 
@@ -167,20 +166,23 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
 
   // Node count, format line, skip lines, weights, zeros, IDs, digits, spaces.
   for (const char* answer : {"40", "n", "n", "i", "n", "n", "2"}) tmux.Type(answer);
-  screen = tmux.WaitFor([](const auto& s) { return Shows(s, 17, 6, "How many spaces"); });
+  screen = tmux.WaitFor([](const auto& s) { return Shows(s, 17, 5, "How many spaces"); });
   tmux.Type("0");
   screen =
       tmux.WaitFor([&](const auto& s) { return Shows(s, 21, 2, dataLines.back().substr(0, 75)); });
   EXPECT_TRUE(Shows(screen, 9, 5, " How many nodes in the matrix? (5-2000) 40")) << Dump(screen);
   EXPECT_TRUE(
       Shows(screen, 11, 5, " Do you want to keep links with weight=0 in the output? (y/n) n"));
-  EXPECT_TRUE(Shows(screen, 13, 5, "  Does each row begin with an ID number? (y/n) n"));
+  // Questions written right after a reading, with no erase before them, lose their first
+  // character to carriage control.
+  EXPECT_TRUE(Shows(screen, 13, 5, " Does each row begin with an ID number? (y/n) n"))
+      << Dump(screen);
   EXPECT_TRUE(
       Shows(screen, 15, 5, " How many digits per column of the matrix? (including spaces) 2"));
-  EXPECT_TRUE(Shows(screen, 17, 5, " How many spaces before the start of the first column? 0"));
-  EXPECT_TRUE(Shows(screen, 18, 5, " Format used: ( 40i2)"));
-  EXPECT_NE(screen[20].find(" last line of data read"), std::string::npos);
-  EXPECT_TRUE(Shows(screen, 20, 5, " ")) << Dump(screen);
+  EXPECT_TRUE(Shows(screen, 17, 5, "How many spaces before the start of the first column? 0"));
+  EXPECT_TRUE(Shows(screen, 18, 5, "Format used: ( 40i2)"));
+  // The label follows a record that ended with $ and is shown whole; its byte 0x19 is one cell.
+  EXPECT_TRUE(Shows(screen, 20, 5, " \u2193 last line of data read")) << Dump(screen);
   EXPECT_TRUE(Shows(screen, 21, 2, dataLines.back().substr(0, 75)));
   EXPECT_TRUE(Shows(screen, 21, 77, "   "));
 
