@@ -1,0 +1,82 @@
+// Test support for the unit layer: a run on the operating-system double with the standard
+// streams in memory, small record helpers, and the check that a statement stops the run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "units/error-stop.h"
+#include "units/os-double.h"
+#include "units/os.h"
+#include "units/units.h"
+
+namespace zelkova::testing {
+
+// Units on the double; files pass through to the real system.
+struct MemoryRun {
+  explicit MemoryRun(std::vector<std::string> reads = {}, bool inputTerminal = false,
+                     bool outputTerminal = false)
+      : real(MakePosixOs(0, nullptr)), os(*real) {
+    os.UseMemoryConsole(std::move(reads), inputTerminal, outputTerminal);
+    units = std::make_unique<Units>(os);
+  }
+  std::unique_ptr<Os> real;
+  OsDouble os;
+  std::unique_ptr<Units> units;
+};
+
+// One WRITE of one record.
+inline void WriteRecord(Units& units, int unit, const std::string& text, bool dollar = false) {
+  OutputRecord& r = units.StartWrite(unit);
+  r.PutChars(text.data(), text.size());
+  r.EndOutputRecord();
+  r.FinishWrite(dollar);
+}
+
+// The characters of the current record up to its end.
+inline std::string TakeRecord(InputRecord& r, std::size_t most = 1u << 20) {
+  std::string text;
+  for (int c; text.size() < most && (c = r.NextChar()) != InputRecord::kRecordEnd;) {
+    text += static_cast<char>(c);
+  }
+  return text;
+}
+
+// One READ of one record.
+inline std::string ReadRecord(Units& units, int unit) {
+  InputRecord& r = units.StartRead(unit);
+  std::string text = TakeRecord(r);
+  r.EndInputRecord();
+  return text;
+}
+
+// Success when `body` stops the run with this report number, statement and name.
+inline ::testing::AssertionResult Stops(const std::function<void()>& body, int number,
+                                        StatementKind kind, const std::string& name) {
+  try {
+    body();
+  } catch (const ErrorStop& stop) {
+    if (stop.number() == number && stop.kind() == kind && stop.name() == name) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "stopped with " << stop.what() << " (" << stop.detail() << ")";
+  }
+  return ::testing::AssertionFailure() << "did not stop";
+}
+
+// The detail of the stop that `body` raises, or "no stop".
+inline std::string StopDetail(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ErrorStop& stop) {
+    return stop.detail();
+  }
+  return "no stop";
+}
+
+}  // namespace zelkova::testing
