@@ -178,7 +178,7 @@ TEST_F(FileSelection, AskedAgainUntilTheDataFileIsFound) {
     SCOPED_TRACE(row);
     EXPECT_EQ(session.Row(row), Blanks(80));
   }
-  EXPECT_EQ(session.Text(27, 6, 4), "   ");
+  EXPECT_EQ(session.Text(27, 6, 3), "   ");
   EXPECT_EQ(session.Text(1, 12, 21), "File will be created:");
   EXPECT_EQ(session.events().scrolledLines, 0);
 }
@@ -233,7 +233,7 @@ TEST_F(FileSelection, ANameIsCutToSixteenCharacters) {
     ASSERT_TRUE(WaitForDataPrompt(session, 2));
     session.Type(longName + "\r");
     ASSERT_TRUE(WaitForDataPrompt(session, 6));
-    EXPECT_EQ(session.Text(1, 3, 34), "File not found: abcdefghijklmnop ");
+    EXPECT_EQ(session.Text(1, 3, 33), "File not found: abcdefghijklmnop ");
     session.Type("data.txt\r");
     ASSERT_TRUE(WaitForOutputPrompt(session, 7));
     session.Type("out.txt\r");

@@ -16,6 +16,7 @@ std::string Blanks(int count) { return std::string(static_cast<std::size_t>(coun
 TEST(ScreenConventions, PromptAfterAReadErasesTheRowAndTakesTheAnswerAfterTheText) {
   ScreenSession session([](Console& console) {
     console.SetVideoMode(3);
+    console.WritePrompt("");  // the next record is shown whole
     console.PromptAt(0, 12, std::string(79, '#'));
     console.ReadLetter();  // the console is at a line start after this
     console.PlacePrompt(5, 12, "Number of nodes: ");
@@ -25,7 +26,7 @@ TEST(ScreenConventions, PromptAfterAReadErasesTheRowAndTakesTheAnswerAfterTheTex
     std::int16_t endPosition = 0;
     AnswerLine line;
     reader.ReadNumber(console, value, number, endPosition, line);
-    console.PromptAt(0, 20, "number " + std::to_string(number));
+    console.PromptAt(0, 20, " number " + std::to_string(number));
   });
   ASSERT_TRUE(session.WaitForText(0, 12, std::string(79, '#')));
   session.Type("\r");
@@ -44,8 +45,10 @@ TEST(ScreenConventions, PromptAfterAReadErasesTheRowAndTakesTheAnswerAfterTheTex
 TEST(ScreenConventions, PromptWithALineEndOwedStartsTheBlanksOnTheRowBelow) {
   ScreenSession session([](Console& console) {
     console.SetVideoMode(3);
+    console.WritePrompt("");  // the next record is shown whole
     console.PromptAt(0, 13, std::string(79, '#'));
-    console.WriteLine(" owed");  // a record without '$': its line end is owed
+    console.SetCursor(0, 0);
+    console.WriteLine("owed");  // a record without '$': its line end is owed
     console.PlacePrompt(5, 12, "Question: ");
     console.ReadLetter();
   });
@@ -125,7 +128,7 @@ TEST(ScreenConventions, ClearingHomesTheCursor) {
 TEST(ScreenConventions, CursorTakesTheColumnFirst) {
   ScreenSession session([](Console& console) {
     console.SetVideoMode(3);
-    console.PromptAt(55, 4, "X");
+    console.PromptAt(55, 4, " X");
     console.ReadLetter();
   });
   ASSERT_TRUE(session.WaitForText(55, 4, "X"));
@@ -153,7 +156,7 @@ TEST(ScreenConventions, OneLetterAnswers) {
       console.SetVideoMode(3);
       console.PlacePrompt(5, 10, "Okay? ");
       const char letter = console.ReadLetter();
-      console.PromptAt(0, 20, std::string("[") + letter + "]");
+      console.PromptAt(0, 20, std::string(" [") + letter + "]");
     });
     ASSERT_TRUE(session.WaitForText(5, 10, "Okay? "));
     session.Type(c.typed + "\r");
@@ -192,8 +195,8 @@ TEST(NumberReader, TypedAtTheConsole) {
       line.fill('x');
       reader.ReadNumber(console, value, number, endPosition, line);
       console.PromptAt(0, 20,
-                       std::to_string(number) + " " + std::to_string(endPosition) + " [" + line[0] +
-                           line[79] + "]");
+                       " " + std::to_string(number) + " " + std::to_string(endPosition) + " [" +
+                           line[0] + line[79] + "]");
     });
     ASSERT_TRUE(session.WaitForText(5, 10, "Number: "));
     session.Type(c.typed + "\r");
@@ -235,7 +238,7 @@ TEST(ScreenConventions, EndOfFileAtEachConsoleReadStopsTheRun) {
     SCOPED_TRACE(c.line);
     ScreenSession session([&c](Console& console) {
       console.SetVideoMode(3);
-      console.PromptAt(0, 0, "ready");
+      console.PromptAt(0, 0, " ready");
       c.body(console);
       console.PromptAt(0, 10, "not stopped");
     });
