@@ -194,9 +194,15 @@ TEST(NumberReader, TypedAtTheConsole) {
       AnswerLine line;
       line.fill('x');
       reader.ReadNumber(console, value, number, endPosition, line);
-      console.PromptAt(0, 20,
-                       " " + std::to_string(number) + " " + std::to_string(endPosition) + " [" +
-                           line[0] + line[79] + "]");
+      std::string shown = " ";  // taken as carriage control after the read
+      shown += std::to_string(number);
+      shown += ' ';
+      shown += std::to_string(endPosition);
+      shown += " [";
+      shown += line[0];
+      shown += line[79];
+      shown += ']';
+      console.PromptAt(0, 20, shown);
     });
     ASSERT_TRUE(session.WaitForText(5, 10, "Number: "));
     session.Type(c.typed + "\r");
