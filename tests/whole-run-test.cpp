@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -300,6 +301,104 @@ TEST_F(WholeRunTest, FewerRowsThanNodesKeepsEveryLinkLine) {
   EXPECT_THAT(result.err, ::testing::EndsWith("\r\n"));
   // Every row present was converted; columns 8 and 9 of each short line read as 0.
   EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(7), false, false));
+}
+
+TEST_F(WholeRunTest, RowsThatCannotBeDecodedStopTheRun) {
+  struct Case {
+    int line;
+    std::string formatLine;  // empty: the format is built for one digit per column
+    std::string badRow;      // replaces row 3
+    std::string report;
+    std::size_t rowsConverted;
+  };
+  const Case cases[] = {
+      {__LINE__, "", "12.45", "F6101", 2},
+      {__LINE__, "", "1x345", "F6101", 2},
+      {__LINE__, "(5E1.0)", "", "F6207", 0},
+      {__LINE__, "(5L1)", "", "F6207", 0},
+      {__LINE__, "(1x)", "", "F6207", 0},
+      // The notation needs "(" first: text before it passes the format-line test only.
+      {__LINE__, "rows are (5i1)", "", "F6981", 0},
+  };
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove(folder_ / "links.txt");
+    std::string rows = MatrixLines(matrix, 1);
+    if (!c.badRow.empty()) rows.replace(2 * 7, 5, c.badRow);
+    WriteFile(folder_ / "data.txt", c.formatLine.empty() ? rows : c.formatLine + "\r\n" + rows);
+    Dialogue d;
+    d.nodeCount = "5";
+    d.formatLine = !c.formatLine.empty();
+    const RunResult result = Run(d);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, StartsWith(ReportStart(c.report, "READ(internal")));
+    const Matrix converted(matrix.begin(), matrix.begin() + static_cast<long>(c.rowsConverted));
+    // The rows before the bad one are in the file (fewer than 100 nodes: the same head line).
+    EXPECT_EQ(Output(), ExpectedLinks(converted, RowNumbers(5), false, false));
+  }
+}
+
+TEST_F(WholeRunTest, ShortFormatsReadOnAlongTheSameLine) {
+  // Twenty fields of three columns for 30 nodes: the format reverts within each 90-column line.
+  const Matrix matrix = MakeMatrix(30, 1, 99, 3);
+  WriteFile(folder_ / "data.txt", "(20i3)\r\n" + MatrixLines(matrix, 3));
+  Dialogue d;
+  d.nodeCount = "30";
+  d.formatLine = true;
+  ExpectNormalEnd(Run(d));
+  EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(30), false, false));
+}
+
+TEST_F(WholeRunTest, BuiltFormatsFromOddAnswers) {
+  struct Case {
+    int line;
+    int columnWidth;
+    int leadingSpaces;
+    bool keepZeros;
+    std::string shown;
+  };
+  const Case cases[] = {
+      // Width 0 reads every value as 0.
+      {__LINE__, 0, 0, true, "(  5i0)"},
+      {__LINE__, 0, 0, false, "(  5i0)"},
+      // Spaces below 1 leave the X out.
+      {__LINE__, 1, -3, false, "(  5i1)"},
+      {__LINE__, 1, 2, false, "( 2x,  5i1)"},
+  };
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove(folder_ / "links.txt");
+    std::string rows;
+    for (const auto& row : matrix) {
+      rows += std::string(static_cast<std::size_t>(std::max(c.leadingSpaces, 0)), ' ');
+      for (const int value : row) rows += std::to_string(value);
+      rows += "\r\n";
+    }
+    WriteFile(folder_ / "data.txt", rows);
+    Dialogue d;
+    d.nodeCount = "5";
+    d.keepZeros = c.keepZeros;
+    d.columnWidth = c.columnWidth;
+    d.leadingSpaces = c.leadingSpaces;
+    const RunResult result = RunZelkova(folder_.path(), Answers(d));
+    ExpectNormalEnd(result);
+    EXPECT_THAT(result.out, HasSubstr(" Format used: " + c.shown));
+    const Matrix expected = c.columnWidth == 0 ? Matrix(5, std::vector<int>(5, 0)) : matrix;
+    EXPECT_EQ(Output(), ExpectedLinks(expected, RowNumbers(5), false, c.keepZeros));
+  }
+}
+
+TEST_F(WholeRunTest, SkippingMoreLinesThanTheFileHasStopsTheRun) {
+  WriteFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+  Dialogue d;
+  d.nodeCount = "5";
+  d.linesToSkip = 6;
+  const RunResult result = Run(d);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, StartsWith(ReportStart("F6501", "READ(data.txt")));
+  EXPECT_EQ(Output(), "");
 }
 
 TEST_F(WholeRunTest, RefusedAnswersAreAskedAgain) {
