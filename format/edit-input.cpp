@@ -168,6 +168,7 @@ class Reader final : public FormatHost {
 
   bool IsTerminal() const override { return false; }
   bool RecordEndsRepeatFreely() const override { return kind_ == RecordKind::Internal; }
+  std::int64_t Position() const override { return position_; }
   [[noreturn]] void Fail(int number) override {
     record_.Fail(number);
     std::abort();  // Fail never returns

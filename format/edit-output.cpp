@@ -47,6 +47,7 @@ class Writer final : public FormatHost {
 
   bool IsTerminal() const override { return record_.IsTerminal(); }
   bool RecordEndsRepeatFreely() const override { return kind_ == RecordKind::Internal; }
+  std::int64_t Position() const override { return position_; }
 
   [[noreturn]] void Fail(int number) override {
     Flush();

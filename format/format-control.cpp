@@ -148,14 +148,23 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         break;
       case StepKind::GroupOpen:
         Check(depth_ < static_cast<int>(stack_.size()));
-        stack_[depth_++] = Frame{position_, step.repeat, false};
+        stack_[depth_++] = Frame{position_, step.repeat, Passes::Unknown, State()};
         break;
       case StepKind::GroupClose: {
         Check(depth_ > 0);
         Frame& frame = stack_[depth_ - 1];
         if (--frame.passes > 0) {
-          if (frame.walked || !ComputeRemainingPasses(frame, position_ - 1)) {
-            frame.walked = true;
+          if (frame.kind == Passes::Unknown)
+            frame.kind = ComputeRemainingPasses(frame, position_ - 1);
+          bool again = frame.kind == Passes::Walk;
+          if (frame.kind == Passes::Repeat) {
+            // A pass that ends in the state it began with does the same again, and writes
+            // the same characters over themselves: the remaining passes change nothing.
+            PassState now = State();
+            again = !(now == frame.before);
+            frame.before = now;
+          }
+          if (again) {
             position_ = frame.start;
             break;
           }
@@ -199,8 +208,11 @@ void FormatControl::Move(const Step& step) {
 // already made, a random-access switch already happened, and its moves compose into one
 // transform of the current column, applied once for all remaining passes. Record ends are
 // allowed where a second record end changes nothing; the passes after the first then leave
-// everything as it is.
-bool FormatControl::ComputeRemainingPasses(const Frame& frame, std::int32_t close) {
+// everything as it is. A group with a data step transfers an item in every pass; one with
+// literals but no data step is repeated until its passes stop changing the record state; one
+// that ends a unit's record makes a record in every pass.
+FormatControl::Passes FormatControl::ComputeRemainingPasses(const Frame& frame,
+                                                            std::int32_t close) {
   struct Level {
     Transform transform;
     std::int32_t repeat = 1;
@@ -208,15 +220,19 @@ bool FormatControl::ComputeRemainingPasses(const Frame& frame, std::int32_t clos
   std::array<Level, 18> levels{};
   int level = 0;
   bool recordEnd = false;
+  bool repeat = false;
   for (std::int32_t i = frame.start; i < close; ++i) {
     const Step& step = steps_[i];
-    if (IsDataStep(step.kind) || step.kind == StepKind::Literal || step.kind == StepKind::End ||
-        step.kind == StepKind::Error) {
-      return false;
+    if (IsDataStep(step.kind) || step.kind == StepKind::End || step.kind == StepKind::Error) {
+      return Passes::Walk;
     }
     switch (step.kind) {
+      case StepKind::Literal:
+        repeat = true;
+        break;
       case StepKind::RecordEnd:
-        if (!host_.RecordEndsRepeatFreely()) return false;
+        // Every pass ends a unit's record and begins another.
+        if (!host_.RecordEndsRepeatFreely()) return Passes::Walk;
         recordEnd = true;
         break;
       case StepKind::Tab:
@@ -240,10 +256,11 @@ bool FormatControl::ComputeRemainingPasses(const Frame& frame, std::int32_t clos
     }
   }
   Check(level == 0);
+  if (repeat) return Passes::Repeat;
   if (!recordEnd) {
     columns_.current = Power(levels[0].transform, frame.passes).Apply(columns_.current);
   }
-  return true;
+  return Passes::Computed;
 }
 
 }  // namespace zelkova

@@ -22,6 +22,8 @@ class FormatHost {
   // record, which never advances), so that passes of a group made only of record ends and
   // moves need not be walked.
   virtual bool RecordEndsRepeatFreely() const = 0;
+  // The column at which the record's next character would be transferred now.
+  virtual std::int64_t Position() const = 0;
   [[noreturn]] virtual void Fail(int number) = 0;
 
  protected:
@@ -67,17 +69,40 @@ class FormatControl {
   bool noLineEnd() const { return noLineEnd_; }
 
  private:
+  // How the passes of a group after its first are taken.
+  enum class Passes : std::uint8_t {
+    Unknown,   // the first pass is being walked
+    Computed,  // the remaining passes were computed at once
+    Walk,      // each pass transfers an item
+    Repeat,    // no item: walked until a pass leaves the record state as it found it
+  };
+
+  // The record state that decides what a pass without items does.
+  struct PassState {
+    Columns columns;
+    std::int64_t position = 0;
+    bool operator==(const PassState& other) const {
+      return columns.current == other.columns.current &&
+             columns.furthest == other.columns.furthest &&
+             columns.movePending == other.columns.movePending &&
+             columns.randomAccess == other.columns.randomAccess && position == other.position;
+    }
+  };
+
   struct Frame {
     std::int32_t start = 0;   // the step just after the group-open step
     std::int32_t passes = 0;  // passes left, this one included
-    bool walked = false;      // one pass was walked and found to transfer something
+    Passes kind = Passes::Unknown;
+    PassState before;  // at the start of this pass
   };
 
   const Step& Advance(bool itemWaiting);
   void EndRecord();
   void Move(const Step& step);
-  // Called at a group close with passes left: true when the remaining passes were computed.
-  bool ComputeRemainingPasses(const Frame& frame, std::int32_t close);
+  // Called at the first group close with passes left: computes the remaining passes at once
+  // where it can, or says how to take them.
+  Passes ComputeRemainingPasses(const Frame& frame, std::int32_t close);
+  PassState State() const { return PassState{columns_, host_.Position()}; }
 
   const Step* steps_;
   const char* literals_;
