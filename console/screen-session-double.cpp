@@ -78,7 +78,11 @@ void BecomeNobody() {
                            int errorPipe) {
   if (dup2(errorPipe, 2) < 0) _exit(96);
   close(errorPipe);
-  setenv("TERM", "xterm", 1);
+  if (options.term.empty()) {
+    unsetenv("TERM");
+  } else {
+    setenv("TERM", options.term.c_str(), 1);
+  }
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(95);
   if (options.asNobody) BecomeNobody();
   std::vector<std::string> words{"zelkova"};

@@ -43,6 +43,7 @@ struct TerminalEvents {
 
 struct SessionOptions {
   std::string directory;               // the child's working directory; empty: the current one
+  std::string term = "xterm";          // TERM for the child; empty: TERM is not set
   bool asNobody = false;               // when run as root, the child runs as nobody:nogroup
   std::vector<std::string> arguments;  // command-line arguments after the program name
 };

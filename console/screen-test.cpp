@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "console/answer.h"
@@ -135,6 +136,37 @@ TEST(ScreenConventions, CursorTakesTheColumnFirst) {
   EXPECT_EQ(session.CursorColumn(), 56);
   EXPECT_EQ(session.CursorRow(), 4);
   session.Type("\r");
+  EXPECT_EQ(session.Finish(), 0);
+}
+
+TEST(ScreenConventions, NoScreenServicesWithoutAUsableTerminalType) {
+  for (const std::string term : {"dumb", ""}) {
+    SCOPED_TRACE(term);
+    SessionOptions options;
+    options.term = term;
+    ScreenSession session(
+        [](Console& console) {
+          if (console.terminal().active()) std::_Exit(3);  // the child reports by its status
+          console.WritePrompt(" first");
+          console.SetCursor(40, 10);
+          console.SetVideoMode(3);
+          console.WritePrompt(" second");
+        },
+        options);
+    EXPECT_EQ(session.Finish(), 0);
+    EXPECT_EQ(session.Text(0, 0, 13), "first second ");
+    EXPECT_EQ(session.CursorRow(), 1);  // the line end sent when the units are closed
+  }
+}
+
+TEST(ScreenConventions, TheFixedFormatsCompile) {
+  ScreenSession session([](Console& console) {
+    const ScreenFormats& f = console.formats();
+    for (const CompiledFormat* format : {&f.prompt, &f.line, &f.twoTexts, &f.answerLine,
+                                         &f.firstPrompt, &f.overwrite, &f.previewLine}) {
+      if (format->steps.empty() || format->steps.back().kind != StepKind::End) std::_Exit(3);
+    }
+  });
   EXPECT_EQ(session.Finish(), 0);
 }
 
