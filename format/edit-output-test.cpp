@@ -41,7 +41,8 @@ std::string Write(const std::string& text, std::vector<Value> values, bool termi
   try {
     EditWrite(record, CompileFormat(text), items);
   } catch (const ErrorStop& stop) {
-    return "F" + std::to_string(stop.number());
+    std::string stopText = "F";
+    return stopText += std::to_string(stop.number());
   }
   std::string out;
   for (const std::string& r : record.records()) {
