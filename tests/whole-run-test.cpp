@@ -449,7 +449,14 @@ TEST_F(WholeRunTest, ConfirmedOutputFileUntouchedWhenTheRunEndsEarly) {
   d.nodeCount = "5";
   d.formatLine = true;
   d.endsAtFormatLine = true;
+  // At the format-line failure screen: a normal end.
   ExpectNormalEnd(Run(d));
+  EXPECT_EQ(Output(), "old contents\r\n");
+  // The answers run out at the node count: an error stop.
+  const RunResult result =
+      RunZelkova(folder_.path(), AnswerLines({"", "data.txt", "links.txt", "Y"}));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, StartsWith(ReportStart("F6501", "READ(CON")));
   EXPECT_EQ(Output(), "old contents\r\n");
 }
 
