@@ -1,14 +1,19 @@
 // Benchmarks of the record formats: compiling a link-line format, one link-line WRITE, and the
 // READ of one matrix row from a 2000-character text variable.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "format/compiled-format.h"
 #include "format/items.h"
 #include "format/statements.h"
+#include "units/os.h"
+#include "units/units.h"
 
 namespace zelkova {
 namespace {
@@ -107,6 +112,42 @@ void ReadMatrixRow(benchmark::State& state) {
   }
 }
 BENCHMARK(ReadMatrixRow);
+
+// The link line as the conversion writes it to its output file on unit 2.
+void WriteLinkLineToFile(benchmark::State& state) {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("format-bench-" + std::to_string(getpid()) + ".txt");
+  std::unique_ptr<Os> os = MakePosixOs(0, nullptr);
+  {
+    Units units(*os);
+    units.OpenUnit(2, path.string(), OpenStatus::Unknown);
+    std::int16_t from = 1234, to = 1, weight = 7;
+    for (auto _ : state) {
+      CompiledFormat format = CompileFormat("(2i5,i2)  ");
+      Write(units, 2, format, {IntegerItem(from), IntegerItem(to), IntegerItem(weight)});
+      if (++to > 2000) to = 1;
+    }
+    units.CloseAllUnits();
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(WriteLinkLineToFile);
+
+// The READ of one matrix row from the DataLine text variable through the units.
+void ReadMatrixRowInternal(benchmark::State& state) {
+  std::string line(2000, ' ');
+  for (std::size_t i = 0; i < line.size(); ++i) line[i] = static_cast<char>('0' + i % 10);
+  std::unique_ptr<Os> os = MakePosixOs(0, nullptr);
+  Units units(*os);
+  std::int16_t values[2000];
+  for (auto _ : state) {
+    CompiledFormat format = CompileFormat("(2000i1)");
+    const Item items[] = {IntegerArray(values, 2000)};
+    ReadInternal(units, line.data(), line.size(), format, items);
+    benchmark::DoNotOptimize(values);
+  }
+}
+BENCHMARK(ReadMatrixRowInternal);
 
 }  // namespace
 }  // namespace zelkova

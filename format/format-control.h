@@ -77,22 +77,21 @@ class FormatControl {
     Repeat,    // no item: walked until a pass leaves the record state as it found it
   };
 
-  // The record state that decides what a pass without items does.
+  // The record state that decides what a pass without items does. Plain fields, so that the
+  // group stack costs nothing to set up at every statement.
   struct PassState {
-    Columns columns;
-    std::int64_t position = 0;
-    bool operator==(const PassState& other) const {
-      return columns.current == other.columns.current &&
-             columns.furthest == other.columns.furthest &&
-             columns.movePending == other.columns.movePending &&
-             columns.randomAccess == other.columns.randomAccess && position == other.position;
-    }
+    std::int64_t current;
+    std::int64_t furthest;
+    std::int64_t position;
+    bool movePending;
+    bool randomAccess;
+    bool operator==(const PassState&) const = default;
   };
 
   struct Frame {
-    std::int32_t start = 0;   // the step just after the group-open step
-    std::int32_t passes = 0;  // passes left, this one included
-    Passes kind = Passes::Unknown;
+    std::int32_t start;   // the step just after the group-open step
+    std::int32_t passes;  // passes left, this one included
+    Passes kind;
     PassState before;  // at the start of this pass
   };
 
@@ -102,7 +101,10 @@ class FormatControl {
   // Called at the first group close with passes left: computes the remaining passes at once
   // where it can, or says how to take them.
   Passes ComputeRemainingPasses(const Frame& frame, std::int32_t close);
-  PassState State() const { return PassState{columns_, host_.Position()}; }
+  PassState State() const {
+    return PassState{columns_.current, columns_.furthest, host_.Position(), columns_.movePending,
+                     columns_.randomAccess};
+  }
 
   const Step* steps_;
   const char* literals_;
@@ -110,7 +112,7 @@ class FormatControl {
   const Step* current_ = nullptr;
   std::int32_t position_ = 0;
   std::int32_t repeatsLeft_ = 0;
-  std::array<Frame, 17> stack_{};
+  std::array<Frame, 17> stack_;  // entries below depth_ are set
   int depth_ = 0;
   Columns columns_;
   std::int16_t scale_ = 0;
