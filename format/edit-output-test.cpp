@@ -330,3 +330,38 @@ TEST(EditOutputTest, RecordEndGroupsOnAnInternalRecordAreComputed) {
 
 }  // namespace
 }  // namespace zelkova
+
+namespace zelkova {
+namespace {
+
+// A group with literals and no data step is taken until a pass leaves the record as it found
+// it; the passes after that would write the same characters over themselves.
+TEST(EditOutputTest, LiteralPassesThatOverwriteThemselvesEnd) {
+  struct Case {
+    int line;
+    std::string format;
+    std::string trace;
+  };
+  const Case cases[] = {
+      {__LINE__, "(i1,2147483647(t3,'ab'),i1)",
+       "put '7 ab' column(2) put 'ab' column(2) put 'ab7' end finish"},
+      {__LINE__, "(i1,2147483647('ab',tl2),i1)",
+       "put '7ab' column(1) put 'ab' column(1) put '7' end finish"},
+      {__LINE__, "(i1,2147483647(5(t2,'x'),t4,'y'),i1)",
+       "put '7x' column(1) put 'x' column(1) put 'x y' column(1) put 'x' column(1) put 'x' "
+       "column(3) put 'y7' end finish"},
+      {__LINE__, "(i1,2147483647('ab',tl3),i1)",
+       "put '7ab' column(0) put 'ab' column(0) put 'ab' column(0) put '7' end finish"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    FakeOutputRecord record = FakeOutputRecord::Internal(80);
+    const std::int16_t seven = 7;
+    const Item items[] = {IntegerItem(seven), IntegerItem(seven)};
+    EditWrite(record, CompileFormat(c.format), items, RecordKind::Internal);
+    EXPECT_EQ(record.trace(), c.trace);
+  }
+}
+
+}  // namespace
+}  // namespace zelkova
