@@ -213,6 +213,11 @@ TEST(EditInputTest, HexEditingOfText) {
   FakeInputRecord odd = FakeInputRecord::Internal("14243");
   EditRead(odd, CompileFormat("(z5)"), three, RecordKind::Internal);
   EXPECT_EQ(std::string(second, 3), std::string("\x01\x42\x43", 3));
+  char none[1] = {'?'};
+  FakeInputRecord empty = FakeInputRecord::Internal("-x");
+  const Item emptyItem[] = {TextItem(none, 0)};
+  EditRead(empty, CompileFormat("(z2)"), emptyItem, RecordKind::Internal);
+  EXPECT_EQ(none[0], '?');
   std::string longText(200, '?');
   std::string digits;
   for (int i = 0; i < 200; ++i) {

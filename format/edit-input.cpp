@@ -95,10 +95,11 @@ class HexField {
  public:
   HexField(InputRecord& record, unsigned char* bytes, std::int64_t size)
       : record_(record), bytes_(bytes), slots_(2 * size) {
-    std::memset(bytes_, 0, static_cast<std::size_t>(size));
+    if (size > 0) std::memset(bytes_, 0, static_cast<std::size_t>(size));
   }
 
   void Take(int c) {
+    if (slots_ == 0) return;  // an empty text item uses no digit
     int digit = DigitValue(c);
     if (digit < 0 || digit > 15) {
       digit = 0;
@@ -109,6 +110,7 @@ class HexField {
   }
 
   void TakeZeros(std::int64_t count) {
+    if (slots_ == 0) return;
     if (count >= slots_) {
       std::memset(bytes_, 0, static_cast<std::size_t>(slots_ / 2));  // every digit used is 0
       count_ += count;
@@ -119,6 +121,7 @@ class HexField {
 
   // Brings the digits into order, the missing leading ones being zeros.
   void Finish() {
+    if (slots_ == 0) return;
     if (lastBad_ >= 0 && lastBad_ >= count_ - slots_) record_.Fail(report::kHexBadChar);
     std::int64_t shift = count_ % slots_;  // the slot of the oldest digit used
     auto size = static_cast<std::size_t>(slots_ / 2);
@@ -277,7 +280,7 @@ class Reader final : public FormatHost {
       std::int64_t skipped = record_.SkipChars(width - length);
       taken = skipped;
       if (skipped < width - length) {
-        std::memset(text, ' ', static_cast<std::size_t>(length));
+        if (length > 0) std::memset(text, ' ', static_cast<std::size_t>(length));
         return EndField(taken);
       }
       width = length;
@@ -288,7 +291,7 @@ class Reader final : public FormatHost {
       if (c == InputRecord::kRecordEnd) break;
       text[i] = static_cast<unsigned char>(c);
     }
-    std::memset(text + i, ' ', static_cast<std::size_t>(length - i));
+    if (length > i) std::memset(text + i, ' ', static_cast<std::size_t>(length - i));
     EndField(taken + i);
   }
 
