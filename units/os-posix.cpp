@@ -61,6 +61,7 @@ OsFileInfo InfoOf(const struct stat& st) {
   info.exists = true;
   info.directory = S_ISDIR(st.st_mode);
   info.regular = S_ISREG(st.st_mode);
+  info.fifo = S_ISFIFO(st.st_mode);
   info.device = static_cast<std::uint64_t>(st.st_dev);
   info.inode = static_cast<std::uint64_t>(st.st_ino);
   return info;

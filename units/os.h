@@ -41,6 +41,7 @@ struct OsFileInfo {
   bool exists = false;
   bool directory = false;
   bool regular = false;
+  bool fifo = false;  // a named or anonymous pipe
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
 };

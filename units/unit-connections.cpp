@@ -1,6 +1,7 @@
 // Connecting units to files and devices: OPEN, the implicit open with its file-name prompt,
 // the existence inquiry and REWIND.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,10 +77,14 @@ bool PlainCause(OsCause cause) {
 }
 
 // Opens an existing file for reading and writing, or, when that is refused, for reading only,
-// then for writing only.
-OsResult OpenWithFallback(Os& os, const std::string& name, bool nonBlocking, OsAccess& access) {
+// then for writing only. A pipe is opened for reading first: a reader that also holds its
+// writing end would never see its end.
+OsResult OpenWithFallback(Os& os, const std::string& name, bool nonBlocking, bool pipe,
+                          OsAccess& access) {
   OsResult r;
-  for (OsAccess a : {OsAccess::ReadWrite, OsAccess::ReadOnly, OsAccess::WriteOnly}) {
+  const OsAccess usual[] = {OsAccess::ReadWrite, OsAccess::ReadOnly, OsAccess::WriteOnly};
+  const OsAccess forPipe[] = {OsAccess::ReadOnly, OsAccess::WriteOnly};
+  for (OsAccess a : pipe ? std::span<const OsAccess>(forPipe) : std::span<const OsAccess>(usual)) {
     r = os.OpenExisting(name, a, nonBlocking);
     access = a;
     if (r.ok() || r.cause != OsCause::AccessDenied) break;
@@ -194,7 +199,7 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
                          : device == "COM1" ? "/dev/ttyS0"
                                             : "/dev/null";
       OsAccess access = OsAccess::ReadWrite;
-      OsResult r = OpenWithFallback(os, path, device != "NUL", access);
+      OsResult r = OpenWithFallback(os, path, device != "NUL", false, access);
       if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
       int fd = static_cast<int>(r.value);
       connection = std::make_unique<TerminalConnection>(*this, nameBuffer, fd, fd, nullptr);
@@ -206,8 +211,9 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
     if (info.directory) Raise(report::kOpenAccessDenied, "is a directory");
     if (status == OpenStatus::Unknown) status = info.exists ? OpenStatus::Old : OpenStatus::New;
     OsAccess access = OsAccess::ReadWrite;
-    OsResult r = status == OpenStatus::New ? os.Create(nameBuffer, true)
-                                           : OpenWithFallback(os, nameBuffer, false, access);
+    OsResult r = status == OpenStatus::New
+                     ? os.Create(nameBuffer, true)
+                     : OpenWithFallback(os, nameBuffer, false, info.fifo, access);
     if (!r.ok()) {
       Raise(OpenFailureNumber(r.cause),
             PlainCause(r.cause) ? std::string{} : DescribeOsError(r.error));

@@ -1,0 +1,432 @@
+// Tests of sequential disk-file records on real files: line ends, block ends, long records,
+// the cut at the first write, and the failures of reads and writes.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "units/test-child.h"
+#include "units/test-support.h"
+
+namespace zelkova {
+namespace {
+
+using testing::MemoryRun;
+using testing::ReadRecord;
+using testing::ReadWholeFile;
+using testing::Stops;
+using testing::TakeRecord;
+using testing::TempFolder;
+using testing::WriteRecord;
+using testing::WriteWholeFile;
+
+class FileRecordTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) { return folder_ / name; }
+  // Opens a data file holding `bytes` on unit 1.
+  void OpenData(const std::string& bytes) {
+    WriteWholeFile(Path("data.txt"), bytes);
+    run_.units->OpenUnit(1, Path("data.txt"), OpenStatus::Old);
+  }
+  // Every record of unit 1 until the end of the file.
+  std::vector<std::string> ReadAll() {
+    std::vector<std::string> records;
+    try {
+      for (;;) records.push_back(ReadRecord(*run_.units, 1));
+    } catch (const ErrorStop& stop) {
+      EXPECT_EQ(stop.number(), 6501);
+      EXPECT_EQ(stop.name(), Path("data.txt"));
+      EXPECT_EQ(stop.kind(), StatementKind::Read);
+    }
+    return records;
+  }
+
+  TempFolder folder_;
+  MemoryRun run_;
+};
+
+TEST_F(FileRecordTest, LineEndsAndBlockEnds) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    int line;
+    std::string bytes;
+    Lines records;
+  };
+  const std::string ctrlZ = "\x1A";
+  const std::string nul(1, '\0');
+  const Case cases[] = {
+      {__LINE__, "", {}},
+      {__LINE__, "a\r\nb\r\n", {"a", "b"}},
+      {__LINE__, "a\nb\n", {"a", "b"}},
+      {__LINE__, "a\r\nb", {"a", "b"}},  // a last line without line end
+      {__LINE__, "\r\n\r\n", {"", ""}},
+      {__LINE__, "a\rhidden\nb\n", {"a", "b"}},  // after a lone CR nothing is seen
+      {__LINE__, "a\rb\rc\r", {"a"}},            // CR-only line ends make one record
+      {__LINE__, "a\r\n" + ctrlZ, {"a"}},        // Ctrl-Z after the last line end
+      {__LINE__, "a\r\nb" + ctrlZ + ctrlZ, {"a", "b"}},
+      {__LINE__, "a\r\n" + nul + nul, {"a"}},
+      {__LINE__, "a" + ctrlZ + "b\r\n", {"a" + ctrlZ + "b"}},  // followed by data: data
+      {__LINE__, "a" + nul + "b\r\n", {"a" + nul + "b"}},
+      {__LINE__, ctrlZ, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    MemoryRun fresh;
+    std::swap(run_.units, fresh.units);
+    OpenData(c.bytes);
+    EXPECT_EQ(ReadAll(), c.records);
+    run_.units->CloseAllUnits();
+    std::swap(run_.units, fresh.units);
+  }
+}
+
+TEST_F(FileRecordTest, CtrlZAndNulAtABlockEndAreReadAgainWithTheNextBlock) {
+  // A block that ends in such bytes keeps them for the next one, where data follows them.
+  std::string first(1020, 'x');
+  std::string bytes = first + "\x1A\x1A" + std::string(2, '\0') + "tail\r\nz\r\n";
+  OpenData(bytes);
+  std::vector<std::string> records = ReadAll();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], first + "\x1A\x1A" + std::string(2, '\0') + "tail");
+  EXPECT_EQ(records[1], "z");
+}
+
+TEST_F(FileRecordTest, BlockOfOnlyCtrlZIsTheEnd) {
+  OpenData("a\n" + std::string(1022, '\x1A') + std::string(1024, '\x1A') + "more\n");
+  // The second block holds only Ctrl-Z bytes: it counts as no bytes.
+  EXPECT_EQ(ReadAll(), std::vector<std::string>{"a"});
+}
+
+TEST_F(FileRecordTest, RecordsLongerThanTheBuffer) {
+  std::string longLine;
+  for (int i = 0; i < 100000; ++i) longLine += static_cast<char>('a' + i % 26);
+  OpenData(longLine + "\r\nnext\r\n" + longLine);
+  InputRecord& r = run_.units->StartRead(1);
+  EXPECT_EQ(TakeRecord(r, 2000), longLine.substr(0, 2000));
+  r.EndInputRecord();  // the rest of the line is skipped
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "next");
+  EXPECT_EQ(ReadRecord(*run_.units, 1), longLine);
+  EXPECT_EQ(ReadAll().size(), 0u);
+}
+
+TEST_F(FileRecordTest, MovingBackIntoAPartNoLongerBufferedReadsItAgain) {
+  std::string line;
+  for (int i = 0; i < 5000; ++i) line += static_cast<char>('0' + i % 10);
+  OpenData(line + "\r\nnext\r\n");
+  InputRecord& r = run_.units->StartRead(1);
+  EXPECT_EQ(r.SkipChars(3000), 3000);
+  EXPECT_FALSE(r.Refetched());
+  r.SeekColumn(5);  // long gone from the buffer
+  EXPECT_TRUE(r.Refetched());
+  std::string again;
+  for (int i = 0; i < 3000; ++i) again += static_cast<char>(r.NextChar());
+  EXPECT_EQ(again, line.substr(5, 3000));
+  EXPECT_FALSE(r.Refetched());  // back in the buffer
+  r.SeekColumn(2990);           // still buffered
+  EXPECT_FALSE(r.Refetched());
+  EXPECT_EQ(TakeRecord(r), line.substr(2990));
+  r.EndInputRecord();
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "next");
+}
+
+TEST_F(FileRecordTest, PositionWithinARecord) {
+  OpenData("abcdef\r\nxyz\r\n");
+  InputRecord& r = run_.units->StartRead(1);
+  EXPECT_EQ(r.SkipChars(2), 2);
+  EXPECT_EQ(r.NextChar(), 'c');
+  r.SeekColumn(1);
+  EXPECT_EQ(r.NextChar(), 'b');
+  EXPECT_EQ(r.SkipChars(100), 4);
+  EXPECT_EQ(r.NextChar(), InputRecord::kRecordEnd);
+  r.SeekColumn(50);  // never further than reached
+  EXPECT_EQ(r.NextChar(), InputRecord::kRecordEnd);
+  r.EndInputRecord();
+  InputRecord& next = run_.units->StartRead(1);
+  next.SeekColumn(0);
+  EXPECT_EQ(TakeRecord(next), "xyz");
+}
+
+TEST_F(FileRecordTest, WritesLinesWithCrLf) {
+  run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
+  WriteRecord(*run_.units, 2, "  1  2 3");
+  WriteRecord(*run_.units, 2, "");
+  WriteRecord(*run_.units, 2, "trailing   ", true);  // '$' has no effect on a file
+  // Nothing is written before the buffer fills or the unit is closed.
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), "");
+  run_.units->CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), "  1  2 3\r\n\r\ntrailing   \r\n");
+}
+
+TEST_F(FileRecordTest, WritesWholeBlocks) {
+  run_.os.LimitWrites(0);
+  run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
+  int before = run_.os.calls(OsOp::Write);
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) {
+    std::string line = "  " + std::to_string(i) + "   " + std::to_string(i * 7);
+    WriteRecord(*run_.units, 2, line);
+    expected += line + "\r\n";
+  }
+  run_.units->CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), expected);
+  EXPECT_EQ(run_.os.calls(OsOp::Write) - before, static_cast<int>((expected.size() + 1023) / 1024));
+}
+
+TEST_F(FileRecordTest, ReplacingWithinARecord) {
+  run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
+  OutputRecord& r = run_.units->StartWrite(2);
+  r.PutChars("abcdef", 6);
+  r.SetColumn(1);
+  r.PutChars("X", 1);
+  r.SetColumn(8);
+  r.PutChars("Y", 1);
+  r.PutBlanks(2);
+  r.EndOutputRecord();
+  r.FinishWrite(false);
+  EXPECT_FALSE(r.IsTerminal());
+  run_.units->CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), "aXcdef  Y  \r\n");
+}
+
+TEST_F(FileRecordTest, LongOutputRecordAndMovingBackIntoWrittenBlocks) {
+  run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
+  OutputRecord& r = run_.units->StartWrite(2);
+  std::string text(3000, 'a');
+  r.PutChars(text.data(), text.size());
+  r.SetColumn(10);  // written already: the replacement is dropped where it cannot go
+  std::string replace(2100, 'b');
+  r.PutChars(replace.data(), replace.size());
+  r.EndOutputRecord();
+  r.FinishWrite(false);
+  run_.units->CloseAllUnits();
+  std::string got = ReadWholeFile(Path("out.txt"));
+  ASSERT_EQ(got.size(), 3002u);
+  EXPECT_EQ(got.substr(0, 2048), std::string(2048, 'a'));
+  EXPECT_EQ(got.substr(2048, 62), std::string(62, 'b'));
+  EXPECT_EQ(got.substr(2110), std::string(890, 'a') + "\r\n");
+}
+
+TEST_F(FileRecordTest, FirstWriteCutsTheOldContents) {
+  WriteWholeFile(Path("out.txt"), "old line one\r\nold line two\r\n");
+  run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::Old);
+  // The open leaves the contents in place.
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), "old line one\r\nold line two\r\n");
+  WriteRecord(*run_.units, 2, "new");
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), "");
+  run_.units->CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), "new\r\n");
+}
+
+TEST_F(FileRecordTest, WriteAfterReadingCutsAfterTheLastRecordRead) {
+  OpenData("one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
+  WriteRecord(*run_.units, 1, "TWO");
+  // Reading again first writes the pending output; the file ends there.
+  EXPECT_EQ(ReadAll().size(), 0u);
+  run_.units->RewindUnit(1);
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"one", "TWO"}));
+  run_.units->CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(Path("data.txt")), "one\r\nTWO\r\n");
+}
+
+TEST_F(FileRecordTest, WriteAfterALastLineWithoutLineEnd) {
+  OpenData("one\r\ntwo");
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "two");
+  WriteRecord(*run_.units, 1, "3");
+  run_.units->CloseAllUnits();
+  // The supplied line end is not a byte of the file: the cut stays inside it.
+  EXPECT_EQ(ReadWholeFile(Path("data.txt")), "one\r\ntwo3\r\n");
+}
+
+TEST_F(FileRecordTest, RewindReadsFromTheFirstLineAgain) {
+  OpenData("1\r\n2\r\n3\r\n4\r\n5\r\n");
+  for (const char* expected : {"1", "2", "3", "4"}) {
+    EXPECT_EQ(ReadRecord(*run_.units, 1), expected);
+  }
+  run_.units->RewindUnit(1);
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "1");
+  // REWIND of an unconnected unit does nothing.
+  run_.units->RewindUnit(9);
+  EXPECT_EQ(run_.units->statementKind(), StatementKind::Rewind);
+}
+
+TEST_F(FileRecordTest, UnfinishedRecordIsWrittenAtTheClosingAfterAStop) {
+  run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
+  int status = run_.units->Run([&] {
+    WriteRecord(*run_.units, 2, "  1  2  3");
+    OutputRecord& r = run_.units->StartWrite(2);
+    r.PutChars("  1  3", 6);
+    r.Fail(6207);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), "  1  2  3\r\n  1  3");
+  EXPECT_EQ(run_.os.errors(), "\r\nrun-time error F6207: WRITE(" + Path("out.txt") +
+                                  ")\r\n- integer item without a matching edit descriptor\r\n");
+}
+
+TEST_F(FileRecordTest, WriteFailuresAndTheirReports) {
+  struct Case {
+    int line;
+    OsCause cause;
+    int error;
+    int number;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {__LINE__, OsCause::NoSpace, ENOSPC, 6422, ""},
+      {__LINE__, OsCause::NoSpace, EDQUOT, 6422, ""},
+      {__LINE__, OsCause::NoSpace, EFBIG, 6422, ""},
+      {__LINE__, OsCause::AccessDenied, EACCES, 6421, ""},
+      {__LINE__, OsCause::AccessDenied, EROFS, 6421, ""},
+      {__LINE__, OsCause::AccessDenied, EBADF, 6421, ""},
+      {__LINE__, OsCause::BrokenPipe, EPIPE, 6422, "broken pipe"},
+      {__LINE__, OsCause::Other, EIO, 6422, "input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    MemoryRun run;
+    run.units->OpenUnit(2, Path("out.txt"), OpenStatus::Unknown);
+    run.os.AddFault(OsOp::Write, 1, c.cause, c.error);
+    int status = run.units->Run([&] {
+      for (int i = 0; i < 200; ++i) WriteRecord(*run.units, 2, "a line of output");
+    });
+    EXPECT_EQ(status, 1);
+    std::string expected = "\r\nrun-time error F" + std::to_string(c.number) + ": WRITE(" +
+                           Path("out.txt") + ")\r\n- " + std::string(MessageText(c.number));
+    if (!c.detail.empty()) expected += ": " + c.detail;
+    // One report: the failed output is not tried again at the closing.
+    EXPECT_EQ(run.os.errors(), expected + "\r\n");
+  }
+}
+
+TEST_F(FileRecordTest, FailedCutIsAFailedWrite) {
+  WriteWholeFile(Path("out.txt"), "old\r\n");
+  run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::Old);
+  run_.os.AddFault(OsOp::Cut, 1, OsCause::NoSpace, ENOSPC);
+  EXPECT_TRUE(Stops([&] { WriteRecord(*run_.units, 2, "x"); }, 6422, StatementKind::Write,
+                    Path("out.txt")));
+}
+
+TEST_F(FileRecordTest, FailedCloseStopsAsAClose) {
+  run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
+  WriteRecord(*run_.units, 2, "x");
+  run_.os.AddFault(OsOp::Close, 1, OsCause::Other, EIO);
+  EXPECT_TRUE(
+      Stops([&] { run_.units->CloseAllUnits(); }, 6422, StatementKind::Close, Path("out.txt")));
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), "x\r\n");
+}
+
+TEST_F(FileRecordTest, FailedReadStops) {
+  OpenData("line\r\n");
+  run_.os.AddFault(OsOp::Read, 1, OsCause::Other, EIO);
+  EXPECT_TRUE(
+      Stops([&] { ReadRecord(*run_.units, 1); }, 6500, StatementKind::Read, Path("data.txt")));
+}
+
+TEST_F(FileRecordTest, FullDisk) {
+  run_.units->OpenUnit(2, "/dev/full", OpenStatus::Old);
+  WriteRecord(*run_.units, 2, "first");  // buffered; /dev/full has nothing to cut
+  EXPECT_TRUE(Stops([&] { run_.units->CloseAllUnits(); }, 6422, StatementKind::Close, "/dev/full"));
+}
+
+TEST_F(FileRecordTest, ShortWritesLoseNothing) {
+  run_.os.LimitWrites(7);
+  run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    WriteRecord(*run_.units, 2, std::to_string(i));
+    expected += std::to_string(i) + "\r\n";
+  }
+  run_.units->CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), expected);
+}
+
+TEST_F(FileRecordTest, PipeAsDataFile) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::string bytes = "one\r\ntwo\x1A";
+  ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fds[1]);
+  std::string name = "/proc/self/fd/" + std::to_string(fds[0]);
+  run_.units->OpenUnit(1, name, OpenStatus::Old);
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "two");
+  // A pipe cannot go back to its start.
+  EXPECT_TRUE(Stops([&] { run_.units->RewindUnit(1); }, 6403, StatementKind::Rewind, name));
+  run_.units->CloseAllUnits();
+  ::close(fds[0]);
+}
+
+class InternalFileTest : public ::testing::Test {
+ protected:
+  MemoryRun run_;
+};
+
+TEST_F(InternalFileTest, ReadingGivesBlanksPastTheEnd) {
+  const char text[] = "12 34";
+  InputRecord& r = run_.units->StartRead(text, 5);
+  EXPECT_EQ(TakeRecord(r, 7), "12 34  ");
+  EXPECT_TRUE(r.AtEndlessBlanks());
+  EXPECT_EQ(r.SkipChars(4000000000000LL), 4000000000000LL);  // computed, not stepped
+  EXPECT_EQ(r.NextChar(), ' ');
+  EXPECT_FALSE(r.Refetched());
+}
+
+TEST_F(InternalFileTest, RecordEndStaysAndColumnsCountAnew) {
+  const char text[] = "abcdefgh";
+  InputRecord& r = run_.units->StartRead(text, 8);
+  EXPECT_EQ(r.NextChar(), 'a');
+  EXPECT_EQ(r.NextChar(), 'b');
+  r.EndInputRecord();
+  EXPECT_EQ(r.NextChar(), 'c');
+  r.SeekColumn(0);
+  EXPECT_EQ(r.NextChar(), 'c');
+  r.SeekColumn(3);
+  EXPECT_EQ(r.NextChar(), 'f');
+  EXPECT_EQ(run_.units->statementKind(), StatementKind::Read);
+}
+
+TEST_F(InternalFileTest, WritingFillsTheRecordWithBlanks) {
+  char text[10];
+  std::fill(text, text + 10, '#');
+  OutputRecord& r = run_.units->StartWrite(text, 10);
+  r.PutChars("(2i", 3);
+  r.PutBlanks(1);
+  r.PutChars("5)", 2);
+  r.SetColumn(1);
+  r.PutChars("3", 1);
+  r.EndOutputRecord();
+  r.FinishWrite(false);
+  EXPECT_EQ(std::string(text, 10), "(3i 5)    ");
+}
+
+TEST_F(InternalFileTest, OutputBeyondTheEndStops) {
+  char text[4];
+  const auto overflow = [&](const std::function<void(OutputRecord&)>& act) {
+    return Stops([&] { act(run_.units->StartWrite(text, 4)); }, 6600, StatementKind::Write,
+                 "internal");
+  };
+  EXPECT_TRUE(overflow([](OutputRecord& r) { r.PutChars("12345", 5); }));
+  EXPECT_TRUE(overflow([](OutputRecord& r) { r.PutBlanks(5); }));
+  EXPECT_TRUE(overflow([](OutputRecord& r) { r.PutBlanks(4000000000000LL); }));
+  EXPECT_TRUE(overflow([](OutputRecord& r) {
+    r.PutChars("1", 1);
+    r.EndOutputRecord();
+    r.PutChars("2", 1);
+  }));
+  OutputRecord& r = run_.units->StartWrite(text, 4);
+  r.PutChars("1234", 4);
+  r.EndOutputRecord();
+  EXPECT_EQ(std::string(text, 4), "1234");
+}
+
+TEST_F(InternalFileTest, BadCharacterNamesTheInternalFile) {
+  const char text[] = "1x";
+  InputRecord& r = run_.units->StartRead(text, 2);
+  EXPECT_TRUE(Stops([&] { r.Fail(6101); }, 6101, StatementKind::Read, "internal"));
+}
+
+}  // namespace
+}  // namespace zelkova
