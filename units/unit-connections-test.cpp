@@ -1,0 +1,301 @@
+// Tests of OPEN, INQUIRE, REWIND and the implicit open with its file-name prompt, on real
+// files in a temporary folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "units/test-child.h"
+#include "units/test-support.h"
+
+namespace zelkova {
+namespace {
+
+using testing::MemoryRun;
+using testing::ReadRecord;
+using testing::ReadWholeFile;
+using testing::Stops;
+using testing::TempFolder;
+using testing::WriteRecord;
+using testing::WriteWholeFile;
+
+constexpr char kPrompt[] = "File name missing or blank - please enter file name\r\nUNIT ";
+
+// Works in a temporary folder, so that names are short and device names meet no files.
+class ConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+  void Start(std::vector<std::string> reads, std::vector<std::string> arguments = {}) {
+    run_ = std::make_unique<MemoryRun>(std::move(reads));
+    run_->os.SetArguments(std::move(arguments));
+  }
+  Units& units() { return *run_->units; }
+
+  TempFolder folder_;
+  std::filesystem::path previous_;
+  std::unique_ptr<MemoryRun> run_ = std::make_unique<MemoryRun>();
+};
+
+TEST_F(ConnectionTest, OpenFailuresAndTheirReports) {
+  WriteWholeFile("exists.txt", "x\r\n");
+  std::filesystem::create_directory("folder");
+  struct Case {
+    int line;
+    int unit;
+    std::string name;
+    OpenStatus status;
+    int number;
+    std::string reported;
+  };
+  const Case cases[] = {
+      {__LINE__, 1, "missing.txt", OpenStatus::Old, 6416, "missing.txt"},
+      {__LINE__, 2, "  exists.txt  ", OpenStatus::New, 6415, "exists.txt"},
+      {__LINE__, 2, "folder", OpenStatus::Old, 6414, "folder"},
+      {__LINE__, 2, "folder", OpenStatus::Unknown, 6414, "folder"},
+      {__LINE__, 2, std::string("ab\0c", 4), OpenStatus::Unknown, 6412, std::string("ab\0c", 4)},
+      {__LINE__, 2, "no/such/folder/x", OpenStatus::New, 6416, "no/such/folder/x"},
+      {__LINE__, 40000, "exists.txt", OpenStatus::Old, 6314, "exists.txt"},
+      {__LINE__, -32768, "exists.txt", OpenStatus::Old, 6314, "exists.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Start({});
+    EXPECT_TRUE(Stops([&] { units().OpenUnit(c.unit, c.name, c.status); }, c.number,
+                      StatementKind::Open, c.reported));
+  }
+}
+
+TEST_F(ConnectionTest, RefusalsFromTheSystem) {
+  struct Case {
+    int line;
+    OsCause cause;
+    int error;
+    int number;
+  };
+  const Case cases[] = {
+      {__LINE__, OsCause::TooManyFiles, EMFILE, 6417},
+      {__LINE__, OsCause::AccessDenied, EACCES, 6414},
+      {__LINE__, OsCause::InvalidName, ENAMETOOLONG, 6412},
+      {__LINE__, OsCause::Other, EIO, 6414},
+  };
+  WriteWholeFile("data.txt", "1\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Start({});
+    run_->os.AddFault(OsOp::Open, 1, c.cause, c.error, OsDouble::kAnyHandle, true);
+    EXPECT_TRUE(Stops([&] { units().OpenUnit(1, "data.txt", OpenStatus::Old); }, c.number,
+                      StatementKind::Open, "data.txt"));
+  }
+}
+
+TEST_F(ConnectionTest, AllSlotsInUse) {
+  for (int unit = 1; unit <= 20; ++unit) {
+    std::string name = "f";
+    name += std::to_string(unit);
+    units().OpenUnit(unit + 10, name, OpenStatus::New);
+  }
+  EXPECT_TRUE(Stops([&] { units().OpenUnit(99, "f21", OpenStatus::New); }, 6418,
+                    StatementKind::Open, "f21"));
+  // Nothing was created for the refused open.
+  EXPECT_FALSE(std::filesystem::exists("f21"));
+}
+
+TEST_F(ConnectionTest, SameFileUnderAnyNameIsRefusedBeforeAnythingIsCut) {
+  WriteWholeFile("data.txt", "1 2\r\n3 4\r\n");
+  std::filesystem::create_symlink("data.txt", "link.txt");
+  std::filesystem::create_hard_link("data.txt", "hard.txt");
+  std::string absolute = (std::filesystem::current_path() / "data.txt").string();
+  for (const std::string& name : {std::string("data.txt"), std::string("./data.txt"),
+                                  std::string("link.txt"), std::string("hard.txt"), absolute}) {
+    SCOPED_TRACE(name);
+    Start({});
+    units().OpenUnit(1, "data.txt", OpenStatus::Old);
+    EXPECT_TRUE(Stops([&] { units().OpenUnit(2, name, OpenStatus::Old); }, 6413,
+                      StatementKind::Open, name));
+    EXPECT_EQ(ReadWholeFile("data.txt"), "1 2\r\n3 4\r\n");
+  }
+  // The same file by an implicit open, too.
+  Start({}, {"./data.txt"});
+  units().OpenUnit(1, "data.txt", OpenStatus::Old);
+  EXPECT_TRUE(
+      Stops([&] { WriteRecord(units(), 2, "x"); }, 6413, StatementKind::Open, "./data.txt"));
+  EXPECT_EQ(ReadWholeFile("data.txt"), "1 2\r\n3 4\r\n");
+}
+
+TEST_F(ConnectionTest, NamesAreComparedExactly) {
+  WriteWholeFile("data.txt", "1\r\n");
+  units().OpenUnit(1, "data.txt", OpenStatus::Old);
+  EXPECT_FALSE(units().InquireExists("DATA.TXT"));
+  units().OpenUnit(2, "DATA.TXT", OpenStatus::New);
+  WriteRecord(units(), 2, "2");
+  units().CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile("data.txt"), "1\r\n");
+  EXPECT_EQ(ReadWholeFile("DATA.TXT"), "2\r\n");
+}
+
+TEST_F(ConnectionTest, ReopeningAUnit) {
+  WriteWholeFile("a.txt", "a\r\n");
+  units().OpenUnit(2, "a.txt", OpenStatus::Old);
+  EXPECT_EQ(ReadRecord(units(), 2), "a");
+  // The same name again keeps the connection and its position.
+  units().OpenUnit(2, "a.txt", OpenStatus::Old);
+  EXPECT_TRUE(Stops([&] { ReadRecord(units(), 2); }, 6501, StatementKind::Read, "a.txt"));
+  // Another name closes it first, writing its output.
+  Start({});
+  units().OpenUnit(2, "a.txt", OpenStatus::Old);
+  WriteRecord(units(), 2, "new");
+  units().OpenUnit(2, "b.txt", OpenStatus::New);
+  EXPECT_EQ(ReadWholeFile("a.txt"), "new\r\n");
+  WriteRecord(units(), 2, "b");
+  units().CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile("b.txt"), "b\r\n");
+}
+
+TEST_F(ConnectionTest, NewFilesGetTheUsualPermissions) {
+  mode_t old = ::umask(022);
+  units().OpenUnit(2, "new.txt", OpenStatus::New);
+  ::umask(old);
+  auto perms = std::filesystem::status("new.txt").permissions();
+  EXPECT_EQ(perms, std::filesystem::perms(0644));
+}
+
+TEST_F(ConnectionTest, InquireExists) {
+  WriteWholeFile("data.txt", "1\r\n");
+  std::filesystem::create_directory("folder");
+  struct Case {
+    int line;
+    std::string name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {__LINE__, "data.txt", true},
+      {__LINE__, "  data.txt ", true},
+      {__LINE__, "DATA.TXT", false},
+      {__LINE__, "missing.txt", false},
+      {__LINE__, "folder", true},
+      {__LINE__, "", false},
+      {__LINE__, "     ", false},
+      {__LINE__, "PRN.TXT", true},
+      {__LINE__, "nul", true},
+      {__LINE__, "Con", true},
+      {__LINE__, "user.dat", true},
+      {__LINE__, "lpt1", true},
+      {__LINE__, "aux.x.y", false},
+      {__LINE__, "console", false},
+      {__LINE__, std::string("data.txt\0x", 10), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(units().InquireExists(c.name), c.exists);
+    EXPECT_EQ(units().statementKind(), StatementKind::Inquire);
+  }
+}
+
+TEST_F(ConnectionTest, AFileBeatsADeviceName) {
+  WriteWholeFile("user.txt", "typed\r\n");
+  WriteWholeFile("err.log", "");
+  units().OpenUnit(1, "user.txt", OpenStatus::Old);
+  EXPECT_EQ(ReadRecord(units(), 1), "typed");
+  units().OpenUnit(2, "err.log", OpenStatus::Old);
+  WriteRecord(units(), 2, "logged");
+  units().CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile("err.log"), "logged\r\n");
+  EXPECT_EQ(run_->os.errors(), "");
+}
+
+TEST_F(ConnectionTest, Devices) {
+  Start({"typed\n"});
+  units().OpenUnit(3, "con", OpenStatus::Old);
+  units().OpenUnit(4, "ERR.TXT", OpenStatus::Old);
+  units().OpenUnit(7, "nul", OpenStatus::Old);
+  units().OpenUnit(8, "NUL.DAT", OpenStatus::Old);  // the null device may serve two units
+  units().OpenUnit(9, "user", OpenStatus::Old);     // so may the console
+  WriteRecord(units(), 3, " to the console");
+  WriteRecord(units(), 4, " to standard error");
+  WriteRecord(units(), 7, " to nothing");
+  EXPECT_EQ(ReadRecord(units(), 9), "typed");
+  EXPECT_TRUE(Stops([&] { ReadRecord(units(), 8); }, 6501, StatementKind::Read, "NUL.DAT"));
+  EXPECT_TRUE(Stops([&] { units().OpenUnit(5, "err", OpenStatus::Old); }, 6413, StatementKind::Open,
+                    "err"));
+  EXPECT_TRUE(Stops([&] { units().RewindUnit(4); }, 6403, StatementKind::Rewind, "ERR.TXT"));
+  EXPECT_TRUE(Stops([&] { units().RewindUnit(3); }, 6403, StatementKind::Rewind, "CON"));
+  EXPECT_TRUE(Stops([&] { units().RewindUnit(kConsoleUnit); }, 6403, StatementKind::Rewind, "CON"));
+  units().CloseAllUnits();
+  EXPECT_EQ(run_->os.output(), "to the console\r\n");
+  EXPECT_EQ(run_->os.errors(), "to standard error\r\n");
+}
+
+TEST_F(ConnectionTest, ImplicitOpenTakesTheArgumentsInOrder) {
+  WriteWholeFile("in.txt", "row\r\n");
+  Start({}, {"out.txt", "in.txt", "missing.txt"});
+  WriteRecord(units(), 2, "link");
+  EXPECT_EQ(ReadRecord(units(), 1), "row");
+  // An implicit open for a READ needs an existing file.
+  EXPECT_TRUE(Stops([&] { ReadRecord(units(), 3); }, 6416, StatementKind::Open, "missing.txt"));
+  units().CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile("out.txt"), "link\r\n");
+  EXPECT_EQ(run_->os.output(), "");
+}
+
+TEST_F(ConnectionTest, PromptUntilANameIsTyped) {
+  Start({"\n", "   \r\n", "  out.txt  \r\n"}, {"   "});
+  WriteRecord(units(), kConsoleUnit, " Before");
+  WriteRecord(units(), 2, "first");
+  // The blank argument is used up; the prompt comes without a line end first, since an
+  // argument was there.
+  std::string prompt = std::string(kPrompt) + "2? ";
+  EXPECT_EQ(run_->os.output(), "Before" + prompt + prompt + prompt);
+  // The statement goes on as the WRITE it was.
+  EXPECT_EQ(units().statementKind(), StatementKind::Write);
+  units().CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile("out.txt"), "first\r\n");
+}
+
+TEST_F(ConnectionTest, PromptEndsAnOwedLineWhenNoArgumentIsLeft) {
+  Start({"out.txt\n"});
+  WriteRecord(units(), kConsoleUnit, " Before");
+  WriteRecord(units(), 2, "x");
+  EXPECT_EQ(run_->os.output(), "Before\r\n" + std::string(kPrompt) + "2? ");
+}
+
+TEST_F(ConnectionTest, PromptAndConsoleReadsShareTheInput) {
+  // One piped chunk holds the name and the next answers.
+  Start({"out.txt\n42\n" + std::string(100, 'n') + "\nlast\n"});
+  WriteRecord(units(), 2, "x");
+  EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "42");
+  // A long typed name gives its first 80 characters; the rest is the next console line.
+  units().OpenUnit(3, "   ", OpenStatus::Unknown);
+  EXPECT_TRUE(std::filesystem::exists(std::string(80, 'n')));
+  EXPECT_EQ(ReadRecord(units(), kConsoleUnit), std::string(20, 'n'));
+  EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "last");
+}
+
+TEST_F(ConnectionTest, EightyCharacterNameWithCrLf) {
+  Start({std::string(80, 'm') + "\r\nnext\n"});
+  units().OpenUnit(2, "", OpenStatus::New);
+  EXPECT_TRUE(std::filesystem::exists(std::string(80, 'm')));
+  EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "next");
+}
+
+TEST_F(ConnectionTest, EndOfInputAtThePrompt) {
+  Start({"\n"});
+  EXPECT_TRUE(Stops([&] { WriteRecord(units(), 2, "x"); }, 6501, StatementKind::Open, "CON"));
+}
+
+TEST_F(ConnectionTest, RewindOfAFileOpenForWriting) {
+  units().OpenUnit(2, "out.txt", OpenStatus::New);
+  WriteRecord(units(), 2, "one");
+  units().RewindUnit(2);
+  EXPECT_EQ(ReadWholeFile("out.txt"), "one\r\n");
+  EXPECT_EQ(ReadRecord(units(), 2), "one");
+}
+
+}  // namespace
+}  // namespace zelkova
