@@ -139,7 +139,12 @@ void TerminalConnection::FinishWrite(bool dollarSeen) {
 
 void TerminalConnection::BeginRead() {
   if (flags.writing) {
-    if (!flags.noControl && !failed) Send(outHandle_, "\r\n", 2);
+    if (!flags.noControl) {
+      // The owed line end goes now; the cursor then stands at a line start, so a stop during
+      // this READ owes nothing more. After a prompt the line stays open until the line is read.
+      if (!failed) Send(outHandle_, "\r\n", 2);
+      flags.writing = false;
+    }
     flags.noControl = false;
   }
   pos_ = length_ = 0;

@@ -33,7 +33,9 @@ const OsDouble::Fault* OsDouble::Meet(OsOp op, int handle) {
   ++counts_[static_cast<int>(op)];
   const Fault* met = nullptr;
   for (Fault& f : faults_) {
-    if (f.op != op || (f.handle != kAnyHandle && f.handle != handle)) continue;
+    bool handleMatches =
+        f.handle == kAnyHandle || f.handle == handle || (f.handle == kAnyFile && handle > 2);
+    if (f.op != op || !handleMatches) continue;
     ++f.seen;
     if (f.seen == f.nth || (f.sticky && f.seen > f.nth)) met = &f;
   }

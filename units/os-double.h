@@ -23,6 +23,7 @@ struct OsDoubleExit {
 class OsDouble final : public Os {
  public:
   static constexpr int kAnyHandle = -1;
+  static constexpr int kAnyFile = -2;  // any handle but the standard streams 0, 1 and 2
 
   // Every call goes to `real` unless set up otherwise below.
   explicit OsDouble(Os& real);
