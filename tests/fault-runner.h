@@ -1,0 +1,52 @@
+// Runs the zelkova binary under a fault: another user, a file-size limit, a pseudo-terminal, or a
+// standard output that the reader closes part way.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zelkova::runs {
+
+struct FaultRun {
+  std::filesystem::path folder;         // the working folder of the child
+  std::string binary = ZELKOVA_BINARY;  // the program to start
+  std::vector<std::string> arguments;
+  std::string input;  // written to standard input (the terminal's keyboard with `terminal`)
+  // Started through setpriv as nobody:nogroup without supplementary groups (when the test runs
+  // as root; an ordinary user runs it as itself, for whom permissions count all the same).
+  bool asNobody = false;
+  long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes for the child; -1 leaves it alone
+  // Standard input and output on a pseudo-terminal of 80 by 25 with TERM set to `term`;
+  // standard error stays a pipe.
+  bool terminal = false;
+  std::string term = "xterm";
+  // Pipes only: the reader closes standard output as soon as this text has come out.
+  std::string closeOutputAt;
+  int timeLimitSeconds = 60;
+};
+
+struct FaultResult {
+  int status = -1;            // the exit status; -1 after a signal
+  int signal = 0;             // the signal that ended the process, or 0
+  bool timedOut = false;      // killed at the time limit
+  bool outputClosed = false;  // the reader closed standard output before the end
+  std::string out;            // standard output (the terminal's screen bytes with `terminal`)
+  std::string err;
+  std::size_t inputLeft = 0;  // terminal only: typed bytes left unread when the process ended
+};
+
+FaultResult RunFault(const FaultRun& run);
+
+// The command nobody can run: setpriv and its options before the program, or nothing when the
+// test itself is not root.
+std::vector<std::string> AsNobodyPrefix();
+
+// Hands `path` to nobody:nogroup when the test runs as root; nothing otherwise.
+void GiveToNobody(const std::filesystem::path& path);
+
+// Runs a command (program and arguments, no shell) as nobody in `folder`; its exit status.
+int RunAsNobody(const std::filesystem::path& folder, const std::vector<std::string>& command);
+
+}  // namespace zelkova::runs
