@@ -201,6 +201,8 @@ FaultResult RunFault(const FaultRun& run) {
     inOpen = false;
   }
   bool outOpen = true;
+  bool outRead = true;  // false once the reader has stopped reading, before it closes
+  std::chrono::steady_clock::time_point closeAt{};
   bool errOpen = true;
   bool exited = false;
   int waitStatus = 0;
@@ -217,23 +219,36 @@ FaultResult RunFault(const FaultRun& run) {
       break;
     }
     const bool wantIn = inOpen && written < run.input.size();
-    pollfd fds[3] = {{outOpen ? outFd : -1, POLLIN, 0},
+    const auto now = std::chrono::steady_clock::now();
+    if (outOpen && !outRead && now >= closeAt) {
+      close(outFd);
+      outOpen = false;
+      result.outputClosed = true;
+    }
+    pollfd fds[3] = {{outOpen && outRead ? outFd : -1, POLLIN, 0},
                      {errOpen ? err[0] : -1, POLLIN, 0},
                      {wantIn && !run.terminal ? inFd : -1, POLLOUT, 0}};
     if (run.terminal && wantIn) fds[0].events |= POLLOUT;
-    const int wait = run.terminal ? std::min<int>(50, static_cast<int>(left.count()))
-                                  : static_cast<int>(left.count());
+    int wait = static_cast<int>(left.count());
+    if (run.terminal) wait = std::min(wait, 50);
+    if (outOpen && !outRead) {
+      wait = std::min(
+          wait, static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(closeAt - now).count()) +
+                    1);
+    }
     if (poll(fds, 3, wait) < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    if (outOpen && outRead && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       outOpen = Drain(outFd, result.out);
       if (!run.closeOutputAt.empty() && outOpen &&
           result.out.find(run.closeOutputAt) != std::string::npos) {
-        close(outFd);
-        outOpen = false;
-        result.outputClosed = true;
+        // Reading stops; the program fills the pipe and waits in a write, then the pipe closes
+        // under it.
+        outRead = false;
+        closeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
       }
     }
     if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {

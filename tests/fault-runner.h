@@ -22,7 +22,8 @@ struct FaultRun {
   // standard error stays a pipe.
   bool terminal = false;
   std::string term = "xterm";
-  // Pipes only: the reader closes standard output as soon as this text has come out.
+  // Pipes only: the reader stops reading standard output once this text has come out, and
+  // closes it 300 ms later, while the program waits to write into the full pipe.
   std::string closeOutputAt;
   int timeLimitSeconds = 60;
 };

@@ -77,6 +77,15 @@ std::size_t Count(const std::string& text, const std::string& piece) {
   return n;
 }
 
+// The last of `prompts` shown is `prompts[at]`: the run came that far and no further.
+void ExpectStoppedAt(const std::string& screen, const std::vector<std::string>& prompts,
+                     std::size_t at) {
+  EXPECT_THAT(screen, HasSubstr(prompts[at]));
+  if (at + 1 < prompts.size()) {
+    EXPECT_THAT(screen, ::testing::Not(HasSubstr(prompts[at + 1])));
+  }
+}
+
 // The exit status and the report: nothing on standard error after a normal end, otherwise
 // exactly one report of the layout "CR LF run-time error F6501: READ(name) CR LF - text CR LF".
 void ExpectEnd(const FaultResult& result, int status, const std::string& report) {
@@ -471,6 +480,23 @@ TEST_F(FaultSuiteTest, EndOfInputAtEveryQuestion) {
   // Every question of the dialogue is asked: lines to skip, IDs, the column questions.
   const std::vector<std::string> answers = {"",  "data.txt", "links.txt", "Y", "5", "n", "y", "1",
                                             "i", "n",        "y",         "3", "n", "2", "0"};
+  // The question each answer is given to.
+  const std::vector<std::string> prompts = {"press Enter to continue",
+                                            "Enter name of data file:",
+                                            "Enter name of output file:",
+                                            "Okay? (Y or N)",
+                                            "How many nodes in the matrix?",
+                                            "Is there a format specification",
+                                            "Should lines at the beginning",
+                                            "How many lines do you want to skip?",
+                                            "floating-point or integer",
+                                            "keep links with weight=0",
+                                            "Does each row begin with an ID",
+                                            "How many digits does the ID",
+                                            "Should the ID numbers in the file be skipped?",
+                                            "How many digits per column",
+                                            "How many spaces before"};
+  ASSERT_EQ(prompts.size(), answers.size());
   for (std::size_t given = 0; given <= answers.size(); ++given) {
     SCOPED_TRACE(testing::Message() << given << " answers");
     WriteFile(folder_ / "links.txt", old);
@@ -484,6 +510,7 @@ TEST_F(FaultSuiteTest, EndOfInputAtEveryQuestion) {
       continue;
     }
     ExpectEnd(result, 1, "F6501: READ(CON");
+    ExpectStoppedAt(result.out, prompts, given);
     // Nothing was written yet: the confirmed file keeps its contents.
     EXPECT_EQ(ReadFile(folder_ / "links.txt"), old);
   }
@@ -506,6 +533,14 @@ TEST_F(FaultSuiteTest, LongLinesAtATerminal) {
   WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   const std::vector<std::string> answers = Dialogue("data.txt", "links.txt", 5);
   const std::string expected = ExpectedLinks(matrix, RowNumbers(5), false, false);
+  const std::vector<std::string> prompts = {
+      "press Enter to continue",         "Enter name of data file:",
+      "Enter name of output file:",      "How many nodes in the matrix?",
+      "Is there a format specification", "Should lines at the beginning",
+      "floating-point or integer",       "keep links with weight=0",
+      "Does each row begin with an ID",  "How many digits per column",
+      "How many spaces before"};
+  ASSERT_EQ(prompts.size(), answers.size());
   struct Case {
     int line;
     std::size_t at;     // the answer replaced
@@ -536,6 +571,7 @@ TEST_F(FaultSuiteTest, LongLinesAtATerminal) {
     const FaultResult result = Run(typed, run);
     ExpectEnd(result, c.outcome.status, c.outcome.report);
     ExpectOutput(folder_ / "links.txt", c.outcome.output);
+    if (c.outcome.status != 0) ExpectStoppedAt(result.out, prompts, c.at);
     // The rest of what was typed ahead was dropped: nothing is left for the shell to run.
     EXPECT_EQ(result.inputLeft, 0u);
   }
@@ -575,6 +611,8 @@ TEST_F(FaultSuiteTest, StandardOutputClosedMidRun) {
     ++rows;
   }
   EXPECT_LT(rows, kNodes) << "the output file is no prefix of whole rows: " << output.size();
+  // The pipe took some rows' lines before it was full.
+  EXPECT_GT(rows, 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
