@@ -235,6 +235,15 @@ TEST_F(FaultSuiteTest, DataFileFaults) {
        12,
        0,
        {0, "", twelveLinks}},
+      // A block of nothing but NUL bytes reads as the end of the file, even with lines after
+      // it: the preview meets it at its third line.
+      {__LINE__,
+       "1500 NUL bytes between the second and the third line",
+       MatrixLines(Matrix(five.begin(), five.begin() + 2), 1) + std::string(1500, '\0') + "\r\n" +
+           MatrixLines(Matrix(five.begin() + 2, five.end()), 1),
+       5,
+       0,
+       {1, "F6501: READ(data.txt", ""}},
       // A lone CR ends a line's data but not the line: the whole file is one record.
       {__LINE__,
        "CR-only line ends",
@@ -269,6 +278,18 @@ TEST_F(FaultSuiteTest, DataFileThatIsADirectory) {
   ExpectEnd(result, 1, "F6414: OPEN(adir");
   // The data file is opened first: the output file was never reached.
   ExpectOutput(folder_ / "links.txt", std::nullopt);
+}
+
+TEST_F(FaultSuiteTest, OutputFileThatIsADirectory) {
+  const std::string data = MatrixLines(DigitMatrix(5, 5), 1);
+  WriteFile(folder_ / "data.txt", data);
+  fs::create_directory(folder_ / "adir");
+  // It exists, so the overwrite question comes first.
+  const FaultResult result = Run(Dialogue("data.txt", "adir", 5, "Y"));
+  ExpectEnd(result, 1, "F6414: OPEN(adir");
+  EXPECT_TRUE(fs::is_directory(folder_ / "adir"));
+  EXPECT_TRUE(fs::is_empty(folder_ / "adir"));
+  EXPECT_EQ(ReadFile(folder_ / "data.txt"), data);
 }
 
 TEST_F(FaultSuiteTest, BinaryGarbage) {
