@@ -164,10 +164,29 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
   EXPECT_TRUE(Shows(screen, 6, 55, "<-"));
   EXPECT_TRUE(Shows(screen, 7, 55, "<-"));
 
-  // Node count, format line, skip lines, weights, zeros, IDs, digits, spaces.
-  for (const char* answer : {"40", "n", "n", "i", "n", "n", "2"}) tmux.Type(answer);
-  screen = tmux.WaitFor([](const auto& s) { return Shows(s, 17, 5, "How many spaces"); });
-  tmux.Type("0");
+  // Node count, format line, skip lines, weights, zeros, IDs, digits, spaces. Each answer is
+  // typed only once its question shows: the terminal echoes typed-ahead keys wherever the
+  // cursor stands at that moment.
+  struct Answer {
+    int row;
+    const char* question;
+    const char* text;
+  };
+  const Answer answers[] = {
+      {9, "How many nodes", "40"},    {12, "won't use. (y/n)", "n"},
+      {11, "Should lines", "n"},      {11, "floating-point or integer", "i"},
+      {11, "weight=0", "n"},          {13, "ID number", "n"},
+      {15, "digits per column", "2"}, {17, "How many spaces", "0"},
+  };
+  for (const Answer& answer : answers) {
+    SCOPED_TRACE(answer.question);
+    screen = tmux.WaitFor([&](const auto& s) {
+      return s[static_cast<std::size_t>(answer.row)].find(answer.question) != std::string::npos;
+    });
+    ASSERT_NE(screen[static_cast<std::size_t>(answer.row)].find(answer.question), std::string::npos)
+        << Dump(screen);
+    tmux.Type(answer.text);
+  }
   screen =
       tmux.WaitFor([&](const auto& s) { return Shows(s, 21, 2, dataLines.back().substr(0, 75)); });
   EXPECT_TRUE(Shows(screen, 9, 5, " How many nodes in the matrix? (5-2000) 40")) << Dump(screen);
