@@ -1,0 +1,339 @@
+// Fuzz target of the whole conversion: one input is a data file and the answers of one run of
+// the dialogue, run by the real program against a data file and an output file in a private
+// folder, with the console in memory.
+//
+// Layout of an input:
+//
+//   ANSWERS LF DATA
+//
+// ANSWERS is the first line: typed lines separated by '|'. The first is the line typed at the
+// banner; the harness then types the data file name and the output file name itself, and the
+// other lines follow in order. A leading '!' makes standard input, output and error terminals
+// (one typed line per read, TERM=xterm); otherwise they are redirected. DATA, the rest of the
+// input (empty when there is no LF), is the data file's bytes.
+//
+// To keep a run short, the harness types a smaller node count where the accepted one would
+// convert more than kCellBudget cells of the rows the data file can hold: it follows the answers
+// through the node-count question as the numeric answer reader would, and replaces an accepted
+// count N by the largest count from 5 up that fits (lines + 1) * N <= kCellBudget.
+//
+// Every run must end normally or stop with a report number of the report table (memory
+// exhaustion included, as F6700); no other exception may reach the top. The output file, when
+// it holds anything, starts with a head line naming the link-line format of the accepted node
+// count and weight style, and every link line after it has that format's fixed length; only a
+// stopped run may leave its last line without CR LF.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/answer.h"
+#include "console/screen.h"
+#include "run/run-program.h"
+#include "units/error-stop.h"
+#include "units/os-double.h"
+#include "units/os.h"
+#include "units/units.h"
+
+namespace {
+
+using namespace zelkova;
+
+constexpr char kAnswerSeparator = '|';
+constexpr char kTerminalMark = '!';
+constexpr long kCellBudget = 20000;
+constexpr int kLowestNodeCount = 5;
+constexpr int kHighestNodeCount = 2000;
+
+[[noreturn]] void Fail(const char* what, const std::string& detail = {}) {
+  std::fprintf(stderr, "program_fuzz: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
+  std::abort();
+}
+
+// The process's services, with a fixed terminal type so that a run does not depend on the
+// environment the fuzzer was started in.
+class FixedEnvironmentOs final : public Os {
+ public:
+  explicit FixedEnvironmentOs(Os& real) : real_(real) {}
+
+  OsResult OpenExisting(const std::string& name, OsAccess access, bool nonBlocking) override {
+    return real_.OpenExisting(name, access, nonBlocking);
+  }
+  OsResult Create(const std::string& name, bool exclusive) override {
+    return real_.Create(name, exclusive);
+  }
+  OsResult Close(int handle) override { return real_.Close(handle); }
+  OsResult Read(int handle, char* data, std::size_t count) override {
+    return real_.Read(handle, data, count);
+  }
+  OsResult Write(int handle, const char* data, std::size_t count) override {
+    return real_.Write(handle, data, count);
+  }
+  OsResult Cut(int handle, std::int64_t position) override { return real_.Cut(handle, position); }
+  OsResult Seek(int handle, std::int64_t offset, OsWhence whence) override {
+    return real_.Seek(handle, offset, whence);
+  }
+  OsFileInfo Inspect(const std::string& name) override { return real_.Inspect(name); }
+  OsFileInfo InspectHandle(int handle) override { return real_.InspectHandle(handle); }
+  bool IsTerminal(int handle) override { return real_.IsTerminal(handle); }
+  void DiscardTypedInput(int handle) override { real_.DiscardTypedInput(handle); }
+  const char* Environment(const char* name) override {
+    return std::strcmp(name, "TERM") == 0 ? "xterm" : nullptr;
+  }
+  const std::vector<std::string>& Arguments() override { return arguments_; }
+  [[noreturn]] void Exit(int status) override {
+    Fail("the run called Exit", std::to_string(status));
+  }
+
+ private:
+  Os& real_;
+  std::vector<std::string> arguments_;
+};
+
+// The folder of one fuzzing process, made once and removed at its end. The names fit the
+// 16 characters that a typed file name keeps.
+class Workspace {
+ public:
+  Workspace() {
+    char folder[] = "/tmp/zfXXXXXX";
+    if (::mkdtemp(folder) == nullptr) Fail("cannot make the work folder");
+    folder_ = folder;
+    dataName_ = folder_ + "/d";
+    outputName_ = folder_ + "/o";
+    char program[] = "program_fuzz";
+    char* argv[] = {program, nullptr};
+    posix_ = MakePosixOs(1, argv);
+    os_ = std::make_unique<FixedEnvironmentOs>(*posix_);
+  }
+  ~Workspace() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  Os& os() { return *os_; }
+  const std::string& dataName() const { return dataName_; }
+  const std::string& outputName() const { return outputName_; }
+
+ private:
+  std::string folder_;
+  std::string dataName_;
+  std::string outputName_;
+  std::unique_ptr<Os> posix_;
+  std::unique_ptr<Os> os_;
+};
+
+Workspace& TheWorkspace() {
+  static Workspace workspace;
+  return workspace;
+}
+
+struct Input {
+  bool terminal = false;
+  std::vector<std::string> answers;  // typed lines without their LF
+  std::string_view data;
+};
+
+Input SplitInput(std::string_view bytes) {
+  Input input;
+  const std::size_t lineEnd = bytes.find('\n');
+  std::string_view answers = bytes.substr(0, lineEnd);
+  if (lineEnd != std::string_view::npos) input.data = bytes.substr(lineEnd + 1);
+  if (!answers.empty() && answers.front() == kTerminalMark) {
+    input.terminal = true;
+    answers.remove_prefix(1);
+  }
+  for (;;) {
+    const std::size_t separator = answers.find(kAnswerSeparator);
+    input.answers.emplace_back(answers.substr(0, separator));
+    if (separator == std::string_view::npos) break;
+    answers.remove_prefix(separator + 1);
+  }
+  return input;
+}
+
+// The number that the numeric answer reader takes from a typed line.
+int NumberOf(const std::string& typed) {
+  std::string_view line = typed;
+  line = line.substr(0, line.find('\r'));
+  AnswerLine answerLine;
+  answerLine.fill(' ');
+  std::copy_n(line.begin(), std::min(line.size(), answerLine.size()), answerLine.begin());
+  std::array<char, 80> numberText{};
+  return ParseNumberAnswer(answerLine, numberText).number;
+}
+
+// Lowers the node count that the answers after the file names give, so that the rows the data
+// file can hold convert at most kCellBudget cells. answers[0] is the banner's line.
+void ClampNodeCount(std::vector<std::string>& answers, std::string_view data) {
+  const long rows = static_cast<long>(std::count(data.begin(), data.end(), '\n')) + 1;
+  const long most = std::max<long>(kLowestNodeCount, kCellBudget / rows);
+  for (std::size_t i = 1; i < answers.size(); ++i) {
+    // A line that ends with Ctrl-Z ends the input.
+    if (!answers[i].empty() && answers[i].back() == '\x1a') return;
+    const int count = NumberOf(answers[i]);
+    if (count < kLowestNodeCount || count > kHighestNodeCount) continue;
+    if (count > most) answers[i] = std::to_string(most);
+    return;
+  }
+}
+
+std::vector<std::string> ConsoleReads(const Input& input, const Workspace& workspace) {
+  std::vector<std::string> typed;
+  typed.push_back(input.answers[0]);
+  typed.push_back(workspace.dataName());
+  typed.push_back(workspace.outputName());
+  typed.insert(typed.end(), input.answers.begin() + 1, input.answers.end());
+  std::vector<std::string> reads;
+  if (input.terminal) {
+    for (const std::string& line : typed) reads.push_back(line + '\n');
+  } else {
+    std::string all;
+    for (const std::string& line : typed) all += line + '\n';
+    reads.push_back(std::move(all));
+  }
+  return reads;
+}
+
+void WriteDataFile(const std::string& name, std::string_view data) {
+  std::ofstream file(name, std::ios::binary | std::ios::trunc);
+  file.write(data.data(), static_cast<std::streamsize>(data.size()));
+  file.close();
+  if (!file) Fail("cannot write the data file");
+}
+
+std::string ReadOutputFile(const std::string& name) {
+  std::ifstream file(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The head line that the answers of the run call for, and the length of its link lines.
+struct Head {
+  std::string_view text;
+  std::size_t lineLength;
+};
+
+Head ExpectedHead(const Answers& answers) {
+  const int width = answers.nodeCount <= 99 ? 0 : answers.nodeCount <= 999 ? 1 : 2;
+  static constexpr std::string_view kInteger[] = {"(2i3,i2)  ", "(2i4,i2)  ", "(2i5,i2)  "};
+  static constexpr std::string_view kFloat[] = {"(2i3,f2.0)", "(2i4,f2.0)", "(2i5,f2.0)"};
+  return {answers.floatWeights ? kFloat[width] : kInteger[width],
+          static_cast<std::size_t>(8 + 2 * width)};
+}
+
+bool LinkCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '*' || c == '.';
+}
+
+void CheckOutputFile(const std::string& output, const Answers& answers, bool stopped) {
+  if (output.empty()) return;
+  const Head head = ExpectedHead(answers);
+  std::size_t start = 0;
+  bool first = true;
+  while (start < output.size()) {
+    const std::size_t end = output.find("\r\n", start);
+    const bool complete = end != std::string::npos;
+    const std::string_view line =
+        std::string_view(output).substr(start, complete ? end - start : std::string::npos);
+    const std::size_t length = first ? head.text.size() : head.lineLength;
+    if (!complete) {
+      // Only a stop may cut the last record short.
+      if (!stopped) Fail("a normal end left a line without CR LF", std::string(line));
+      std::string_view kept = line;
+      if (!kept.empty() && kept.back() == '\r') kept.remove_suffix(1);
+      if (kept.size() > length) Fail("the unfinished last line is too long", std::string(line));
+      if (first && head.text.substr(0, kept.size()) != kept) {
+        Fail("the head line is wrong", std::string(line));
+      }
+      return;
+    }
+    if (first) {
+      if (line != head.text) Fail("the head line is wrong", std::string(line));
+    } else {
+      if (line.size() != length) Fail("a link line has the wrong length", std::string(line));
+      if (!std::all_of(line.begin(), line.end(), LinkCharacter)) {
+        Fail("a link line holds a foreign character", std::string(line));
+      }
+    }
+    first = false;
+    start = end + 2;
+  }
+}
+
+// Every report on standard error names a number of the report table.
+void CheckReports(const std::string& errors) {
+  static constexpr std::string_view kLead = "run-time error F";
+  std::size_t at = 0;
+  while ((at = errors.find(kLead, at)) != std::string::npos) {
+    at += kLead.size();
+    const std::string digits = errors.substr(at, 4);
+    if (digits.size() != 4 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      Fail("a report without a number", errors);
+    }
+    if (!IsReportNumber(std::stoi(digits))) Fail("a report with an unknown number", errors);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Workspace& workspace = TheWorkspace();
+  Input input = SplitInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  ClampNodeCount(input.answers, input.data);
+  WriteDataFile(workspace.dataName(), input.data);
+  std::error_code ignored;
+  std::filesystem::remove(workspace.outputName(), ignored);
+
+  OsDouble os(workspace.os());
+  os.AllowOnly({workspace.dataName(), workspace.outputName()});
+  os.UseMemoryConsole(ConsoleReads(input, workspace), input.terminal, input.terminal,
+                      input.terminal);
+  Units units(os);
+  Console console(units);
+  Program program(console);
+
+  int stopNumber = 0;
+  const int status = units.Run([&] {
+    try {
+      program.RunProgram();
+    } catch (const ErrorStop& stop) {
+      stopNumber = stop.number();
+      throw;
+    } catch (const std::bad_alloc&) {
+      stopNumber = report::kNoMemory;
+      throw;
+    } catch (const std::exception& e) {
+      Fail("an exception other than an error stop", e.what());
+    } catch (...) {
+      Fail("an unknown exception");
+    }
+  });
+
+  if (status != 0 && status != 1) Fail("an exit status other than 0 or 1");
+  if (stopNumber != 0 && !IsReportNumber(stopNumber)) {
+    Fail("an error stop with an unknown number", std::to_string(stopNumber));
+  }
+  if (stopNumber != 0 && status != 1) Fail("a stopped run ended with status 0");
+  if (status == 0 && !os.errors().empty())
+    Fail("a normal end wrote to standard error", os.errors());
+  if (status == 1 && os.errors().find("run-time error F") == std::string::npos) {
+    Fail("a stopped run wrote no report", os.errors());
+  }
+  CheckReports(os.errors());
+  CheckOutputFile(ReadOutputFile(workspace.outputName()), program.state().answers, status == 1);
+  return 0;
+}
