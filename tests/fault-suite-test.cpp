@@ -11,6 +11,8 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/fault-runner.h"
@@ -489,6 +491,88 @@ TEST_F(FaultSuiteTest, OutputFileIsTheDataFile) {
     ExpectEnd(result, 1, "F6413: OPEN(" + trimmed);
     EXPECT_EQ(ReadFile(folder_ / "data.txt"), data) << "the data file was changed";
   }
+}
+
+// Named pipes: the other end is served by a thread of the test. Whatever the program does, the
+// thread is set free afterwards by opening the pipe's other side without blocking.
+class PipePeer {
+ public:
+  // With `reading` the thread reads the pipe to its end, otherwise it writes `bytes` into it.
+  PipePeer(fs::path pipe, bool reading, std::string bytes = {})
+      : pipe_(std::move(pipe)), reading_(reading), bytes_(std::move(bytes)) {
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~PipePeer() { Finish(); }
+
+  // Sets the thread free and waits for it; what it read.
+  const std::string& Finish() {
+    if (thread_.joinable()) {
+      // Opening the other side lets a waiting open return; closing it again ends the stream.
+      const int other = open(pipe_.c_str(), (reading_ ? O_WRONLY : O_RDONLY) | O_NONBLOCK);
+      if (other >= 0) close(other);
+      thread_.join();
+    }
+    return got_;
+  }
+
+ private:
+  void Serve() {
+    const int fd = open(pipe_.c_str(), reading_ ? O_RDONLY : O_WRONLY);
+    if (fd < 0) return;
+    if (reading_) {
+      char buffer[4096];
+      ssize_t n = 0;
+      while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        got_.append(buffer, static_cast<std::size_t>(n));
+    } else {
+      std::size_t done = 0;
+      while (done < bytes_.size()) {
+        const ssize_t n = write(fd, bytes_.data() + done, bytes_.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+    }
+    close(fd);
+  }
+
+  fs::path pipe_;
+  bool reading_;
+  std::string bytes_;
+  std::string got_;
+  std::thread thread_;
+};
+
+TEST_F(FaultSuiteTest, OutputFileIsANamedPipe) {
+  // A reader waits on the pipe, as `cat links.fifo` would.
+  const Matrix matrix = DigitMatrix(60, 60);
+  const std::string data = MatrixLines(matrix, 1);
+  WriteFile(folder_ / "data.txt", data);
+  ASSERT_EQ(mkfifo((folder_ / "links.fifo").c_str(), 0600), 0);
+  PipePeer reader(folder_ / "links.fifo", true);
+  FaultRun run;
+  run.folder = folder_.path();
+  run.input = AnswerLines(Dialogue("data.txt", "links.fifo", 60, "Y"));
+  run.timeLimitSeconds = 15;
+  const FaultResult result = RunFault(run);
+  ExpectEnd(result, 0, "");
+  const std::string& got = reader.Finish();
+  const std::string expected = ExpectedLinks(matrix, RowNumbers(60), false, false);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "the reader got other bytes than the link file";
+}
+
+TEST_F(FaultSuiteTest, DataFileIsANamedPipe) {
+  // A writer feeds the pipe; the preview is read, then the data file cannot be rewound.
+  const std::string data = MatrixLines(DigitMatrix(5, 5), 1);
+  ASSERT_EQ(mkfifo((folder_ / "data.fifo").c_str(), 0600), 0);
+  PipePeer writer(folder_ / "data.fifo", false, data);
+  FaultRun run;
+  run.folder = folder_.path();
+  run.input = AnswerLines(Dialogue("data.fifo", "links.txt", 5));
+  run.timeLimitSeconds = 15;
+  const FaultResult result = RunFault(run);
+  ExpectEnd(result, 1, "F6403: REWIND(data.fifo");
+  ExpectOutput(folder_ / "links.txt", "");
 }
 
 // ---------------------------------------------------------------------------------------------
