@@ -179,6 +179,7 @@ FaultResult RunFault(const FaultRun& run) {
       dup2(out[1], 1);
     }
     dup2(err[1], 2);
+    for (const int fd : run.closedDescriptors) close(fd);
     execve(argPointers[0], argPointers.data(), envPointers.data());
     _exit(127);
   }

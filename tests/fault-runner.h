@@ -25,6 +25,8 @@ struct FaultRun {
   // Pipes only: the reader stops reading standard output once this text has come out, and
   // closes it 300 ms later, while the program waits to write into the full pipe.
   std::string closeOutputAt;
+  // Standard descriptors (0, 1, 2) closed in the child before the program starts.
+  std::vector<int> closedDescriptors;
   int timeLimitSeconds = 60;
 };
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -631,6 +632,56 @@ TEST_F(FaultSuiteTest, EndOfInputAtTheFileNamePrompt) {
   EXPECT_THAT(result.out, HasSubstr("UNIT 2? "));
   EXPECT_EQ(ReadFile(folder_ / "links.txt"), "kept\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 2);
+}
+
+TEST_F(FaultSuiteTest, ClosedStandardDescriptors) {
+  // A file opened while a standard descriptor is closed would take its number: the console's
+  // lines or the report would then land in the data or the output file.
+  struct Case {
+    int line;
+    std::vector<int> closed;
+    std::size_t rows;  // rows in the data file, of 9 nodes
+    Outcome outcome;
+  };
+  const Matrix matrix = DigitMatrix(9, 9);
+  const Matrix seven(matrix.begin(), matrix.begin() + 7);
+  const std::string all = ExpectedLinks(matrix, RowNumbers(9), false, false);
+  const Case cases[] = {
+      {__LINE__, {1}, 9, {0, "", all}},
+      {__LINE__, {1, 2}, 9, {0, "", all}},
+      // The report goes nowhere, but the status tells.
+      {__LINE__, {2}, 7, {1, "", ExpectedLinks(seven, RowNumbers(7), false, false)}},
+      {__LINE__, {1, 2}, 7, {1, "", ExpectedLinks(seven, RowNumbers(7), false, false)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove(folder_ / "links.txt");
+    const std::string data = MatrixLines(Matrix(matrix.begin(), matrix.begin() + c.rows), 1);
+    WriteFile(folder_ / "data.txt", data);
+    FaultRun run;
+    run.closedDescriptors = c.closed;
+    const FaultResult result = Run(Dialogue("data.txt", "links.txt", 9), run);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, c.outcome.status);
+    const auto closed = [&](int fd) {
+      return std::find(c.closed.begin(), c.closed.end(), fd) != c.closed.end();
+    };
+    if (closed(1)) {
+      EXPECT_EQ(result.out, "");
+    }
+    if (closed(2)) {
+      EXPECT_EQ(result.err, "");
+    }
+    ExpectOutput(folder_ / "links.txt", c.outcome.output);
+    EXPECT_EQ(ReadFile(folder_ / "data.txt"), data);
+  }
+  // Standard input closed: the first question meets the end of the input.
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  FaultRun run;
+  run.closedDescriptors = {0};
+  const FaultResult result = Run({}, run);
+  ExpectEnd(result, 1, "F6501: READ(CON");
 }
 
 TEST_F(FaultSuiteTest, LongLinesAtATerminal) {
