@@ -1,6 +1,9 @@
 // Tests of sequential disk-file records on real files: line ends, block ends, long records,
 // the cut at the first write, and the failures of reads and writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -343,20 +346,49 @@ TEST_F(FileRecordTest, ShortWritesLoseNothing) {
   EXPECT_EQ(ReadWholeFile(Path("out.txt")), expected);
 }
 
-TEST_F(FileRecordTest, PipeAsDataFile) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  std::string bytes = "one\r\ntwo\x1A";
-  ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(fds[1]);
-  std::string name = "/proc/self/fd/" + std::to_string(fds[0]);
+TEST_F(FileRecordTest, NamedPipeAsDataFile) {
+  // A writer has filled the pipe and holds it open, with nobody reading yet: the unit becomes
+  // its reading side.
+  const std::string name = Path("data.fifo");
+  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  const int reader = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int writer = ::open(name.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  const std::string bytes = "one\r\ntwo\x1A";
+  ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(reader);
   run_.units->OpenUnit(1, name, OpenStatus::Old);
+  ::close(writer);
   EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
   EXPECT_EQ(ReadRecord(*run_.units, 1), "two");
   // A pipe cannot go back to its start.
   EXPECT_TRUE(Stops([&] { run_.units->RewindUnit(1); }, 6403, StatementKind::Rewind, name));
   run_.units->CloseAllUnits();
-  ::close(fds[0]);
+}
+
+TEST_F(FileRecordTest, NamedPipeAsOutputFile) {
+  // A program reads the pipe: the unit becomes its writing side, and the reader gets the lines.
+  const std::string name = Path("links.fifo");
+  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  const int reader = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  run_.units->OpenUnit(2, name, OpenStatus::Old);
+  WriteRecord(*run_.units, 2, "link");
+  run_.units->CloseAllUnits();
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 6);
+  EXPECT_EQ(std::string(got, 6), "link\r\n");
+  ::close(reader);
+}
+
+TEST_F(FileRecordTest, NamedPipeWithNobodyAtTheOtherEnd) {
+  // Neither open waits: the first READ meets the end of the file.
+  const std::string name = Path("lonely.fifo");
+  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  run_.units->OpenUnit(1, name, OpenStatus::Old);
+  EXPECT_TRUE(Stops([&] { ReadRecord(*run_.units, 1); }, 6501, StatementKind::Read, name));
+  run_.units->CloseAllUnits();
 }
 
 class InternalFileTest : public ::testing::Test {

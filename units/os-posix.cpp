@@ -99,6 +99,11 @@ class PosixOs final : public Os {
     if (nonBlocking) flags |= O_NONBLOCK;
     int fd = Retry([&] { return ::open(name.c_str(), flags); });
     if (fd < 0) return Failure(errno);
+    // Only the open itself does not wait: transfers on the handle wait as usual.
+    if (nonBlocking) {
+      const int status = ::fcntl(fd, F_GETFL);
+      if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
     return Checked(fd);
   }
 

@@ -51,8 +51,9 @@ class Os {
  public:
   virtual ~Os() = default;
 
-  // Opens an existing file; never creates, never truncates. `nonBlocking` serves the serial
-  // and printer devices. A directory fails with IsDirectory.
+  // Opens an existing file; never creates, never truncates. With `nonBlocking` the open itself
+  // does not wait (serial and printer devices, pipes); transfers on the handle still wait. A
+  // directory fails with IsDirectory.
   virtual OsResult OpenExisting(const std::string& name, OsAccess access, bool nonBlocking) = 0;
   // Creates a file (mode 0666 less the umask) opened for reading and writing; with `exclusive`
   // it fails with Exists when the name exists, otherwise an existing file is opened as it is.

@@ -77,14 +77,24 @@ bool PlainCause(OsCause cause) {
 }
 
 // Opens an existing file for reading and writing, or, when that is refused, for reading only,
-// then for writing only. A pipe is opened for reading first: a reader that also holds its
-// writing end would never see its end.
+// then for writing only.
+//
+// A named pipe takes one direction: a side that held both ends would never see the other's
+// end. A program already reading the pipe makes this the writing side; otherwise it is the
+// reading side. Neither open waits, so a pipe with nobody at its other end gives a report at
+// the first transfer (an end of file, or a refused write) instead of a hang.
 OsResult OpenWithFallback(Os& os, const std::string& name, bool nonBlocking, bool pipe,
                           OsAccess& access) {
   OsResult r;
-  const OsAccess usual[] = {OsAccess::ReadWrite, OsAccess::ReadOnly, OsAccess::WriteOnly};
-  const OsAccess forPipe[] = {OsAccess::ReadOnly, OsAccess::WriteOnly};
-  for (OsAccess a : pipe ? std::span<const OsAccess>(forPipe) : std::span<const OsAccess>(usual)) {
+  if (pipe) {
+    for (OsAccess a : {OsAccess::WriteOnly, OsAccess::ReadOnly}) {
+      r = os.OpenExisting(name, a, true);
+      access = a;
+      if (r.ok()) break;
+    }
+    return r;
+  }
+  for (OsAccess a : {OsAccess::ReadWrite, OsAccess::ReadOnly, OsAccess::WriteOnly}) {
     r = os.OpenExisting(name, a, nonBlocking);
     access = a;
     if (r.ok() || r.cause != OsCause::AccessDenied) break;
