@@ -187,7 +187,11 @@ TEST(UnitsRunTest, LongPipedInputIsNotLost) {
     expected += std::to_string(i) + "\r\n";
   }
   ChildOutcome r = RunUnits(setup, [](Units& u) {
-    for (int i = 0; i < 20000; ++i) WriteRecord(u, kConsoleUnit, " " + ReadRecord(u, kConsoleUnit));
+    for (int i = 0; i < 20000; ++i) {
+      std::string line = " ";
+      line += ReadRecord(u, kConsoleUnit);
+      WriteRecord(u, kConsoleUnit, line);
+    }
   });
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, expected.substr(0, expected.size() - 2) + "\r\n");
