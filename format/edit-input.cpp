@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <span>
+#include <string_view>
 
 #include "format/format-control.h"
 #include "format/statements.h"
@@ -30,19 +32,19 @@ int DigitValue(int c) {
 // length needs no work area and every character counts.
 class IntegerField {
  public:
-  explicit IntegerField(InputRecord& record) : record_(record) {}
+  explicit IntegerField(FormatHost& host) : host_(host) {}
 
   void Take(int c) {
     if (c == '+' || c == '-') {
-      if (state_ != State::Start) record_.Fail(report::kIntegerBadChar);
+      if (state_ != State::Start) host_.Fail(report::kIntegerBadChar);
       negative_ = c == '-';
       state_ = State::Sign;
       return;
     }
     if (c == '#') {
-      if (state_ == State::Hash || state_ == State::Based) record_.Fail(report::kSecondHash);
+      if (state_ == State::Hash || state_ == State::Based) host_.Fail(report::kSecondHash);
       std::int64_t base = state_ == State::Digits && value_ != 0 ? value_ : 16;
-      if (base < 2 || base > 36) record_.Fail(report::kBadBase);
+      if (base < 2 || base > 36) host_.Fail(report::kBadBase);
       base_ = static_cast<int>(base);
       value_ = 0;
       state_ = State::Hash;
@@ -50,15 +52,15 @@ class IntegerField {
     }
     int digit = DigitValue(c);
     if (state_ == State::Hash || state_ == State::Based) {
-      if (digit < 0 || digit >= base_) record_.Fail(report::kIntegerBadChar);
+      if (digit < 0 || digit >= base_) host_.Fail(report::kIntegerBadChar);
       value_ = value_ * base_ + digit;
-      if (value_ > kBasedLimit) record_.Fail(report::kIntegerOverflow);
+      if (value_ > kBasedLimit) host_.Fail(report::kIntegerOverflow);
       state_ = State::Based;
       return;
     }
-    if (digit < 0 || digit > 9) record_.Fail(report::kIntegerBadChar);
+    if (digit < 0 || digit > 9) host_.Fail(report::kIntegerBadChar);
     value_ = value_ * 10 + digit;
-    if (value_ > kDecimalLimit) record_.Fail(report::kIntegerOverflow);
+    if (value_ > kDecimalLimit) host_.Fail(report::kIntegerOverflow);
     state_ = State::Digits;
   }
 
@@ -75,14 +77,14 @@ class IntegerField {
     if (state_ == State::Based)
       value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
     if (negative_) value = -value;
-    if (value < -32768 || value > 32767) record_.Fail(report::kIntegerOverflow);
+    if (value < -32768 || value > 32767) host_.Fail(report::kIntegerOverflow);
     return static_cast<std::int16_t>(value);
   }
 
  private:
   enum class State : std::uint8_t { Start, Sign, Digits, Hash, Based };
 
-  InputRecord& record_;
+  FormatHost& host_;
   State state_ = State::Start;
   bool negative_ = false;
   int base_ = 10;
@@ -93,8 +95,8 @@ class IntegerField {
 // kept in a ring of hexadecimal digits over the item's own bytes (most significant first).
 class HexField {
  public:
-  HexField(InputRecord& record, unsigned char* bytes, std::int64_t size)
-      : record_(record), bytes_(bytes), slots_(2 * size) {
+  HexField(FormatHost& host, unsigned char* bytes, std::int64_t size)
+      : host_(host), bytes_(bytes), slots_(2 * size) {
     if (size > 0) std::memset(bytes_, 0, static_cast<std::size_t>(size));
   }
 
@@ -122,7 +124,7 @@ class HexField {
   // Brings the digits into order, the missing leading ones being zeros.
   void Finish() {
     if (slots_ == 0) return;
-    if (lastBad_ >= 0 && lastBad_ >= count_ - slots_) record_.Fail(report::kHexBadChar);
+    if (lastBad_ >= 0 && lastBad_ >= count_ - slots_) host_.Fail(report::kHexBadChar);
     std::int64_t shift = count_ % slots_;  // the slot of the oldest digit used
     auto size = static_cast<std::size_t>(slots_ / 2);
     std::rotate(bytes_, bytes_ + shift / 2, bytes_ + size);
@@ -142,13 +144,17 @@ class HexField {
                          : static_cast<unsigned char>((byte & 0xF0) | digit);
   }
 
-  InputRecord& record_;
+  FormatHost& host_;
   unsigned char* bytes_;
   std::int64_t slots_;
   std::int64_t count_ = 0;
   std::int64_t lastBad_ = -1;
 };
 
+// The fields are cut from the record's characters one NextChar at a time, or, where the record
+// holds them in memory, straight from a view of them (the run): the characters taken from the
+// run are handed back to the record before every other record call, so that the record sees
+// the same reading point at every call as without the run.
 class Reader final : public FormatHost {
  public:
   Reader(InputRecord& record, const CompiledFormat& format, RecordKind kind)
@@ -159,13 +165,13 @@ class Reader final : public FormatHost {
       for (std::int32_t i = 0; i < item.count; ++i) EditElement(item, i);
     }
     control_.NextDataStep(false);
-    record_.EndInputRecord();
+    Record().EndInputRecord();
   }
 
-  void TransferLiteral(const char*, std::size_t) override { record_.Fail(report::kLiteralInRead); }
+  void TransferLiteral(const char*, std::size_t) override { Fail(report::kLiteralInRead); }
 
   void EndRecord() override {
-    record_.EndInputRecord();
+    Record().EndInputRecord();
     position_ = 0;
   }
 
@@ -173,18 +179,37 @@ class Reader final : public FormatHost {
   bool RecordEndsRepeatFreely() const override { return kind_ == RecordKind::Internal; }
   std::int64_t Position() const override { return position_; }
   [[noreturn]] void Fail(int number) override {
-    record_.Fail(number);
+    Record().Fail(number);
     std::abort();  // Fail never returns
   }
 
  private:
+  // The record, after the characters taken from the run have been handed back to it.
+  InputRecord& Record() {
+    if (runTaken_ > 0) {
+      record_.TakeChars(runTaken_);
+      runTaken_ = 0;
+    }
+    runLeft_ = 0;
+    return record_;
+  }
+
+  // True when the run holds at least `width` characters, fetching a new view when needed.
+  bool RunHolds(std::int64_t width) {
+    if (static_cast<std::int64_t>(runLeft_) >= width) return true;
+    std::string_view view = Record().PeekChars(std::numeric_limits<std::size_t>::max());
+    run_ = view.data();
+    runLeft_ = view.size();
+    return static_cast<std::int64_t>(runLeft_) >= width;
+  }
+
   void EditElement(const Item& item, std::int32_t index) {
     const Step& step = control_.NextDataStep(true);
     switch (item.kind) {
       case ItemKind::Integer: {
         std::int16_t& value = static_cast<std::int16_t*>(item.data)[index];
         if (step.kind == StepKind::Integer) {
-          IntegerField field(record_);
+          IntegerField field(*this);
           CutNumeric(step.width, control_.blankZero(), field);
           value = field.Value();
           return;
@@ -237,17 +262,19 @@ class Reader final : public FormatHost {
   void CutNumeric(std::int64_t width, bool blankZero, Field& field) {
     BeginField();
     bool random = control_.columns().randomAccess;
+    if (RunHolds(width)) return CutFromRun(width, blankZero, random, field);
     bool textEnded = false;  // random access: a comma ended the field text
     std::int64_t taken = 0;
+    InputRecord& record = Record();
     while (taken < width) {
       std::int64_t batchEnd = std::min(width, taken + kBatch);
       while (taken < batchEnd) {
-        int c = record_.NextChar();
+        int c = record.NextChar();
         if (c == InputRecord::kRecordEnd) return EndField(taken);
         ++taken;
         if (textEnded) continue;
         if (c == ',') {
-          if (record_.Refetched()) Fail(report::kCommaRefetched);
+          if (record.Refetched()) Fail(report::kCommaRefetched);
           if (!random) return EndField(taken);
           textEnded = true;
         } else if (c == ' ' || c == '\t') {
@@ -256,9 +283,9 @@ class Reader final : public FormatHost {
           field.Take(c);
         }
       }
-      if (taken < width && record_.AtEndlessBlanks()) {
+      if (taken < width && record.AtEndlessBlanks()) {
         std::int64_t rest = width - taken;
-        record_.SkipChars(rest);
+        record.SkipChars(rest);
         taken += rest;
         if (!textEnded && blankZero) field.TakeZeros(rest);
       }
@@ -266,8 +293,34 @@ class Reader final : public FormatHost {
     EndField(taken);
   }
 
+  // The same cut over a field that lies whole in the run: no record end can come, and the
+  // characters are never fetched again.
+  template <typename Field>
+  void CutFromRun(std::int64_t width, bool blankZero, bool random, Field& field) {
+    const char* text = run_;
+    bool textEnded = false;
+    std::int64_t taken = 0;
+    while (taken < width) {
+      int c = static_cast<unsigned char>(text[taken++]);
+      if (textEnded) continue;
+      if (c == ',') {
+        if (!random) break;
+        textEnded = true;
+      } else if (c == ' ' || c == '\t') {
+        if (blankZero) field.Take('0');
+      } else {
+        field.Take(c);
+      }
+    }
+    auto used = static_cast<std::size_t>(taken);
+    run_ += used;
+    runLeft_ -= used;
+    runTaken_ += used;
+    EndField(taken);
+  }
+
   void EditHex(unsigned char* bytes, std::int64_t size, const Step& step) {
-    HexField field(record_, bytes, size);
+    HexField field(*this, bytes, size);
     CutNumeric(step.width > 0 ? step.width : 2 * size, true, field);
     field.Finish();
   }
@@ -275,9 +328,10 @@ class Reader final : public FormatHost {
   void EditText(unsigned char* text, std::int64_t length, const Step& step) {
     std::int64_t width = step.width > 0 ? step.width : length;
     BeginField();
+    InputRecord& record = Record();
     std::int64_t taken = 0;
     if (width > length) {
-      std::int64_t skipped = record_.SkipChars(width - length);
+      std::int64_t skipped = record.SkipChars(width - length);
       taken = skipped;
       if (skipped < width - length) {
         if (length > 0) std::memset(text, ' ', static_cast<std::size_t>(length));
@@ -286,10 +340,17 @@ class Reader final : public FormatHost {
       width = length;
     }
     std::int64_t i = 0;
-    for (; i < width; ++i) {
-      int c = record_.NextChar();
+    while (i < width) {
+      std::string_view view = record.PeekChars(static_cast<std::size_t>(width - i));
+      if (!view.empty()) {
+        std::memcpy(text + i, view.data(), view.size());
+        record.TakeChars(view.size());
+        i += static_cast<std::int64_t>(view.size());
+        continue;
+      }
+      int c = record.NextChar();
       if (c == InputRecord::kRecordEnd) break;
-      text[i] = static_cast<unsigned char>(c);
+      text[i++] = static_cast<unsigned char>(c);
     }
     if (length > i) std::memset(text + i, ' ', static_cast<std::size_t>(length - i));
     EndField(taken + i);
@@ -300,18 +361,19 @@ class Reader final : public FormatHost {
     Columns& columns = control_.columns();
     if (!columns.movePending) return;
     columns.movePending = false;
+    InputRecord& record = Record();
     std::int64_t target = columns.current;
     if (target <= columns.furthest) {
       if (target != position_) {
-        record_.SeekColumn(target);
+        record.SeekColumn(target);
         position_ = target;
       }
     } else {
       if (position_ != columns.furthest) {
-        record_.SeekColumn(columns.furthest);
+        record.SeekColumn(columns.furthest);
         position_ = columns.furthest;
       }
-      position_ += record_.SkipChars(target - columns.furthest);
+      position_ += record.SkipChars(target - columns.furthest);
       columns.furthest = position_;
     }
     columns.current = position_;
@@ -328,6 +390,9 @@ class Reader final : public FormatHost {
   FormatControl control_;
   RecordKind kind_;
   std::int64_t position_ = 0;  // the column of the reading point
+  const char* run_ = nullptr;  // the run: characters of the record not taken yet
+  std::size_t runLeft_ = 0;
+  std::size_t runTaken_ = 0;  // characters taken from the run, not yet handed back
 };
 
 }  // namespace

@@ -319,10 +319,73 @@ void Writer::EditReal(float value, const Step& step) {
   EndField();
 }
 
+// A WRITE whose format is a plain list of I descriptors that edit every item without
+// reversion (such as a link line under "(2i5,i2)") is edited straight into a line here: format
+// control could do nothing between the fields but hand out the next descriptor, and the
+// record receives the very calls the general editing makes, the line in one PutChars.
+constexpr std::int64_t kPlainLineLimit = 256;  // within the general editing's buffer
+
+bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
+                        std::span<const Item> items) {
+  char line[kPlainLineLimit];
+  std::int64_t used = 0;
+  const Step* next = format.steps.data();
+  const Step* step = nullptr;
+  std::int32_t repeatsLeft = 0;
+  for (const Item& item : items) {
+    if (item.kind != ItemKind::Integer) return false;
+    const auto* values = static_cast<const std::int16_t*>(item.data);
+    for (std::int32_t i = 0; i < item.count; ++i) {
+      if (repeatsLeft == 0) {
+        if (next->kind != StepKind::Integer || next->repeat < 1) return false;
+        step = next++;
+        repeatsLeft = step->repeat;
+      }
+      --repeatsLeft;
+      std::int64_t width = step->width;
+      if (width < 0 || width > kPlainLineLimit - used) return false;
+      char* field = line + used;
+      used += width;
+
+      std::int16_t value = values[i];
+      char digits[8];
+      int count = 0;
+      std::uint32_t magnitude = value < 0 ? static_cast<std::uint32_t>(-std::int32_t{value})
+                                          : static_cast<std::uint32_t>(value);
+      while (magnitude != 0) {
+        digits[7 - count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+      }
+      std::int64_t zeros = std::max<std::int64_t>(std::int64_t{step->second} - count, 0);
+      std::int64_t length = (value < 0) + zeros + count;
+      if (length > width) {
+        std::memset(field, '*', static_cast<std::size_t>(width));
+        continue;
+      }
+      std::int64_t blanks = width - length;
+      std::memset(field, ' ', static_cast<std::size_t>(blanks));
+      field += blanks;
+      if (value < 0) *field++ = '-';
+      std::memset(field, '0', static_cast<std::size_t>(zeros));
+      std::memcpy(field + zeros, digits + 8 - count, static_cast<std::size_t>(count));
+    }
+  }
+  // After the last item format control goes on to the next data descriptor or the end; any
+  // other step would act first.
+  if (repeatsLeft == 0 && next->kind != StepKind::Integer && next->kind != StepKind::End) {
+    return false;
+  }
+  if (used > 0) record.PutChars(line, static_cast<std::size_t>(used));
+  record.EndOutputRecord();
+  record.FinishWrite(false);
+  return true;
+}
+
 }  // namespace
 
 void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items,
                RecordKind kind) {
+  if (WritePlainIntegers(record, format, items)) return;
   Writer(record, format, kind).Run(items);
 }
 

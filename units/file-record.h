@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "units/connection.h"
 
@@ -38,6 +39,19 @@ class FileConnection final : public UnitConnection {
     ++pos_;
     return static_cast<unsigned char>(c);
   }
+  // The rest of the block up to the data end of the record; nothing while refetching.
+  std::string_view PeekChars(std::size_t want) override {
+    if (refetching_) return {};
+    std::size_t count = fill_ - pos_;
+    if (want < count) count = want;
+    const char* start = buffer_ + pos_;
+    if (const void* lf = std::memchr(start, '\n', count))
+      count = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    if (const void* cr = std::memchr(start, '\r', count))
+      count = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+    return {start, count};
+  }
+  void TakeChars(std::size_t count) override { pos_ += count; }
   std::int64_t SkipChars(std::int64_t count) override;
   bool AtEndlessBlanks() const override { return false; }
   void SeekColumn(std::int64_t column) override;

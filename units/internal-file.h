@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "units/connection.h"
 
@@ -27,6 +28,12 @@ class InternalConnection final : public UnitConnection {
     ++pos_;
     return ' ';
   }
+  std::string_view PeekChars(std::size_t want) override {
+    if (pos_ >= length_) return {};
+    auto left = static_cast<std::size_t>(length_ - pos_);
+    return {read_ + pos_, want < left ? want : left};
+  }
+  void TakeChars(std::size_t count) override { pos_ += static_cast<std::int64_t>(count); }
   std::int64_t SkipChars(std::int64_t count) override;
   bool AtEndlessBlanks() const override { return pos_ >= length_; }
   void SeekColumn(std::int64_t column) override;

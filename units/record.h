@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace zelkova {
 
@@ -22,6 +23,14 @@ class InputRecord {
   // True when every further character of the record is a blank without end (a text variable
   // read past its end), so that a long field can be computed instead of stepped.
   virtual bool AtEndlessBlanks() const = 0;
+  // Up to `want` characters from the reading point on that the record holds in memory, none of
+  // them a record end, left in place: the editing reads fields straight from them and takes
+  // what it used with TakeChars before any other call. Empty when the record has none at hand
+  // (at the end of a block or of a variable, while characters are fetched again, or for a
+  // record that offers no such view); NextChar then goes on as usual.
+  virtual std::string_view PeekChars(std::size_t /*want*/) { return {}; }
+  // Takes `count` characters of the last PeekChars, as `count` NextChar calls would.
+  virtual void TakeChars(std::size_t /*count*/) {}
   // Moves the reading point to `column`, a column of the current record already reached.
   virtual void SeekColumn(std::int64_t column) = 0;
   // True while the characters handed out are fetched from the file again after a backward

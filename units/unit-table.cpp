@@ -22,9 +22,15 @@ UnitTable::~UnitTable() {
 
 UnitConnection* UnitTable::Select(int unit, bool output) {
   if (unit != kConsoleUnit) {
+    // A unit number is in one slot at most, so the slot found last time is checked first.
+    Slot& last = slots[lastSlot_];
+    if (last.number == unit && last.connection && !last.connection->flags.consoleAlias) {
+      return last.connection.get();
+    }
     for (int i = 1; i < kSlots; ++i) {
       Slot& slot = slots[i];
       if (slot.number == unit && slot.connection) {
+        lastSlot_ = i;
         if (!slot.connection->flags.consoleAlias) return slot.connection.get();
         unit = kConsoleUnit;
         break;

@@ -80,6 +80,7 @@ class UnitTable {
 
   std::unique_ptr<TerminalConnection> consoleIn_;
   std::unique_ptr<TerminalConnection> consoleOut_;  // only when a standard stream is redirected
+  int lastSlot_ = 1;  // the slot the last selection of a unit number found
   bool consoleClosed_ = false;
   bool namesBuffer_ = false;
 };
