@@ -162,7 +162,13 @@ class Reader final : public FormatHost {
 
   void Run(std::span<const Item> items) {
     for (const Item& item : items) {
-      for (std::int32_t i = 0; i < item.count; ++i) EditElement(item, i);
+      for (std::int32_t i = 0; i < item.count;) {
+        const Step& step = EditElement(item, i++);
+        if (item.kind == ItemKind::Integer && step.kind == StepKind::Integer && i < item.count) {
+          i +=
+              ReadRepeatedIntegers(static_cast<std::int16_t*>(item.data) + i, item.count - i, step);
+        }
+      }
     }
     control_.NextDataStep(false);
     Record().EndInputRecord();
@@ -203,7 +209,8 @@ class Reader final : public FormatHost {
     return static_cast<std::int64_t>(runLeft_) >= width;
   }
 
-  void EditElement(const Item& item, std::int32_t index) {
+  // Edits one element; returns the data step that edited it.
+  const Step& EditElement(const Item& item, std::int32_t index) {
     const Step& step = control_.NextDataStep(true);
     switch (item.kind) {
       case ItemKind::Integer: {
@@ -212,25 +219,31 @@ class Reader final : public FormatHost {
           IntegerField field(*this);
           CutNumeric(step.width, control_.blankZero(), field);
           value = field.Value();
-          return;
+          return step;
         }
         unsigned char bytes[2];
         if (step.kind == StepKind::Character) {
           EditText(bytes, 2, step);
           value = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
-          return;
+          return step;
         }
         if (step.kind == StepKind::Hex) {
           EditHex(bytes, 2, step);
           value = static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
-          return;
+          return step;
         }
         Fail(report::kIntegerItemMismatch);
       }
       case ItemKind::Text: {
         auto* text = static_cast<unsigned char*>(item.data) + std::int64_t{index} * item.length;
-        if (step.kind == StepKind::Character) return EditText(text, item.length, step);
-        if (step.kind == StepKind::Hex) return EditHex(text, item.length, step);
+        if (step.kind == StepKind::Character) {
+          EditText(text, item.length, step);
+          return step;
+        }
+        if (step.kind == StepKind::Hex) {
+          EditHex(text, item.length, step);
+          return step;
+        }
         Fail(report::kTextItemMismatch);
       }
       case ItemKind::Real: {
@@ -241,19 +254,73 @@ class Reader final : public FormatHost {
           std::uint32_t bits = 0;
           for (int b = 0; b < 4; ++b) bits |= std::uint32_t{bytes[b]} << (8 * b);
           value = std::bit_cast<float>(bits);
-          return;
+          return step;
         }
         if (step.kind == StepKind::Hex) {
           EditHex(bytes, 4, step);
           std::uint32_t bits = 0;
           for (int b = 0; b < 4; ++b) bits = (bits << 8) | bytes[b];
           value = std::bit_cast<float>(bits);
-          return;
+          return step;
         }
         Fail(report::kRealItemMismatch);
       }
     }
     Fail(report::kIntegerItemMismatch);
+  }
+
+  // The I descriptor `step` has just edited an integer and is used again for the next ones:
+  // nothing can happen between those fields, so the fields that lie whole in the run and hold
+  // only blanks, digits and a leading sign, with a value that fits, are read here in one loop
+  // into `values` (at most `most` of them). Returns how many; the field that stopped the loop
+  // is left to the general cut, which reads it, or stops the run, as it always does.
+  std::int32_t ReadRepeatedIntegers(std::int16_t* values, std::int32_t most, const Step& step) {
+    most = std::min(most, control_.RepeatsAfterCurrent());
+    const std::int64_t width = step.width;
+    if (most <= 0 || width <= 0) return 0;
+    const bool blankZero = control_.blankZero();
+    std::int32_t done = 0;
+    while (done < most && RunHolds(width)) {
+      const char* text = run_;
+      std::int32_t value = 0;
+      bool negative = false;
+      bool started = false;  // a sign or a digit was taken
+      bool plain = true;
+      for (std::int64_t k = 0; k < width; ++k) {
+        int c = static_cast<unsigned char>(text[k]);
+        if (c == ' ' || c == '\t') {
+          if (!blankZero) continue;
+          c = '0';
+        }
+        if (c >= '0' && c <= '9') {
+          value = value * 10 + (c - '0');
+          started = true;
+          if (value > 32768) {
+            plain = false;
+            break;
+          }
+        } else if ((c == '-' || c == '+') && !started) {
+          negative = c == '-';
+          started = true;
+        } else {
+          plain = false;
+          break;
+        }
+      }
+      if (!plain || (value == 32768 && !negative)) break;
+      values[done++] = static_cast<std::int16_t>(negative ? -value : value);
+      auto used = static_cast<std::size_t>(width);
+      run_ += used;
+      runLeft_ -= used;
+      runTaken_ += used;
+    }
+    if (done == 0) return 0;
+    control_.TakeRepeats(done);
+    Columns& columns = control_.columns();
+    position_ += done * width;
+    columns.current = position_;
+    columns.furthest = std::max(columns.furthest, position_);
+    return done;
   }
 
   // Cuts a numeric field of width `width` and hands its field text to `field`; blanks and

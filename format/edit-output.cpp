@@ -325,6 +325,16 @@ void Writer::EditReal(float value, const Step& step) {
 // record receives the very calls the general editing makes, the line in one PutChars.
 constexpr std::int64_t kPlainLineLimit = 256;  // within the general editing's buffer
 
+// The decimal digits of a 16-bit magnitude; none for 0.
+int DigitCount(std::uint32_t magnitude) {
+  return magnitude == 0      ? 0
+         : magnitude < 10    ? 1
+         : magnitude < 100   ? 2
+         : magnitude < 1000  ? 3
+         : magnitude < 10000 ? 4
+                             : 5;
+}
+
 bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
                         std::span<const Item> items) {
   char line[kPlainLineLimit];
@@ -347,27 +357,22 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
       char* field = line + used;
       used += width;
 
+      // The same field as EditInteger gives, written from its right end.
       std::int16_t value = values[i];
-      char digits[8];
-      int count = 0;
       std::uint32_t magnitude = value < 0 ? static_cast<std::uint32_t>(-std::int32_t{value})
                                           : static_cast<std::uint32_t>(value);
-      while (magnitude != 0) {
-        digits[7 - count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-      }
+      std::int64_t count = DigitCount(magnitude);
       std::int64_t zeros = std::max<std::int64_t>(std::int64_t{step->second} - count, 0);
       std::int64_t length = (value < 0) + zeros + count;
+      char* at = field + width;
       if (length > width) {
-        std::memset(field, '*', static_cast<std::size_t>(width));
+        while (at > field) *--at = '*';
         continue;
       }
-      std::int64_t blanks = width - length;
-      std::memset(field, ' ', static_cast<std::size_t>(blanks));
-      field += blanks;
-      if (value < 0) *field++ = '-';
-      std::memset(field, '0', static_cast<std::size_t>(zeros));
-      std::memcpy(field + zeros, digits + 8 - count, static_cast<std::size_t>(count));
+      for (; magnitude != 0; magnitude /= 10) *--at = static_cast<char>('0' + magnitude % 10);
+      for (std::int64_t z = 0; z < zeros; ++z) *--at = '0';
+      if (value < 0) *--at = '-';
+      while (at > field) *--at = ' ';
     }
   }
   // After the last item format control goes on to the next data descriptor or the end; any
@@ -375,9 +380,7 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
   if (repeatsLeft == 0 && next->kind != StepKind::Integer && next->kind != StepKind::End) {
     return false;
   }
-  if (used > 0) record.PutChars(line, static_cast<std::size_t>(used));
-  record.EndOutputRecord();
-  record.FinishWrite(false);
+  record.PutRecord(line, static_cast<std::size_t>(used));
   return true;
 }
 

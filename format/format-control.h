@@ -62,6 +62,12 @@ class FormatControl {
     return Advance(itemWaiting);
   }
 
+  // The further uses of the data step just handed out for a waiting item that follow without
+  // any other step: NextDataStep(true) would return that step again so many times.
+  std::int32_t RepeatsAfterCurrent() const { return repeatsLeft_ > 1 ? repeatsLeft_ - 1 : 0; }
+  // Takes `count` of those uses at once, `count` at most RepeatsAfterCurrent().
+  void TakeRepeats(std::int32_t count) { repeatsLeft_ -= count; }
+
   Columns& columns() { return columns_; }
   std::int16_t scale() const { return scale_; }
   bool plusSign() const { return plusSign_; }

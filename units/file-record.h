@@ -77,6 +77,20 @@ class FileConnection final : public UnitConnection {
     recordStart_ = bufferOffset_ + static_cast<std::int64_t>(fill_);
   }
   void FinishWrite(bool) override {}
+  void PutRecord(const char* data, std::size_t count) override {
+    if (drop_ == 0 && pos_ == fill_ && count + 2 <= kBlockSize - pos_) {
+      std::memcpy(buffer_ + pos_, data, count);
+      buffer_[pos_ + count] = '\r';
+      buffer_[pos_ + count + 1] = '\n';
+      pos_ += count + 2;
+      fill_ = pos_;
+      flags.dirty = true;
+      recordStart_ = bufferOffset_ + static_cast<std::int64_t>(fill_);
+      return;
+    }
+    if (count > 0) PutChars(data, count);
+    EndOutputRecord();
+  }
 
  private:
   // Brings the next block; at the end of the file supplies the missing last LF once, then

@@ -61,6 +61,13 @@ class OutputRecord {
   virtual void EndOutputRecord() = 0;
   // Ends the WRITE; `dollarSeen` when a '$' or '\' took effect after the last item.
   virtual void FinishWrite(bool dollarSeen) = 0;
+  // A whole WRITE of one record made of `count` characters: PutChars (none for no
+  // characters), EndOutputRecord and FinishWrite(false), in one call.
+  virtual void PutRecord(const char* data, std::size_t count) {
+    if (count > 0) PutChars(data, count);
+    EndOutputRecord();
+    FinishWrite(false);
+  }
   // True on a Terminal unit, where '$' and '\' take effect.
   virtual bool IsTerminal() const = 0;
   // Stops the run with the report `number`, naming the statement and this record's unit.
