@@ -1,0 +1,375 @@
+// Tests of the editing that reads fields straight from a record's view of its characters and
+// writes plain integer lines in one piece: against the general editing, which records without
+// such a view get, on real internal records, real files, block boundaries and a full disk.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "format/compiled-format.h"
+#include "format/items.h"
+#include "format/record-double.h"
+#include "format/statements.h"
+#include "units/test-child.h"
+#include "units/test-support.h"
+
+namespace zelkova {
+namespace {
+
+using testing::MemoryRun;
+using testing::ReadWholeFile;
+using testing::TempFolder;
+using testing::WriteWholeFile;
+
+constexpr std::int16_t kUnread = -999;
+
+// The values a READ left, and the report number it stopped with (0 for none).
+struct ReadOutcome {
+  std::vector<std::int16_t> values;
+  int stop = 0;
+  bool operator==(const ReadOutcome&) const = default;
+};
+
+std::string Show(const ReadOutcome& outcome) {
+  std::string text;
+  if (outcome.stop != 0) {
+    text += 'F';
+    text += std::to_string(outcome.stop);
+    text += ':';
+  }
+  for (std::int16_t v : outcome.values) {
+    text += ' ';
+    text += std::to_string(v);
+  }
+  return text;
+}
+
+template <typename Body>
+ReadOutcome Outcome(int count, Body body) {
+  ReadOutcome outcome{std::vector<std::int16_t>(static_cast<std::size_t>(count), kUnread)};
+  try {
+    body(outcome.values.data());
+  } catch (const ErrorStop& stop) {
+    outcome.stop = stop.number();
+  }
+  return outcome;
+}
+
+// Through a record that offers no view: the general editing, one NextChar at a time.
+ReadOutcome ReadWithoutView(const std::string& format, const std::string& text, int count) {
+  return Outcome(count, [&](std::int16_t* values) {
+    FakeInputRecord record = FakeInputRecord::Internal(text);
+    const Item items[] = {IntegerArray(values, count)};
+    EditRead(record, CompileFormat(format), items, RecordKind::Internal);
+  });
+}
+
+// Through the units' internal record, which offers the variable as its view.
+ReadOutcome ReadInternalVariable(const std::string& format, const std::string& text, int count) {
+  MemoryRun run;
+  return Outcome(count, [&](std::int16_t* values) {
+    const Item items[] = {IntegerArray(values, count)};
+    ReadInternal(*run.units, text.data(), text.size(), CompileFormat(format), items);
+  });
+}
+
+struct ReadCase {
+  int line;
+  std::string format;
+  std::string text;
+  int count;
+  std::string expected;  // the outcome as Show gives it, or empty where only compared
+};
+
+TEST(RecordViewTest, InternalFieldsReadAsWithoutView) {
+  std::string digits;
+  for (int i = 0; i < 2000; ++i) digits += static_cast<char>('0' + (i * 7 + i / 13) % 10);
+  std::string badInRow = digits;
+  badInRow[1234] = 'x';
+  std::string signInRow = digits;
+  signInRow[600] = '-';
+  std::string commaInRow = digits;
+  commaInRow[77] = ',';
+  const std::vector<ReadCase> cases = {
+      {__LINE__, "(5i1)", "12345", 5, " 1 2 3 4 5"},
+      {__LINE__, "(5i3)", "  1 -2 +3  4 -0", 5, " 1 -2 3 4 0"},
+      // Commas end a field early, the field after them starts at the next character.
+      {__LINE__, "(5i4)", "1,2,,3,4", 5, " 1 2 0 3 4"},
+      {__LINE__, "(3i3)", "12,345678", 3, " 12 345 678"},
+      // After a backward move a comma ends the field text but not the field.
+      {__LINE__, "(i4,tl4,3i4)", "12,34567890", 4, ""},
+      // Signs: only at the start of the field text.
+      {__LINE__, "(4i3)", " -5+121-1", 4, "F6101: -5 12 -999 -999"},
+      {__LINE__, "(3i3)", "  5 -5 5-", 3, "F6101: 5 -5 -999"},
+      {__LINE__, "(3i3)", "--1", 3, ""},
+      {__LINE__, "(3i3)", "  -  +", 3, " 0 0 0"},
+      // Blanks: dropped, or zeros under BZ, which also puts a sign after them out of place.
+      {__LINE__, "(3i3)", " 1 2 3 4 ", 3, " 1 23 4"},
+      {__LINE__, "(bz,3i3)", " 1 2 3 4 ", 3, " 10 203 40"},
+      {__LINE__, "(bz,3i3)", "1   -5  ", 3, "F6101: 100 -999 -999"},
+      {__LINE__, "(bz,3i3)", "1  -  ", 3, " 100 0 0"},
+      {__LINE__, "(bz,3i3)", "-  +1 ", 3, " 0 10 0"},
+      {__LINE__, "(bn,3i2,bz,3i2)", "1 1 1 1 1 1 ", 6, " 1 1 1 10 10 10"},
+      {__LINE__, "(3i3)", "\t1\t2\t\t3", 3, " 1 2 3"},
+      {__LINE__, "(bz,3i3)", "\t1\t2\t\t3", 3, " 10 200 300"},
+      // Values at and past the limits of 16 bits and of the field text.
+      {__LINE__, "(3i6)", " 32767-32768 32768", 3, ""},
+      {__LINE__, "(2i6)", "-32769     1", 2, ""},
+      {__LINE__, "(2i12)", "99999999999           1", 2, ""},
+      {__LINE__, "(2i40)", std::string(39, '0') + "7" + std::string(40, '9'), 2, ""},
+      {__LINE__, "(2i300)", std::string(299, ' ') + "7" + std::string(150, ' ') + "-3", 2, ""},
+      // Based values, letters and other characters leave the view to the general cut.
+      {__LINE__, "(3i5)", "16#FF 2#11    7", 3, " 255 3 7"},
+      {__LINE__, "(3i2)", "1a2b", 3, ""},
+      {__LINE__, "(3i2)", "1.2.", 3, ""},
+      // Fields past the end of the variable read as blanks.
+      {__LINE__, "(10i3)", "1  2", 10, " 1 2 0 0 0 0 0 0 0 0"},
+      {__LINE__, "(bz,5i3)", "1", 5, " 100 0 0 0 0"},
+      {__LINE__, "(3i4)", "  12  3", 3, " 12 3 0"},
+      // Reversion, groups, positioning and other descriptors between the I fields.
+      {__LINE__, "(3i2)", " 1 2 3 4 5 6 7 8 9", 9, " 1 2 3 4 5 6 7 8 9"},
+      {__LINE__, "(2(i2,1x),i3)", "11 22 333", 3, " 11 22 333"},
+      {__LINE__, "(t5,2i2,tl4,2i2)", "abcd1234", 4, " 12 34 12 34"},
+      {__LINE__, "(i2,a2,3i1)", "12ab345", 5, ""},
+      {__LINE__, "(3i3.2)", "  1  2  3", 3, " 1 2 3"},
+      {__LINE__, "(i2,/,3i2)", "1 2 3 4 ", 4, ""},
+      {__LINE__, "(2i3,f3.0)", "  1  2  3", 3, ""},
+      // Whole rows: values, and a bad character, a sign or a comma in the middle of one.
+      {__LINE__, "(2000i1)", digits, 2000, ""},
+      {__LINE__, "(2000i1)", badInRow, 2000, ""},
+      {__LINE__, "(2000i1)", signInRow, 2000, ""},
+      {__LINE__, "(2000i1)", commaInRow, 2000, ""},
+      {__LINE__, "(20i3)", digits, 700, ""},
+      {__LINE__, "(i5,666i3)", digits, 667, ""},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ReadOutcome general = ReadWithoutView(c.format, c.text, c.count);
+    const ReadOutcome viewed = ReadInternalVariable(c.format, c.text, c.count);
+    EXPECT_EQ(Show(viewed), Show(general)) << c.format;
+    if (!c.expected.empty()) {
+      EXPECT_EQ(Show(viewed), c.expected) << c.format;
+    }
+  }
+}
+
+TEST(RecordViewTest, ErrorInTheMiddleOfARowKeepsTheValuesBeforeIt) {
+  std::string row(1000, '1');
+  row[499] = 'x';
+  const ReadOutcome viewed = ReadInternalVariable("(1000i1)", row, 1000);
+  EXPECT_EQ(viewed.stop, 6101);
+  ASSERT_EQ(viewed.values.size(), 1000u);
+  for (int i = 0; i < 499; ++i) EXPECT_EQ(viewed.values[static_cast<std::size_t>(i)], 1) << i;
+  EXPECT_EQ(viewed.values[499], kUnread);
+  EXPECT_EQ(Show(viewed), Show(ReadWithoutView("(1000i1)", row, 1000)));
+}
+
+// Rows read from a real file, where the view ends at every block end and at the data end of
+// each line, against the same lines without a view.
+TEST(RecordViewTest, FileFieldsAcrossBlockEndsReadAsWithoutView) {
+  struct FileCase {
+    int line;
+    std::string format;
+    int count;
+    std::vector<std::string> lines;
+  };
+  auto digitsLine = [](int length, int seed) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>('0' + (i * seed + 3) % 10);
+    return text;
+  };
+  std::string signed3;
+  for (int i = 0; i < 500; ++i) signed3 += i % 4 == 0 ? " -" + std::to_string(i % 10) : "  7";
+  std::string commas = digitsLine(1500, 3);
+  for (std::size_t i = 5; i < commas.size(); i += 97) commas[i] = ',';
+  std::string failing = digitsLine(1500, 7);
+  failing[1025] = '+';
+  const std::vector<FileCase> cases = {
+      // Lines of 1500 characters: the block ends at 1024, 2048 and 3072 fall in the middle of
+      // a field, at a field boundary and in the next line's third field.
+      {__LINE__, "(500i3)", 500, {digitsLine(1500, 1), digitsLine(1500, 3), digitsLine(1500, 9)}},
+      {__LINE__, "(500i3)", 500, {signed3, signed3, signed3}},
+      {__LINE__, "(1400i1)", 1400, {digitsLine(1500, 3), digitsLine(1020, 7), digitsLine(3000, 1)}},
+      {__LINE__, "(bz,700i2)", 700, {digitsLine(900, 3) + "  1 2 ", digitsLine(1111, 7)}},
+      {__LINE__, "(500i3)", 500, {commas, commas}},
+      {__LINE__, "(500i3)", 500, {digitsLine(1500, 1), failing}},
+  };
+  TempFolder folder;
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string bytes;
+    std::string text;
+    for (const std::string& l : c.lines) {
+      bytes += l + "\r\n";
+      text += l + "\n";
+    }
+    WriteWholeFile(folder / "rows.txt", bytes);
+    const CompiledFormat format = CompileFormat(c.format);
+    MemoryRun run;
+    run.units->OpenUnit(1, folder / "rows.txt", OpenStatus::Old);
+    FakeInputRecord lines = FakeInputRecord::Lines(text);
+    for (std::size_t row = 0; row < c.lines.size(); ++row) {
+      SCOPED_TRACE(row);
+      const ReadOutcome viewed = Outcome(c.count, [&](std::int16_t* values) {
+        Read(*run.units, 1, format, {IntegerArray(values, c.count)});
+      });
+      const ReadOutcome general = Outcome(c.count, [&](std::int16_t* values) {
+        const Item items[] = {IntegerArray(values, c.count)};
+        EditRead(lines, format, items, RecordKind::Unit);
+      });
+      EXPECT_EQ(Show(viewed), Show(general));
+      if (viewed.stop != 0) break;
+    }
+  }
+}
+
+// A data line read whole under (A): the characters come in pieces of the view, up to the CR,
+// the LF or the block end, and the same line results as one character at a time.
+TEST(RecordViewTest, TextReadAcrossBlockEnds) {
+  TempFolder folder;
+  std::string first(1500, 'a');
+  for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>('a' + i % 26);
+  const std::string bytes =
+      first + "\r\n" + "short\rhidden\n" + "\x1A" + "z" + std::string(3000, 'q');
+  WriteWholeFile(folder / "lines.txt", bytes);
+  MemoryRun run;
+  run.units->OpenUnit(1, folder / "lines.txt", OpenStatus::Old);
+  const CompiledFormat format = CompileFormat("(A)");
+  std::string line(2000, '?');
+  auto readLine = [&] { Read(*run.units, 1, format, {TextItem(line.data(), line.size())}); };
+  readLine();
+  EXPECT_EQ(line, first + std::string(500, ' '));
+  readLine();
+  EXPECT_EQ(line, "short" + std::string(1995, ' '));
+  readLine();
+  EXPECT_EQ(line,
+            "\x1A"
+            "z" +
+                std::string(1998, 'q'));
+  EXPECT_TRUE(testing::Stops(readLine, 6501, StatementKind::Read, folder / "lines.txt"));
+}
+
+// The same link lines under a plain format and under one that takes the general editing (a
+// colon after the last descriptor changes nothing else): the same records and the same calls.
+TEST(RecordViewTest, PlainLinesAsGeneralEditing) {
+  struct LineCase {
+    int line;
+    std::string format;
+    std::vector<std::int16_t> values;
+  };
+  const std::vector<LineCase> cases = {
+      {__LINE__, "(2i5,i2)", {1, 12, 3}},
+      {__LINE__, "(2i5,i2)", {-32768, 32767, -9}},
+      {__LINE__, "(2i5,i2)", {2000, 2000, 100}},
+      {__LINE__, "(2i5,i2)", {0, 0, 0}},
+      {__LINE__, "(2i3,i2)", {99, 100, -10}},
+      {__LINE__, "(i5.3,i2.0,i1,i3.3)", {7, 0, 0, -5}},
+      {__LINE__, "(3i1)", {10, -1, 9}},
+      {__LINE__, "(i5,i5)", {42}},
+      {__LINE__, "(2i3)", {1, 2, 3}},  // reverts: the general editing in both
+      {__LINE__, "(i6,i0)", {-12, 5}},
+      {__LINE__, "(i200,i50)", {-12, 5}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string general = c.format;
+    general.insert(general.size() - 1, ",:");
+    std::vector<std::int16_t> values = c.values;
+    const Item items[] = {IntegerArray(values.data(), static_cast<std::int32_t>(values.size()))};
+    FakeOutputRecord plain = FakeOutputRecord::Unit();
+    FakeOutputRecord walked = FakeOutputRecord::Unit();
+    EditWrite(plain, CompileFormat(c.format), items);
+    EditWrite(walked, CompileFormat(general), items);
+    EXPECT_EQ(plain.trace(), walked.trace()) << c.format;
+    EXPECT_EQ(plain.records(), walked.records()) << c.format;
+  }
+  // Into a text variable too short for the line: the same stop.
+  std::int16_t a = 1;
+  std::int16_t b = 2;
+  std::string variable(8, '?');
+  MemoryRun run;
+  EXPECT_TRUE(testing::Stops(
+      [&] {
+        WriteInternal(*run.units, variable.data(), variable.size(), CompileFormat("(2i5)"),
+                      {IntegerItem(a), IntegerItem(b)});
+      },
+      6600, StatementKind::Write, "internal"));
+}
+
+// An integer right-justified in `width` columns, or asterisks where it does not fit.
+std::string Field(int value, int width) {
+  std::string digits = std::to_string(value);
+  const auto size = static_cast<std::size_t>(width);
+  if (digits.size() > size) return std::string(size, '*');
+  return std::string(size - digits.size(), ' ') + digits;
+}
+
+std::string LinkLine(int width, int sender, int receiver, int weight) {
+  return Field(sender, width) + Field(receiver, width) + Field(weight, 2) + "\r\n";
+}
+
+// Link lines of 8, 10 and 12 characters into a real file: lines and line ends that cross the
+// block ends at every offset give the file the lines written.
+TEST(RecordViewTest, PlainLinesAcrossBlockEnds) {
+  TempFolder folder;
+  for (int width : {3, 4, 5}) {
+    SCOPED_TRACE(width);
+    const std::string format = "(2i" + std::to_string(width) + ",i2)  ";
+    MemoryRun run;
+    run.units->OpenUnit(2, folder / "links.txt", OpenStatus::Unknown);
+    const CompiledFormat head = CompileFormat("(A)");
+    const CompiledFormat link = CompileFormat(format);
+    Write(*run.units, 2, head, {TextItem(format)});
+    std::string expected = format + "\r\n";
+    std::int16_t sender = 0;
+    std::int16_t receiver = 0;
+    std::int16_t weight = 0;
+    const Item items[] = {IntegerItem(sender), IntegerItem(receiver), IntegerItem(weight)};
+    for (int i = 0; i < 1500; ++i) {
+      sender = static_cast<std::int16_t>(i / 37 + 1);
+      receiver = static_cast<std::int16_t>(i % 997 + 1);
+      weight = static_cast<std::int16_t>(i % 23 - 11);
+      Write(*run.units, 2, link, items);
+      expected += LinkLine(width, sender, receiver, weight);
+      // Now and then a record from the general editing in between shifts the offsets.
+      if (i % 211 == 0) {
+        Write(*run.units, 2, head, {TextItem("odd")});
+        expected += "odd\r\n";
+      }
+    }
+    run.units->CloseAllUnits();
+    EXPECT_EQ(ReadWholeFile(folder / "links.txt"), expected);
+  }
+}
+
+// On a full disk the stop comes from the WRITE whose line fills the first block, with or
+// without the plain editing, and the report names the file.
+TEST(RecordViewTest, PlainLinesOnAFullDisk) {
+  auto writesBeforeStop = [](const std::string& format) {
+    MemoryRun run;
+    run.units->OpenUnit(2, "/dev/full", OpenStatus::Old);
+    const CompiledFormat link = CompileFormat(format);
+    std::int16_t value = 1;
+    int written = 0;
+    try {
+      for (; written < 1000; ++written) {
+        Write(*run.units, 2, link, {IntegerItem(value), IntegerItem(value), IntegerItem(value)});
+      }
+    } catch (const ErrorStop& stop) {
+      EXPECT_EQ(stop.number(), 6422);
+      EXPECT_EQ(stop.kind(), StatementKind::Write);
+      EXPECT_EQ(stop.name(), "/dev/full");
+    }
+    return written;
+  };
+  // Lines of 12 characters and CR LF: 73 fit a block, the 74th fills it.
+  EXPECT_EQ(writesBeforeStop("(2i5,i2)"), 73);
+  EXPECT_EQ(writesBeforeStop("(2i5,i2,:)"), 73);
+  // Lines of 254 characters: four fill the block exactly, the fifth finds it full.
+  EXPECT_EQ(writesBeforeStop("(2i120,i14)"), 4);
+  EXPECT_EQ(writesBeforeStop("(2i120,i14,:)"), 4);
+}
+
+}  // namespace
+}  // namespace zelkova
