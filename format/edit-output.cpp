@@ -369,10 +369,16 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
         while (at > field) *--at = '*';
         continue;
       }
+      // A narrow field is blanked with one store of eight blanks, which the next field's
+      // characters partly replace.
+      const bool blanked = width <= 8 && field + 8 <= line + kPlainLineLimit;
+      if (blanked) std::memcpy(field, "        ", 8);
       for (; magnitude != 0; magnitude /= 10) *--at = static_cast<char>('0' + magnitude % 10);
       for (std::int64_t z = 0; z < zeros; ++z) *--at = '0';
       if (value < 0) *--at = '-';
-      while (at > field) *--at = ' ';
+      if (!blanked) {
+        while (at > field) *--at = ' ';
+      }
     }
   }
   // After the last item format control goes on to the next data descriptor or the end; any
