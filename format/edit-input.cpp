@@ -279,14 +279,28 @@ class Reader final : public FormatHost {
     const std::int64_t width = step.width;
     if (most <= 0 || width <= 0) return 0;
     const bool blankZero = control_.blankZero();
+    const auto size = static_cast<std::size_t>(width);
     std::int32_t done = 0;
-    while (done < most && RunHolds(width)) {
-      const char* text = run_;
+    // The run is kept in locals while the loop goes and stored back before it is refilled.
+    const char* text = run_;
+    std::size_t left = runLeft_;
+    std::size_t taken = 0;
+    for (; done < most; ++done) {
+      if (left < size) {
+        run_ = text;
+        runLeft_ = left;
+        runTaken_ += taken;
+        taken = 0;
+        const bool holds = RunHolds(width);
+        text = run_;
+        left = runLeft_;
+        if (!holds) break;
+      }
       std::int32_t value = 0;
       bool negative = false;
       bool started = false;  // a sign or a digit was taken
       bool plain = true;
-      for (std::int64_t k = 0; k < width; ++k) {
+      for (std::size_t k = 0; k < size; ++k) {
         int c = static_cast<unsigned char>(text[k]);
         if (c == ' ' || c == '\t') {
           if (!blankZero) continue;
@@ -308,12 +322,14 @@ class Reader final : public FormatHost {
         }
       }
       if (!plain || (value == 32768 && !negative)) break;
-      values[done++] = static_cast<std::int16_t>(negative ? -value : value);
-      auto used = static_cast<std::size_t>(width);
-      run_ += used;
-      runLeft_ -= used;
-      runTaken_ += used;
+      values[done] = static_cast<std::int16_t>(negative ? -value : value);
+      text += size;
+      left -= size;
+      taken += size;
     }
+    run_ = text;
+    runLeft_ = left;
+    runTaken_ += taken;
     if (done == 0) return 0;
     control_.TakeRepeats(done);
     Columns& columns = control_.columns();
