@@ -169,6 +169,20 @@ TEST(TextToReal, EachDigitStepIsStoredInSinglePrecision) {
   expected = static_cast<float>(2.0L * static_cast<float>(1.0L / 100.0F) + expected);
   expected = static_cast<float>(3.0L * static_cast<float>(1.0L / 1000.0F) + expected);
   EXPECT_EQ(TextToReal(".123", 4), expected);
+  // The power of ten is not rounded to single precision before its reciprocal is taken: for
+  // these places the two orders give different single values.
+  struct Place {
+    int places;
+    float weight;
+  };
+  const Place places[] = {{13, 0x1.c25c26p-44F}, {16, 0x1.cd2b2ap-54F}, {39, 0x1.5c73p-130F}};
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.places);
+    std::string text(static_cast<std::size_t>(p.places + 1), '0');
+    text.front() = '.';
+    text.back() = '1';
+    EXPECT_EQ(TextToReal(text.data(), static_cast<int>(text.size())), p.weight);
+  }
   // Places beyond the single range weigh nothing.
   const std::string tiny = "0." + std::string(45, '0') + "9";
   EXPECT_EQ(TextToReal(tiny.data(), static_cast<int>(tiny.size())), 0.0F);

@@ -93,8 +93,8 @@ float TextToReal(const char* text, int count) {
       if (k == 0) continue;
       const int d = k - 1;
       const int e = j - point;
-      const float w =
-          StoreSingle(std::pow(static_cast<long double>(kTen), static_cast<long double>(e)));
+      // The power stays in extended precision; only its reciprocal is stored.
+      const long double w = std::pow(static_cast<long double>(kTen), static_cast<long double>(e));
       const float f = StoreSingle(static_cast<long double>(kOne) / w);
       v = StoreSingle(static_cast<long double>(d) * f + v);
     }
