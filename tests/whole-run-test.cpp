@@ -100,6 +100,261 @@ const Matrix kMixed = {
     {7, 7, 0, 0, -1, 2},    {0, 5, 0, 0, 0, -9}, {4, 0, 0, 8, 0, 0},
 };
 
+// What a piped run sends to standard output, built from the console rules alone: the screen
+// services send nothing, and each record is rendered with carriage control. The dialogue's
+// steps are then written out below in the order the program must take them.
+class PipedConsole {
+ public:
+  // One WRITE of `records`; `dollar` when its format ends with '$'.
+  void Write(const std::vector<std::string>& records, bool dollar) {
+    for (const std::string& record : records) {
+      const std::string text = record.empty() ? " " : record;
+      if (state_ == State::PromptOpen) {
+        out_ += text;
+      } else {
+        if (state_ == State::LineEndOwed) out_ += "\r\n";
+        out_ += text.substr(1);
+      }
+      state_ = State::LineEndOwed;
+    }
+    if (dollar) state_ = State::PromptOpen;
+  }
+  void Prompt(const std::string& text) { Write({text}, true); }
+  void Line(const std::string& text) { Write({text}, false); }
+  void Erase() { Prompt(std::string(70, ' ')); }
+  // With standard input redirected, the console's input side keeps flags of its own: a READ
+  // leaves the output side as it was, and sends nothing.
+  void Read() {}
+  // A question at a fixed position: the erases are listed by the caller.
+  void Ask(const std::string& text) {
+    Prompt(text);
+    Read();
+  }
+  // The end of the run closes the console.
+  std::string Closed() const { return state_ == State::AtLineStart ? out_ : out_ + "\r\n"; }
+
+ private:
+  enum class State { AtLineStart, LineEndOwed, PromptOpen };
+  State state_ = State::AtLineStart;
+  std::string out_;
+};
+
+std::string Padded(const std::string& text, std::size_t length) {
+  return (text + std::string(length, ' ')).substr(0, length);
+}
+
+// The banner, the pause, the selection of a data file found at once and of a new output file,
+// and the preview of `lines` (the first four lines of the data file).
+void Opening(PipedConsole& c, const std::string& output, const std::vector<std::string>& lines) {
+  c.Write({std::string(8, ' ') + std::string(24, ' ') + "zelkova", "", "",
+           std::string(8, ' ') + "adjacency matrix to link list conversion",
+           std::string(8, ' ') + "Linux edition",
+           std::string(8, ' ') + "version 1.0, free software under the MIT licence", "", "",
+           std::string(12, ' ') + "A utility program for converting adjacency matrices",
+           std::string(12, ' ') + "into BRENOK-style files, in which there is one link",
+           std::string(12, ' ') + "on each line of data."},
+          false);
+  c.Ask("  press Enter to continue");
+  c.Erase();
+  c.Write({"", "", " Enter name of data file:   "}, true);
+  c.Read();
+  c.Prompt(" Enter name of output file:   ");
+  c.Read();
+  c.Write({"  File will be created: " + Padded(output, 16)}, false);
+  c.Erase();
+  c.Erase();
+  c.Prompt("          1         2         3         4         5");
+  c.Prompt(" 12345678901234567890123456789012345678901234567890");
+  const char* labels[] = {"<- First four lines", "<- of your data file", "<- ", "<- "};
+  for (std::size_t i = 0; i < 4; ++i) {
+    c.Erase();
+    std::string shown(1, ' ');  // the 1X before the line
+    shown += Padded(lines[i], 50);
+    c.Prompt(shown);
+    c.Prompt(labels[i]);
+  }
+}
+
+const std::string kYesNoSecond = " file? Choose \"n\" if there is one you won't use. (y/n) ";
+const std::string kSkipQuestion = " Should lines at the beginning of your file be skipped? (y/n) ";
+const std::string kWeightQuestion =
+    " Do you want floating-point or integer format in output? (f/i) ";
+const std::string kZeroQuestion = " Do you want to keep links with weight=0 in the output? (y/n) ";
+const std::string kIdQuestion = "  Does each row begin with an ID number? (y/n) ";
+const std::string kSkipIdsQuestion = " Should the ID numbers in the file be skipped? (y/n) ";
+
+// The display of the row format and the conversion of `rows`.
+void Conversion(PipedConsole& c, const std::string& formatText,
+                const std::vector<std::string>& rows) {
+  c.Write({" Format used: " + Padded(formatText, 70)}, true);
+  c.Prompt(" \x19 last line of data read");
+  for (const std::string& row : rows) c.Prompt(Padded(row, 75));
+}
+
+TEST_F(WholeRunTest, PipedTranscriptFollowsTheDialogueStepByStep) {
+  // Refused answers at every question; IDs kept; a built format with leading spaces.
+  const std::vector<std::string> lines = {"two lines",      "to skip",        "  17 1 0 2 3 4",
+                                          "  18 0 0 0 0 5", "  19 6 7 8 9 1", "  20 0 1 0 1 0",
+                                          "  21 2 2 2 2 2"};
+  std::string file;
+  for (const std::string& line : lines) file += line + "\r\n";
+  WriteFile(folder_ / "data.txt", file);
+  const std::string answers = AnswerLines({
+      "",    "data.txt", "links.txt",  // pause, files
+      "4",   "5",                      // node count
+      "x",   "n",                      // format line
+      " y",  "y",                      // skip lines
+      "201", "2",                      // lines to skip
+      "y",   "i",                      // weights
+      "f",   "n",                      // zeros
+      "",    "y",                      // IDs
+      "0",   "4",                      // ID width
+      "q",   "n",                      // skip IDs
+      "2",   "1",                      // digits per column, spaces
+  });
+  const RunResult result = RunZelkova(folder_.path(), answers);
+  ExpectNormalEnd(result);
+
+  PipedConsole c;
+  Opening(c, "links.txt", {lines.begin(), lines.begin() + 4});
+  // Question 1.
+  c.Erase();
+  c.Ask(" How many nodes in the matrix? (5-2000) ");
+  c.Erase();
+  c.Ask(" How many nodes in the matrix? (5-2000) ");
+  // Question 2.
+  c.Prompt("  Is there a format specification at the beginning of the");
+  c.Ask(kYesNoSecond);
+  c.Erase();
+  c.Ask(kYesNoSecond);
+  // Question 3.
+  c.Erase();
+  c.Erase();
+  c.Ask(kSkipQuestion);
+  c.Erase();
+  c.Ask(kSkipQuestion);
+  // Question 4.
+  c.Ask("  How many lines do you want to skip?  (0-200) ");
+  c.Erase();
+  c.Ask("  How many lines do you want to skip?  (0-200) ");
+  // Questions 5 and 6.
+  for (const std::string& question : {kWeightQuestion, kZeroQuestion}) {
+    c.Erase();
+    c.Ask(question);
+    c.Erase();
+    c.Ask(question);
+  }
+  // Question 7.
+  c.Ask(kIdQuestion);
+  c.Erase();
+  c.Ask(kIdQuestion);
+  // Question 8.
+  c.Prompt("  How many digits does the ID number occupy, counting");
+  c.Ask(" spaces before the number? ");
+  c.Erase();
+  c.Ask(" spaces before the number? ");
+  // Question 9: rows 14 and 15 before every asking.
+  c.Erase();
+  c.Erase();
+  c.Ask(kSkipIdsQuestion);
+  c.Erase();
+  c.Erase();
+  c.Erase();
+  c.Ask(kSkipIdsQuestion);
+  // The two questions of a built format.
+  c.Erase();
+  c.Erase();
+  c.Ask(" How many digits per column of the matrix? (including spaces) ");
+  c.Ask(" How many spaces before the start of the first column? ");
+  Conversion(c, "(i 4, 1x,  5i2)", {lines.begin() + 2, lines.end()});
+  EXPECT_EQ(result.out, c.Closed());
+  EXPECT_EQ(
+      Output(),
+      ExpectedLinks(
+          {{1, 0, 2, 3, 4}, {0, 0, 0, 0, 5}, {6, 7, 8, 9, 1}, {0, 1, 0, 1, 0}, {2, 2, 2, 2, 2}},
+          {17, 18, 19, 20, 21}, false, false));
+}
+
+TEST_F(WholeRunTest, PipedTranscriptOfTheFormatLineScreens) {
+  struct Case {
+    int line;
+    std::string formatLine;
+    // The records written after question 6, or empty when the run goes on to question 7.
+    std::vector<std::string> failure;
+    std::vector<std::string> report;  // written after question 7
+    std::string shown;                // the converted format
+  };
+  const std::string indent(8, ' ');
+  const Case cases[] = {
+      {__LINE__,
+       std::string(50, ' ') + "(5F2.0)",
+       {"", "", indent + " Either you skipped too namy lines, or there" + " is a problem ",
+        indent + " with your format specification." + " Here is the format read:",
+        indent + Padded(std::string(50, ' ') + "(5F2.0)", 70)},
+       {},
+       ""},
+      {__LINE__,
+       "(5F2)",
+       {},
+       {"   " + std::string(" j:") + "  5" + "  " + Padded("(5i2)", 70),
+        " zelkova is unable to process format specification. ",
+        " re-run the program and make it bypass the format spec."},
+       ""},
+      {__LINE__,
+       "(5F2.)",
+       {},
+       {"   " + std::string(" two  k:") + "  6" + "  " + Padded("(5i2 )", 70),
+        " zelkova is unable to process format specification. ",
+        " re-run the program and make it bypass the format spec."},
+       ""},
+      {__LINE__, "(5f2.0)", {}, {}, "(5i2  )"},
+  };
+  const std::vector<std::string> rows = {" 1 0 2 3 4", " 0 0 0 0 5", " 6 7 8 9 1", " 0 1 0 1 0",
+                                         " 2 2 2 2 2"};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    std::filesystem::remove(folder_ / "links.txt");
+    std::string file = k.formatLine + "\r\n";
+    for (const std::string& row : rows) file += row + "\r\n";
+    WriteFile(folder_ / "data.txt", file);
+    std::vector<std::string> answers = {"", "data.txt", "links.txt", "5", "y", "n", "i", "n"};
+    if (k.failure.empty()) answers.push_back("n");
+    const RunResult result = RunZelkova(folder_.path(), AnswerLines(answers));
+    ExpectNormalEnd(result);
+
+    PipedConsole c;
+    Opening(c, "links.txt", {k.formatLine, rows[0], rows[1], rows[2]});
+    c.Erase();
+    c.Ask(" How many nodes in the matrix? (5-2000) ");
+    c.Prompt("  Is there a format specification at the beginning of the");
+    c.Ask(kYesNoSecond);
+    c.Erase();
+    c.Erase();
+    c.Ask(kSkipQuestion);
+    c.Erase();
+    c.Ask(kWeightQuestion);
+    c.Erase();
+    c.Ask(kZeroQuestion);
+    if (!k.failure.empty()) {
+      c.Write(k.failure, false);
+    } else {
+      c.Ask(kIdQuestion);
+      for (const std::string& record : k.report) c.Line(record);
+      if (k.report.empty()) Conversion(c, k.shown, rows);
+    }
+    EXPECT_EQ(result.out, c.Closed());
+    if (k.report.empty() && k.failure.empty()) {
+      EXPECT_EQ(
+          Output(),
+          ExpectedLinks(
+              {{1, 0, 2, 3, 4}, {0, 0, 0, 0, 5}, {6, 7, 8, 9, 1}, {0, 1, 0, 1, 0}, {2, 2, 2, 2, 2}},
+              RowNumbers(5), false, false));
+    } else {
+      EXPECT_EQ(Output(), "");
+    }
+  }
+}
+
 TEST_F(WholeRunTest, WeightStylesAndZeros) {
   struct Case {
     int line;
