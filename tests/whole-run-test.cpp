@@ -130,6 +130,9 @@ class PipedConsole {
     Prompt(text);
     Read();
   }
+  // Text sent past the console records, which leaves their state as it was.
+  void Raw(const std::string& text) { out_ += text; }
+  bool LineOpen() const { return state_ != State::AtLineStart; }
   // The end of the run closes the console.
   std::string Closed() const { return state_ == State::AtLineStart ? out_ : out_ + "\r\n"; }
 
@@ -143,9 +146,8 @@ std::string Padded(const std::string& text, std::size_t length) {
   return (text + std::string(length, ' ')).substr(0, length);
 }
 
-// The banner, the pause, the selection of a data file found at once and of a new output file,
-// and the preview of `lines` (the first four lines of the data file).
-void Opening(PipedConsole& c, const std::string& output, const std::vector<std::string>& lines) {
+// The banner and the pause.
+void Banner(PipedConsole& c) {
   c.Write({std::string(8, ' ') + std::string(24, ' ') + "zelkova", "", "",
            std::string(8, ' ') + "adjacency matrix to link list conversion",
            std::string(8, ' ') + "Linux edition",
@@ -156,11 +158,15 @@ void Opening(PipedConsole& c, const std::string& output, const std::vector<std::
           false);
   c.Ask("  press Enter to continue");
   c.Erase();
+}
+
+void AskDataFile(PipedConsole& c) {
   c.Write({"", "", " Enter name of data file:   "}, true);
   c.Read();
-  c.Prompt(" Enter name of output file:   ");
-  c.Read();
-  c.Write({"  File will be created: " + Padded(output, 16)}, false);
+}
+
+// The preview of `lines`, the first four lines of the data file.
+void Preview(PipedConsole& c, const std::vector<std::string>& lines) {
   c.Erase();
   c.Erase();
   c.Prompt("          1         2         3         4         5");
@@ -173,6 +179,15 @@ void Opening(PipedConsole& c, const std::string& output, const std::vector<std::
     c.Prompt(shown);
     c.Prompt(labels[i]);
   }
+}
+
+// The banner, the pause, a data file found at once, a new output file and the preview.
+void Opening(PipedConsole& c, const std::string& output, const std::vector<std::string>& lines) {
+  Banner(c);
+  AskDataFile(c);
+  c.Ask(" Enter name of output file:   ");
+  c.Write({"  File will be created: " + Padded(output, 16)}, false);
+  Preview(c, lines);
 }
 
 const std::string kYesNoSecond = " file? Choose \"n\" if there is one you won't use. (y/n) ";
@@ -353,6 +368,60 @@ TEST_F(WholeRunTest, PipedTranscriptOfTheFormatLineScreens) {
       EXPECT_EQ(Output(), "");
     }
   }
+}
+
+TEST_F(WholeRunTest, PipedTranscriptOfAMissingDataFileAndADeclinedOutputFile) {
+  const std::vector<std::string> rows = {"1 0 2 3 4", "0 0 0 0 5", "6 7 8 9 1", "0 1 0 1 0",
+                                         "2 2 2 2 2"};
+  std::string file;
+  for (const std::string& row : rows) file += row + "\r\n";
+  WriteFile(folder_ / "data.txt", file);
+  WriteFile(folder_ / "links.txt", "kept\r\n");
+  const RunResult result = RunZelkova(
+      folder_.path(), AnswerLines({"", "missing.txt", "  data.txt", "links.txt", "n", "5", "n", "n",
+                                   "i", "n", "n", "2", "0", "other.txt"}));
+  ExpectNormalEnd(result);
+
+  PipedConsole c;
+  Banner(c);
+  AskDataFile(c);
+  c.Write({"  File not found: " + Padded("missing.txt", 16)}, false);
+  AskDataFile(c);
+  c.Ask(" Enter name of output file:   ");
+  c.Write({"", "  The present contents of " + Padded("links.txt", 16) + " will be lost.",
+           std::string(36, ' ') + "Okay? (Y or N): "},
+          true);
+  c.Read();
+  Preview(c, {rows.begin(), rows.begin() + 4});
+  c.Erase();
+  c.Ask(" How many nodes in the matrix? (5-2000) ");
+  c.Prompt("  Is there a format specification at the beginning of the");
+  c.Ask(kYesNoSecond);
+  c.Erase();
+  c.Erase();
+  c.Ask(kSkipQuestion);
+  c.Erase();
+  c.Ask(kWeightQuestion);
+  c.Erase();
+  c.Ask(kZeroQuestion);
+  c.Ask(kIdQuestion);
+  c.Erase();
+  c.Erase();
+  c.Ask(" How many digits per column of the matrix? (including spaces) ");
+  c.Ask(" How many spaces before the start of the first column? ");
+  c.Write({" Format used: " + Padded("(  5i2)", 70)}, true);
+  c.Prompt(" \x19 last line of data read");
+  // The head line opens unit 2: the file-name prompt ends the open screen line first.
+  if (c.LineOpen()) c.Raw("\r\n");
+  c.Raw("File name missing or blank - please enter file name\r\nUNIT 2? ");
+  for (const std::string& row : rows) c.Prompt(Padded(row, 75));
+  EXPECT_EQ(result.out, c.Closed());
+  EXPECT_EQ(Output(), "kept\r\n");
+  EXPECT_EQ(
+      Output("other.txt"),
+      ExpectedLinks(
+          {{1, 0, 2, 3, 4}, {0, 0, 0, 0, 5}, {6, 7, 8, 9, 1}, {0, 1, 0, 1, 0}, {2, 2, 2, 2, 2}},
+          RowNumbers(5), false, false));
 }
 
 TEST_F(WholeRunTest, WeightStylesAndZeros) {
