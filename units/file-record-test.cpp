@@ -192,22 +192,50 @@ TEST_F(FileRecordTest, ReplacingWithinARecord) {
   EXPECT_EQ(ReadWholeFile(Path("out.txt")), "aXcdef  Y  \r\n");
 }
 
-TEST_F(FileRecordTest, LongOutputRecordAndMovingBackIntoWrittenBlocks) {
-  run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
-  OutputRecord& r = run_.units->StartWrite(2);
-  std::string text(3000, 'a');
-  r.PutChars(text.data(), text.size());
-  r.SetColumn(10);  // written already: the replacement is dropped where it cannot go
-  std::string replace(2100, 'b');
-  r.PutChars(replace.data(), replace.size());
-  r.EndOutputRecord();
-  r.FinishWrite(false);
-  run_.units->CloseAllUnits();
-  std::string got = ReadWholeFile(Path("out.txt"));
-  ASSERT_EQ(got.size(), 3002u);
-  EXPECT_EQ(got.substr(0, 2048), std::string(2048, 'a'));
-  EXPECT_EQ(got.substr(2048, 62), std::string(62, 'b'));
-  EXPECT_EQ(got.substr(2110), std::string(890, 'a') + "\r\n");
+TEST_F(FileRecordTest, MovingBackIntoWrittenBlocksReplacesCharacters) {
+  // Each case writes a first record of `before` characters, then a record of `length` a's, and
+  // then puts the pieces at their columns; the file is written again where a piece falls into
+  // a block already sent, and the rest of the record stays as it was.
+  struct Piece {
+    std::int64_t column;
+    std::string text;
+  };
+  struct Case {
+    int line;
+    std::size_t before;
+    std::size_t length;
+    std::vector<Piece> pieces;
+  };
+  const Case cases[] = {
+      {__LINE__, 0, 3000, {{10, std::string(2100, 'b')}}},
+      {__LINE__, 660, 660, {{0, "xyz"}}},                   // the record spans a block end
+      {__LINE__, 660, 660, {{0, "x"}, {500, "y"}}},         // back, then forward within it
+      {__LINE__, 660, 660, {{655, std::string(20, 'b')}}},  // past the old end of the record
+      {__LINE__, 0, 5000, {{100, "p"}, {4990, "q"}, {1, "r"}, {3000, "s"}}},
+      {__LINE__, 1000, 100, {{2, "z"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string path = Path("out" + std::to_string(c.line) + ".txt");
+    MemoryRun run;
+    run.units->OpenUnit(2, path, OpenStatus::New);
+    WriteRecord(*run.units, 2, std::string(c.before, 'f'));
+    OutputRecord& r = run.units->StartWrite(2);
+    std::string expected(c.length, 'a');
+    r.PutChars(expected.data(), expected.size());
+    for (const Piece& p : c.pieces) {
+      r.SetColumn(p.column);
+      r.PutChars(p.text.data(), p.text.size());
+      auto at = static_cast<std::size_t>(p.column);
+      if (expected.size() < at + p.text.size()) expected.resize(at + p.text.size());
+      expected.replace(at, p.text.size(), p.text);
+    }
+    r.EndOutputRecord();
+    r.FinishWrite(false);
+    WriteRecord(*run.units, 2, "last");
+    run.units->CloseAllUnits();
+    EXPECT_EQ(ReadWholeFile(path), std::string(c.before, 'f') + "\r\n" + expected + "\r\nlast\r\n");
+  }
 }
 
 TEST_F(FileRecordTest, FirstWriteCutsTheOldContents) {

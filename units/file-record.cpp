@@ -188,7 +188,7 @@ void FileConnection::BeginWrite() {
   }
   pos_ = fill_;
   drop_ = 0;
-  recordStart_ = bufferOffset_ + static_cast<std::int64_t>(fill_);
+  recordStart_ = recordEnd_ = BufferEnd();
 }
 
 void FileConnection::Flush() {
@@ -237,22 +237,42 @@ void FileConnection::PutBlanks(std::int64_t count) {
   }
 }
 
+void FileConnection::Relocate(std::int64_t offset) {
+  recordEnd_ = std::max(recordEnd_, BufferEnd());
+  Flush();
+  OsResult r = table.os.Seek(handle, offset, OsWhence::Start);
+  if (!r.ok()) {
+    failed = true;
+    table.RaiseWriteFailure(*this, r);
+  }
+  bufferOffset_ = offset;
+  pos_ = fill_ = 0;
+}
+
 void FileConnection::SetColumn(std::int64_t column) {
   std::int64_t target = recordStart_ + std::max<std::int64_t>(column, 0);
   drop_ = 0;
+  if (target >= bufferOffset_ && target <= BufferEnd()) {
+    pos_ = static_cast<std::size_t>(target - bufferOffset_);
+    return;
+  }
+  std::int64_t furthest = std::max(recordEnd_, BufferEnd());
+  if (seekable && target < furthest) {
+    // A part of the record already written to the file, or one left behind by such a move:
+    // the file is written there again, so that the characters put replace those standing
+    // there and the rest of the record stays as it is.
+    Relocate(target);
+    return;
+  }
   if (target < bufferOffset_) {
-    // That part of the record has been written already; what would replace it is dropped.
+    // Sent down a pipe already: what would replace it is dropped.
     pos_ = 0;
     drop_ = bufferOffset_ - target;
     return;
   }
-  std::int64_t index = target - bufferOffset_;
-  if (index <= static_cast<std::int64_t>(fill_)) {
-    pos_ = static_cast<std::size_t>(index);
-    return;
-  }
+  if (furthest > BufferEnd()) Relocate(furthest);
   pos_ = fill_;
-  PutBlanks(index - static_cast<std::int64_t>(fill_));
+  PutBlanks(target - BufferEnd());
 }
 
 void FileConnection::SendPending() {

@@ -73,19 +73,22 @@ class FileConnection final : public UnitConnection {
   void EndOutputRecord() override {
     pos_ = fill_;
     drop_ = 0;
+    // After a move back into written blocks the record ends where its furthest column is.
+    if (recordEnd_ > BufferEnd()) Relocate(recordEnd_);
     PutChars("\r\n", 2);
-    recordStart_ = bufferOffset_ + static_cast<std::int64_t>(fill_);
+    recordStart_ = recordEnd_ = BufferEnd();
   }
   void FinishWrite(bool) override {}
   void PutRecord(const char* data, std::size_t count) override {
-    if (drop_ == 0 && pos_ == fill_ && count + 2 <= kBlockSize - pos_) {
+    if (drop_ == 0 && pos_ == fill_ && recordEnd_ <= BufferEnd() &&
+        count + 2 <= kBlockSize - pos_) {
       std::memcpy(buffer_ + pos_, data, count);
       buffer_[pos_ + count] = '\r';
       buffer_[pos_ + count + 1] = '\n';
       pos_ += count + 2;
       fill_ = pos_;
       flags.dirty = true;
-      recordStart_ = bufferOffset_ + static_cast<std::int64_t>(fill_);
+      recordStart_ = recordEnd_ = BufferEnd();
       return;
     }
     if (count > 0) PutChars(data, count);
@@ -99,6 +102,10 @@ class FileConnection final : public UnitConnection {
   void Flush();
   void PutSlow(const char* data, std::size_t count);
   int NextRefetched();
+  // Writing: the file offset just after the buffer's unwritten bytes.
+  std::int64_t BufferEnd() const { return bufferOffset_ + static_cast<std::int64_t>(fill_); }
+  // Writing: sends the buffer and goes on writing at `offset` of the current record.
+  void Relocate(std::int64_t offset);
   // The file offset of the next byte to read.
   std::int64_t ReadOffset() const {
     return bufferOffset_ + static_cast<std::int64_t>(pos_) - (supplied_ && pos_ > 0 ? 1 : 0);
@@ -112,11 +119,12 @@ class FileConnection final : public UnitConnection {
   std::size_t held_ = 0;
   std::int64_t bufferOffset_ = 0;
   std::int64_t recordStart_ = 0;
-  std::int64_t reached_ = 0;  // reading: the furthest offset of the current record reached
-  std::int64_t drop_ = 0;     // writing: characters to drop (a move back into written blocks)
-  bool lastWasLf_ = true;     // the last byte taken into the buffer was LF
-  bool supplied_ = false;     // the buffer holds only the supplied last LF
-  bool endSeen_ = false;      // a read returned no bytes
+  std::int64_t reached_ = 0;    // reading: the furthest offset of the current record reached
+  std::int64_t recordEnd_ = 0;  // writing: the furthest offset of the current record written
+  std::int64_t drop_ = 0;       // writing: characters to drop (a move back into a pipe's sent part)
+  bool lastWasLf_ = true;       // the last byte taken into the buffer was LF
+  bool supplied_ = false;       // the buffer holds only the supplied last LF
+  bool endSeen_ = false;        // a read returned no bytes
 
   // A backward move into a part of a long record that has left the buffer reads it again here.
   bool refetching_ = false;
