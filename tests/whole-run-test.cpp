@@ -725,6 +725,44 @@ TEST_F(WholeRunTest, SkippingMoreLinesThanTheFileHasStopsTheRun) {
   EXPECT_EQ(Output(), "");
 }
 
+TEST_F(WholeRunTest, AnswersAtTheEdgesOfTheirRanges) {
+  struct Case {
+    int line;
+    bool formatLine;
+    std::string skipTyped;  // the typed lines-to-skip answer
+    int junkLines;          // lines before the matrix (and its format line) in the file
+    std::string idTyped;    // the typed ID width
+    int idWidth;            // the ID field of the data lines
+    std::string shown;      // the format shown
+  };
+  const Case cases[] = {
+      {__LINE__, false, "0", 0, "1", 1, "(i 1,  5i2)"},
+      {__LINE__, true, "0", 0, "1", 1, "(i1,5i2)"},
+      {__LINE__, false, "-1", 0, "20", 20, "(i20,  5i2)"},
+      {__LINE__, true, "200", 200, "20", 3, "(i3,5i2)"},
+      {__LINE__, false, "200", 200, "20", 20, "(i20,  5i2)"},
+  };
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  const std::vector<int> ids = {3, 1, 4, 1, 5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove(folder_ / "links.txt");
+    std::string file;
+    for (int i = 0; i < c.junkLines; ++i) file += "junk " + std::to_string(i) + "\r\n";
+    if (c.formatLine) file += c.shown + "\r\n";
+    file += MatrixLines(matrix, 2, ids, c.idWidth);
+    WriteFile(folder_ / "data.txt", file);
+    std::vector<std::string> answers = {
+        "",  "data.txt", "links.txt", "5", c.formatLine ? "y" : "n", "y", c.skipTyped, "i",
+        "n", "y",        c.idTyped,   "n"};
+    if (!c.formatLine) answers.insert(answers.end(), {"2", "0"});
+    const RunResult result = RunZelkova(folder_.path(), AnswerLines(answers));
+    ExpectNormalEnd(result);
+    EXPECT_THAT(result.out, HasSubstr(" Format used: " + c.shown));
+    EXPECT_EQ(Output(), ExpectedLinks(matrix, ids, false, false));
+  }
+}
+
 TEST_F(WholeRunTest, RefusedAnswersAreAskedAgain) {
   const Matrix matrix = MakeMatrix(5, 0, 9, 2);
   WriteFile(folder_ / "data.txt", "skip me\r\n" + MatrixLines(matrix, 2, {7, 8, 9, 10, 11}, 2));
