@@ -72,6 +72,20 @@ TEST_F(ConnectionTest, OpenFailuresAndTheirReports) {
   }
 }
 
+TEST_F(ConnectionTest, ImplicitOpenOfAUnitOutOfRange) {
+  // Refused before a name is taken: no argument is used and no earlier name is reported.
+  Start({}, {"out.txt"});
+  units().OpenUnit(1, "first.txt", OpenStatus::New);
+  for (int unit : {40000, -40000}) {
+    SCOPED_TRACE(unit);
+    EXPECT_TRUE(Stops([&] { units().StartWrite(unit); }, 6314, StatementKind::Open, ""));
+    EXPECT_TRUE(Stops([&] { units().StartRead(unit); }, 6314, StatementKind::Open, ""));
+  }
+  WriteRecord(units(), 2, "x");
+  units().CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile("out.txt"), "x\r\n");
+}
+
 TEST_F(ConnectionTest, RefusalsFromTheSystem) {
   struct Case {
     int line;

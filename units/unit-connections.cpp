@@ -118,9 +118,10 @@ void UnitTable::OpenUnit(int unit, std::string_view fileName, OpenStatus status)
 UnitConnection& UnitTable::ImplicitOpen(int unit, bool forRead) {
   StatementKind transfer = kind;
   Begin(StatementKind::Open, true);
-  // A unit number out of range is refused before a name is asked for or an argument used.
-  if (unit < kLowestUnit || unit > kHighestUnit) Raise(report::kUnitRange);
   nameBuffer.clear();
+  // A unit number out of range is refused before a name is asked for or an argument used;
+  // the report then names no file rather than the last one handled.
+  if (unit < kLowestUnit || unit > kHighestUnit) Raise(report::kUnitRange);
   ObtainFileName(unit);
   UnitConnection& connection = Connect(unit, forRead ? OpenStatus::Old : OpenStatus::Unknown);
   Begin(transfer);
