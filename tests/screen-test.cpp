@@ -215,5 +215,72 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
   EXPECT_EQ(ReadFile(folder / "links.txt"), ExpectedLinks(matrix, RowNumbers(40), false, false));
 }
 
+TEST(ScreenTest, RefusedAnswersAreErasedAndAskedAgainInPlace) {
+  if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  TempFolder folder;
+  Matrix matrix(5, std::vector<int>(5, 0));
+  for (std::size_t r = 0; r < 5; ++r) matrix[r][r] = static_cast<int>(r) + 1;
+  WriteFile(folder / "data.txt", "skipped\r\n" + MatrixLines(matrix, 2, {11, 12, 13, 14, 15}, 3));
+
+  TmuxSession tmux(folder);
+  tmux.WaitFor([](const auto& s) { return Shows(s, 24, 0, " press Enter"); });
+  tmux.Type("");
+  tmux.WaitFor([](const auto& s) { return Shows(s, 2, 0, "Enter name of data file:"); });
+  tmux.Type("data.txt");
+  tmux.WaitFor([](const auto& s) { return Shows(s, 3, 0, "Enter name of output file:"); });
+  tmux.Type("links.txt");
+  // Each answer is typed once the text that asks for it shows at its row; a refused answer
+  // must vanish and the same question come back at the same place.
+  struct Step {
+    int row;
+    const char* question;
+    const char* text;
+  };
+  const Step steps[] = {
+      {9, "How many nodes", "2001"},
+      {9, "How many nodes", "5"},
+      {12, "won't use. (y/n)", "maybe"},
+      {12, "won't use. (y/n)", "n"},
+      {11, "Should lines", "y"},
+      {12, "How many lines do you want to skip?", "201"},
+      {12, "How many lines do you want to skip?", "1"},
+      {11, "floating-point or integer", "yes"},
+      {11, "floating-point or integer", "i"},
+      {11, "weight=0", "n"},
+      {13, "ID number", "x"},
+      {13, "ID number", "y"},
+      {15, "spaces before the number?", "21"},
+      {15, "spaces before the number?", "3"},
+      {14, "ID numbers in the file be skipped", "x"},
+      {14, "ID numbers in the file be skipped", "n"},
+      {15, "digits per column", "2"},
+      {17, "How many spaces", "0"},
+  };
+  std::vector<std::string> screen;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    // The question shows with nothing typed after it yet: a refused answer is gone.
+    const auto asked = [&](const std::vector<std::string>& s) {
+      const std::string& row = s[static_cast<std::size_t>(step.row)];
+      const std::size_t last = row.find_last_not_of(' ');
+      return row.find(step.question) != std::string::npos && last != std::string::npos &&
+             (row[last] == ')' || row[last] == '?');
+    };
+    screen = tmux.WaitFor(asked);
+    ASSERT_TRUE(asked(screen)) << Dump(screen);
+    tmux.Type(step.text);
+  }
+  screen = tmux.WaitFor([&](const auto& s) { return Shows(s, 21, 2, " 15 0 0 0 0 5"); });
+  // A question asked again after an erase is shown whole, its first character included.
+  EXPECT_TRUE(Shows(screen, 9, 5, " How many nodes in the matrix? (5-2000) 5   ")) << Dump(screen);
+  EXPECT_TRUE(
+      Shows(screen, 11, 5, " Do you want to keep links with weight=0 in the output? (y/n) n    "));
+  EXPECT_TRUE(Shows(screen, 12, 5, "  How many lines do you want to skip?  (0-200) 1    "));
+  EXPECT_TRUE(Shows(screen, 13, 5, "  Does each row begin with an ID number? (y/n) y    "));
+  EXPECT_TRUE(Shows(screen, 14, 5, " Should the ID numbers in the file be skipped? (y/n) n    "));
+  EXPECT_TRUE(Shows(screen, 18, 5, "Format used: (i 3,  5i2)"));
+  EXPECT_TRUE(Shows(screen, 21, 2, " 15 0 0 0 0 5"));
+}
+
 }  // namespace
 }  // namespace zelkova::runs
