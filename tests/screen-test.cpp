@@ -266,6 +266,10 @@ TEST(ScreenTest, RefusedAnswersAreErasedAndAskedAgainInPlace) {
       return row.find(step.question) != std::string::npos && last != std::string::npos &&
              (row[last] == ')' || row[last] == '?');
     };
+    // A refused answer's echo may not show yet when the question is looked at again: the
+    // question must still stand unanswered a moment later.
+    screen = tmux.WaitFor(asked);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     screen = tmux.WaitFor(asked);
     ASSERT_TRUE(asked(screen)) << Dump(screen);
     tmux.Type(step.text);
