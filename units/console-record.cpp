@@ -7,16 +7,11 @@
 #include <utility>
 
 #include "units/error-stop.h"
+#include "units/output-buffer.h"
 #include "units/unit-table.h"
 
 namespace zelkova {
 namespace {
-
-constexpr char kBlanks[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // The control sequence that the first character of a record selects.
 std::string_view ControlFor(char first, bool lineEndOwed) {
@@ -77,30 +72,16 @@ void TerminalConnection::MakeRoom() {
 }
 
 void TerminalConnection::PutChars(const char* data, std::size_t count) {
-  while (count > 0) {
-    if (drop_ > 0) {
-      std::size_t k = static_cast<std::size_t>(std::min<std::int64_t>(drop_, count));
-      drop_ -= static_cast<std::int64_t>(k);
-      data += k;
-      count -= k;
-      continue;
-    }
-    if (pos_ == kBufferSize) MakeRoom();
-    std::size_t k = std::min(count, kBufferSize - pos_);
-    std::memcpy(buffer_ + pos_, data, k);
-    pos_ += k;
-    length_ = std::max(length_, pos_);
+  if (PutIntoBuffer(buffer_, kBufferSize, pos_, length_, drop_, data,
+                    static_cast<std::int64_t>(count), [this] { MakeRoom(); })) {
     flags.dirty = true;
-    data += k;
-    count -= k;
   }
 }
 
 void TerminalConnection::PutBlanks(std::int64_t count) {
-  while (count > 0) {
-    std::size_t k = static_cast<std::size_t>(std::min<std::int64_t>(count, sizeof kBlanks));
-    PutChars(kBlanks, k);
-    count -= static_cast<std::int64_t>(k);
+  if (PutIntoBuffer(buffer_, kBufferSize, pos_, length_, drop_, nullptr, count,
+                    [this] { MakeRoom(); })) {
+    flags.dirty = true;
   }
 }
 

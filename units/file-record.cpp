@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "units/error-stop.h"
+#include "units/output-buffer.h"
 #include "units/unit-table.h"
 
 namespace zelkova {
@@ -199,41 +200,15 @@ void FileConnection::Flush() {
 }
 
 void FileConnection::PutSlow(const char* data, std::size_t count) {
-  while (count > 0) {
-    if (drop_ > 0) {
-      std::size_t k = static_cast<std::size_t>(std::min<std::int64_t>(drop_, count));
-      drop_ -= static_cast<std::int64_t>(k);
-      data += k;
-      count -= k;
-      continue;
-    }
-    if (pos_ == kBlockSize) Flush();
-    std::size_t k = std::min(count, kBlockSize - pos_);
-    std::memcpy(buffer_ + pos_, data, k);
-    pos_ += k;
-    fill_ = std::max(fill_, pos_);
+  if (PutIntoBuffer(buffer_, kBlockSize, pos_, fill_, drop_, data, static_cast<std::int64_t>(count),
+                    [this] { Flush(); })) {
     flags.dirty = true;
-    data += k;
-    count -= k;
   }
 }
 
 void FileConnection::PutBlanks(std::int64_t count) {
-  while (count > 0) {
-    if (drop_ > 0) {
-      std::int64_t k = std::min(drop_, count);
-      drop_ -= k;
-      count -= k;
-      continue;
-    }
-    if (pos_ == kBlockSize) Flush();
-    std::size_t k = static_cast<std::size_t>(
-        std::min<std::int64_t>(count, static_cast<std::int64_t>(kBlockSize - pos_)));
-    std::memset(buffer_ + pos_, ' ', k);
-    pos_ += k;
-    fill_ = std::max(fill_, pos_);
+  if (PutIntoBuffer(buffer_, kBlockSize, pos_, fill_, drop_, nullptr, count, [this] { Flush(); })) {
     flags.dirty = true;
-    count -= static_cast<std::int64_t>(k);
   }
 }
 
