@@ -17,27 +17,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/program-runner.h"
+
 extern char** environ;
 
 namespace zelkova::runs {
 namespace {
 
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
-
-void MakePipe(int (&ends)[2]) {
-  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-}
-
-// Reads what is ready on `fd` into `sink`; false at the end of the stream (or an error).
-bool Drain(int fd, std::string& sink) {
-  char buffer[65536];
-  const ssize_t count = read(fd, buffer, sizeof buffer);
-  if (count > 0) {
-    sink.append(buffer, static_cast<std::size_t>(count));
-    return true;
-  }
-  return count < 0 && (errno == EINTR || errno == EAGAIN);
-}
 
 // The environment of the child: the test's own, with TERM replaced when `term` is given.
 std::vector<std::string> ChildEnvironment(const std::string* term) {

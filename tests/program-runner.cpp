@@ -16,13 +16,11 @@
 #include <stdexcept>
 
 namespace zelkova::runs {
-namespace {
 
 void MakePipe(int (&ends)[2]) {
   if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
 }
 
-// Reads what is ready on `fd` into `sink`; false at the end of the stream.
 bool Drain(int fd, std::string& sink) {
   char buffer[65536];
   const ssize_t count = read(fd, buffer, sizeof buffer);
@@ -32,8 +30,6 @@ bool Drain(int fd, std::string& sink) {
   }
   return count < 0 && (errno == EINTR || errno == EAGAIN);
 }
-
-}  // namespace
 
 RunResult RunZelkova(const std::filesystem::path& folder, std::string_view input,
                      const std::vector<std::string>& arguments, int timeLimitSeconds) {

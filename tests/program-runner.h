@@ -15,6 +15,11 @@ struct RunResult {
   std::string err;        // everything written to standard error
 };
 
+// A pipe whose two ends are closed on exec, so that only the descriptors a child is given stay.
+void MakePipe(int (&ends)[2]);
+// Reads what is ready on `fd` into `sink`; false at the end of the stream or on an error.
+bool Drain(int fd, std::string& sink);
+
 // Starts zelkova in `folder` with `arguments`, writes `input` to its standard input and closes
 // it, and collects both output streams until the process ends or `timeLimitSeconds` pass.
 RunResult RunZelkova(const std::filesystem::path& folder, std::string_view input,
