@@ -33,8 +33,6 @@ class Console {
   void SetVideoMode(int mode) { terminal_.SetVideoMode(mode); }
   void SetCursor(int column, int row) { terminal_.SetCursor(column, row); }
 
-  // BlankLine: 70 blanks.
-  std::string_view blankLine() const { return blankLine_; }
   const ScreenFormats& formats() const { return formats_; }
 
   // Writes `text` to the console with the format (A,$): a record without line end.
@@ -58,7 +56,7 @@ class Console {
  private:
   Units& units_;
   Terminal terminal_;
-  std::string blankLine_;
+  std::string blankLine_;  // BlankLine: 70 blanks
   ScreenFormats formats_;
 };
 

@@ -35,7 +35,6 @@ class UnitTable {
   UnitConnection* Select(int unit, bool output);
   TerminalConnection& ConsoleInput() { return *consoleIn_; }
   TerminalConnection& ConsoleOutput() { return consoleOut_ ? *consoleOut_ : *consoleIn_; }
-  bool SplitConsole() const { return consoleOut_ != nullptr; }
 
   // Starts a statement: its kind, and whether a failure names NameBuffer (OPEN, INQUIRE).
   void Begin(StatementKind k, bool namesBuffer = false) {
