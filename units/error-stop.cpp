@@ -126,12 +126,10 @@ ErrorStop::ErrorStop(int number, StatementKind kind, std::string name, std::stri
       what_(Describe(number_, kind_, name_)) {}
 
 std::string FormatReport(const ErrorStop& stop) {
-  std::string out = "\r\nrun-time error F";
-  AppendNumber(out, stop.number());
-  out += StatementPiece(stop.kind());
-  out += stop.name();
+  std::string out = "\r\nrun-time error ";
+  out += Describe(stop.number(), stop.kind(), stop.name());
   std::string_view text = MessageText(stop.number());
-  out += text.empty() ? ")\r\n" : ")\r\n- ";
+  out += text.empty() ? "\r\n" : "\r\n- ";
   out += text;
   if (!text.empty() && !stop.detail().empty()) {
     out += ": ";
