@@ -16,13 +16,15 @@ void UnitConnection::Fail(int number) { table.RaiseOn(*this, number); }
 void UnitConnection::Send(int to, const char* data, std::size_t count) {
   while (count > 0) {
     OsResult r = table.os.Write(to, data, count);
-    if (!r.ok() || r.value <= 0) {
-      failed = true;
-      table.RaiseWriteFailure(*this, r);
-    }
+    if (!r.ok() || r.value <= 0) FailWrite(r);
     data += r.value;
     count -= static_cast<std::size_t>(r.value);
   }
+}
+
+void UnitConnection::FailWrite(const OsResult& result) {
+  failed = true;
+  table.RaiseWriteFailure(*this, result);
 }
 
 }  // namespace zelkova

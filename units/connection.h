@@ -59,6 +59,9 @@ class UnitConnection : public InputRecord, public OutputRecord {
  protected:
   // Sends all bytes, continuing short writes; a failure stops the run.
   void Send(int to, const char* data, std::size_t count);
+  // Stops the run with the report of a failed write, cut or seek for output; nothing more is
+  // sent on this connection.
+  [[noreturn]] void FailWrite(const OsResult& result);
 };
 
 }  // namespace zelkova

@@ -169,17 +169,11 @@ void FileConnection::BeginWrite() {
     std::int64_t at = ReadOffset();
     if (identity.regular) {
       OsResult r = table.os.Cut(handle, at);
-      if (!r.ok()) {
-        failed = true;
-        table.RaiseWriteFailure(*this, r);
-      }
+      if (!r.ok()) FailWrite(r);
     }
     if (seekable) {
       OsResult r = table.os.Seek(handle, at, OsWhence::Start);
-      if (!r.ok()) {
-        failed = true;
-        table.RaiseWriteFailure(*this, r);
-      }
+      if (!r.ok()) FailWrite(r);
     }
     bufferOffset_ = at;
     pos_ = fill_ = held_ = 0;
@@ -216,10 +210,7 @@ void FileConnection::Relocate(std::int64_t offset) {
   recordEnd_ = std::max(recordEnd_, BufferEnd());
   Flush();
   OsResult r = table.os.Seek(handle, offset, OsWhence::Start);
-  if (!r.ok()) {
-    failed = true;
-    table.RaiseWriteFailure(*this, r);
-  }
+  if (!r.ok()) FailWrite(r);
   bufferOffset_ = offset;
   pos_ = fill_ = 0;
 }
