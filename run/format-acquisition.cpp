@@ -8,6 +8,7 @@
 #include "format/compiled-format.h"
 #include "format/items.h"
 #include "format/statements.h"
+#include "run/ask-number.h"
 
 namespace zelkova {
 namespace {
@@ -81,15 +82,6 @@ void BuildFormatText(Console& console, RunState& state) {
     WriteInternal(units, text, length, format,
                   {IntegerItem(answers.nodeCount), IntegerItem(state.columnWidth)});
   }
-}
-
-std::int16_t AskNumber(Console& console, RunState& state, int row, std::string_view question) {
-  console.PromptAt(5, row, question);
-  float value = 0;
-  std::int16_t number = 0;
-  std::int16_t endPosition = 0;
-  state.numberReader.ReadNumber(console, value, number, endPosition, state.answerLine);
-  return number;
 }
 
 void ShowFormat(Console& console, const FormatText& text) {

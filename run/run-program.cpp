@@ -11,6 +11,7 @@
 #include "format/items.h"
 #include "format/statements.h"
 #include "run/ask-letter.h"
+#include "run/ask-number.h"
 #include "run/convert-matrix.h"
 #include "run/format-acquisition.h"
 
@@ -124,39 +125,15 @@ void Program::WriteBanner() {
   Write(console_.units(), kConsoleUnit, banner, std::span<const Item>{});
 }
 
-std::int16_t Program::AskNumber() {
-  float value = 0;
-  std::int16_t number = 0;
-  std::int16_t endPosition = 0;
-  state_.numberReader.ReadNumber(console_, value, number, endPosition, state_.answerLine);
-  return number;
-}
-
 void Program::AskNodeCount() {
   console_.EraseAt(5, 9);
-  for (;;) {
-    console_.PromptAt(5, 9, kNodeCountPrompt);
-    const std::int16_t count = AskNumber();
-    if (count >= 5 && count <= 2000) {
-      state_.answers.nodeCount = count;
-      return;
-    }
-    console_.EraseAt(5, 9);
-  }
+  state_.answers.nodeCount = AskNumberInRange(console_, state_, 9, kNodeCountPrompt, 5, 2000);
 }
 
 void Program::AskLinesToSkip() {
   const std::string_view prompt =
       state_.answers.formatLinePresent ? kSkipWithFormatPrompt : kSkipPrompt;
-  for (;;) {
-    console_.PromptAt(5, 12, prompt);
-    const std::int16_t count = AskNumber();
-    if (count >= 0 && count <= 200) {
-      state_.answers.linesToSkip = count;
-      return;
-    }
-    console_.EraseAt(5, 12);
-  }
+  state_.answers.linesToSkip = AskNumberInRange(console_, state_, 12, prompt, 0, 200);
 }
 
 // Each skipped line is read as one whole record, whatever it holds; only the count matters.
@@ -170,15 +147,7 @@ void Program::SkipLeadingLines() {
 
 void Program::AskIdDigits() {
   console_.PromptAt(5, 14, kIdDigitsFirst);
-  for (;;) {
-    console_.PromptAt(5, 15, kIdDigitsSecond);
-    const std::int16_t digits = AskNumber();
-    if (digits >= 1 && digits <= 20) {
-      state_.answers.idDigits = digits;
-      return;
-    }
-    console_.EraseAt(5, 15);
-  }
+  state_.answers.idDigits = AskNumberInRange(console_, state_, 15, kIdDigitsSecond, 1, 20);
 }
 
 }  // namespace zelkova

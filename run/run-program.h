@@ -25,7 +25,6 @@ class Program {
   void AskLinesToSkip();
   void SkipLeadingLines();
   void AskIdDigits();
-  std::int16_t AskNumber();
 
   Console& console_;
   RunState state_;
