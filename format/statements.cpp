@@ -21,9 +21,14 @@ void Read(Units& units, int unit, const CompiledFormat& format, std::initializer
 }
 
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
+                   std::span<const Item> items) {
+  EditWrite(units.StartWrite(variable, length), format, items, RecordKind::Internal);
+}
+
+void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
                    std::initializer_list<Item> items) {
-  EditWrite(units.StartWrite(variable, length), format,
-            std::span<const Item>(items.begin(), items.size()), RecordKind::Internal);
+  WriteInternal(units, variable, length, format,
+                std::span<const Item>(items.begin(), items.size()));
 }
 
 void ReadInternal(Units& units, const char* variable, std::size_t length,

@@ -34,6 +34,8 @@ void Write(Units& units, int unit, const CompiledFormat& format, std::initialize
 void Read(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items);
 void Read(Units& units, int unit, const CompiledFormat& format, std::initializer_list<Item> items);
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
+                   std::span<const Item> items);
+void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
                    std::initializer_list<Item> items);
 void ReadInternal(Units& units, const char* variable, std::size_t length,
                   const CompiledFormat& format, std::span<const Item> items);

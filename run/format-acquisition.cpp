@@ -2,6 +2,8 @@
 // the answers, shown on screen before the conversion.
 #include "run/format-acquisition.h"
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,36 +54,30 @@ void WriteConversionReport(Console& console, const FormatText& text, const Forma
   console.WriteLine(" re-run the program and make it bypass the format spec.");
 }
 
-// Writes the pieces of a built format into FormatText by one internal write. A number that does
-// not fit its columns is written as asterisks; the text is not checked here.
+// Writes the pieces of a built format into FormatText by one internal write, each number
+// with the descriptor that stands for it. A number that does not fit its columns is written as
+// asterisks; the text is not checked here.
 void BuildFormatText(Console& console, RunState& state) {
   const Answers& answers = state.answers;
-  const bool withSpaces = state.leadingSpaces >= 1;
-  std::string spec = answers.rowsHaveId ? "('(i',I2,','," : "('(',";
-  if (withSpaces) spec += "I2,'x,',";
-  spec += answers.nodeCount <= 999 ? "I3" : "I4";
-  spec += ",'i',I1,')')";
-  const CompiledFormat format = CompileFormat(spec);
-
-  Units& units = console.units();
-  char* text = state.formatText.data();
-  const std::size_t length = state.formatText.size();
-  if (answers.rowsHaveId && withSpaces) {
-    WriteInternal(units, text, length, format,
-                  {IntegerItem(answers.idDigits), IntegerItem(state.leadingSpaces),
-                   IntegerItem(answers.nodeCount), IntegerItem(state.columnWidth)});
-  } else if (answers.rowsHaveId) {
-    WriteInternal(units, text, length, format,
-                  {IntegerItem(answers.idDigits), IntegerItem(answers.nodeCount),
-                   IntegerItem(state.columnWidth)});
-  } else if (withSpaces) {
-    WriteInternal(units, text, length, format,
-                  {IntegerItem(state.leadingSpaces), IntegerItem(answers.nodeCount),
-                   IntegerItem(state.columnWidth)});
+  std::string spec = "('(";
+  std::array<Item, 4> items{};
+  std::size_t itemCount = 0;
+  if (answers.rowsHaveId) {
+    spec += "i',I2,',',";
+    items[itemCount++] = IntegerItem(answers.idDigits);
   } else {
-    WriteInternal(units, text, length, format,
-                  {IntegerItem(answers.nodeCount), IntegerItem(state.columnWidth)});
+    spec += "',";
   }
+  if (state.leadingSpaces >= 1) {
+    spec += "I2,'x,',";
+    items[itemCount++] = IntegerItem(state.leadingSpaces);
+  }
+  spec += answers.nodeCount <= 999 ? "I3" : "I4";
+  items[itemCount++] = IntegerItem(answers.nodeCount);
+  spec += ",'i',I1,')')";
+  items[itemCount++] = IntegerItem(state.columnWidth);
+  WriteInternal(console.units(), state.formatText.data(), state.formatText.size(),
+                CompileFormat(spec), std::span<const Item>(items.data(), itemCount));
 }
 
 void ShowFormat(Console& console, const FormatText& text) {
