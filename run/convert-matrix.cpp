@@ -56,8 +56,7 @@ void ConvertMatrix(Console& console, RunState& state) {
 
   for (int rowNumber = 1; rowNumber <= nodeCount; ++rowNumber) {
     Read(units, kDataUnit, lineFormat, {TextItem(dataLine, state.dataLine.size())});
-    console.SetCursor(2, 21);
-    console.WritePrompt(std::string_view(dataLine, kShownLength));
+    console.PromptAt(2, 21, std::string_view(dataLine, kShownLength));
 
     senderNode = static_cast<std::int16_t>(rowNumber);
     ReadInternal(units, dataLine, state.dataLine.size(), rowFormat, rowItemList);
