@@ -10,19 +10,6 @@ namespace {
 
 constexpr int kStandardOutput = 1;
 
-// Sends all of `data`, continuing after a short write; a failing write is dropped, since the
-// screen services report nothing.
-void Send(Os& os, const char* data, std::size_t count) {
-  while (count > 0) {
-    const OsResult result = os.Write(kStandardOutput, data, count);
-    if (!result.ok() || result.value <= 0) return;
-    const auto written = static_cast<std::size_t>(result.value);
-    if (written >= count) return;
-    data += written;
-    count -= written;
-  }
-}
-
 bool TerminalWanted(Os& os) {
   if (!os.IsTerminal(kStandardOutput)) return false;
   const char* term = os.Environment("TERM");
@@ -37,7 +24,7 @@ void Terminal::SetVideoMode(int mode) {
   // Mode 3 is the 80 by 25 text mode: a cleared screen with the cursor at the top left.
   if (!active_ || (mode & 0xFF) != 3) return;
   static constexpr char kClear[] = "\x1b[H\x1b[2J";
-  Send(os_, kClear, sizeof kClear - 1);
+  WriteAllOrDrop(os_, kStandardOutput, kClear, sizeof kClear - 1);
 }
 
 void Terminal::SetCursor(int column, int row) {
@@ -47,7 +34,7 @@ void Terminal::SetCursor(int column, int row) {
   sequence += ';';
   sequence += std::to_string((column & 0xFF) + 1);
   sequence += 'H';
-  Send(os_, sequence.data(), sequence.size());
+  WriteAllOrDrop(os_, kStandardOutput, sequence.data(), sequence.size());
 }
 
 }  // namespace zelkova

@@ -78,6 +78,20 @@ class Os {
   [[noreturn]] virtual void Exit(int status) = 0;
 };
 
+// Writes all of `data` to `handle`, continuing after short writes. A failing write, or one
+// that writes nothing, drops the rest: false, for callers that have nowhere to report it.
+inline bool WriteAllOrDrop(Os& os, int handle, const char* data, std::size_t count) {
+  while (count > 0) {
+    const OsResult result = os.Write(handle, data, count);
+    if (!result.ok() || result.value <= 0) return false;
+    const auto written = static_cast<std::size_t>(result.value);
+    if (written >= count) return true;
+    data += written;
+    count -= written;
+  }
+  return true;
+}
+
 // A short text for an errno value, for message texts.
 std::string DescribeOsError(int error);
 

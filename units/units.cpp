@@ -62,16 +62,10 @@ StatementKind Units::statementKind() const { return table_->kind; }
 
 namespace {
 
+// A report that cannot be written has nowhere left to go.
 void WriteReport(Os& os, const ErrorStop& stop) {
-  std::string text = FormatReport(stop);
-  const char* data = text.data();
-  std::size_t count = text.size();
-  while (count > 0) {
-    OsResult r = os.Write(2, data, count);
-    if (!r.ok() || r.value <= 0) return;  // nowhere left to report to
-    data += r.value;
-    count -= static_cast<std::size_t>(r.value);
-  }
+  const std::string text = FormatReport(stop);
+  WriteAllOrDrop(os, 2, text.data(), text.size());
 }
 
 }  // namespace
