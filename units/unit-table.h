@@ -72,7 +72,9 @@ class UnitTable {
   InternalConnection internal;
 
  private:
-  // Steps 3 to 10 of an OPEN, on the name in NameBuffer.
+  // Connects `unit` to the file or device named in NameBuffer, or keeps its connection to that
+  // same one; a file held by another unit is refused, another file held by this unit is closed
+  // first.
   UnitConnection& Connect(int unit, OpenStatus status);
   void CloseConnection(std::unique_ptr<UnitConnection> connection);
   void SetName(std::string_view name);
