@@ -485,8 +485,4 @@ void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const
   Reader(record, format, kind).Run(items);
 }
 
-void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items) {
-  EditRead(record, format, items, RecordKind::Unit);
-}
-
 }  // namespace zelkova

@@ -398,8 +398,4 @@ void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<con
   Writer(record, format, kind).Run(items);
 }
 
-void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items) {
-  EditWrite(record, format, items, RecordKind::Unit);
-}
-
 }  // namespace zelkova

@@ -20,12 +20,10 @@ enum class RecordKind : std::uint8_t { Unit, Internal };
 
 // The editing of one statement on a record already started, up to and including the end of
 // the statement (EndOutputRecord and FinishWrite, or EndInputRecord); never allocates.
-void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items);
-void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items);
 void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items,
-               RecordKind kind);
+               RecordKind kind = RecordKind::Unit);
 void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items,
-              RecordKind kind);
+              RecordKind kind = RecordKind::Unit);
 
 // Whole statements: start the record on the unit (kConsoleUnit for '*') or the text variable,
 // edit the items, end the statement.
