@@ -33,7 +33,7 @@ void ConvertMatrix(Console& console, RunState& state) {
   const int nodeCount = answers.nodeCount;
 
   const std::string_view outputFormatText = ChooseOutputFormat(nodeCount, answers.floatWeights);
-  const CompiledFormat lineFormat = CompileFormat("(A)");
+  const CompiledFormat& lineFormat = console.formats().line;
   const CompiledFormat outputFormat = CompileFormat(outputFormatText);
   const CompiledFormat rowFormat =
       CompileFormat(std::string_view(state.formatText.data(), state.formatText.size()));

@@ -124,8 +124,8 @@ FormatLineCheck ConvertFDescriptors(FormatText& text) {
 }
 
 bool ReadFormatLine(Console& console, RunState& state) {
-  const CompiledFormat format = CompileFormat("(A)");
-  Read(console.units(), 1, format, {TextItem(state.formatText.data(), state.formatText.size())});
+  Read(console.units(), 1, console.formats().line,
+       {TextItem(state.formatText.data(), state.formatText.size())});
   if (HasOpeningParenthesis(state.formatText)) return true;
   WriteFailureScreen(console, state.formatText);
   return false;

@@ -138,10 +138,9 @@ void Program::AskLinesToSkip() {
 
 // Each skipped line is read as one whole record, whatever it holds; only the count matters.
 void Program::SkipLeadingLines() {
-  const CompiledFormat format = CompileFormat("(A)");
   char answer = ' ';
   for (int line = 0; line < state_.answers.linesToSkip; ++line) {
-    Read(console_.units(), kDataUnit, format, {TextItem(&answer, 1)});
+    Read(console_.units(), kDataUnit, console_.formats().line, {TextItem(&answer, 1)});
   }
 }
 
