@@ -10,9 +10,6 @@
 namespace zelkova {
 namespace {
 
-constexpr int kDataUnit = 1;
-constexpr int kOutputUnit = 2;
-
 // FileName: the first 16 characters of the typed line, blank-padded.
 using FileName = std::array<char, 16>;
 

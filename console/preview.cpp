@@ -4,13 +4,13 @@
 #include <array>
 #include <string_view>
 
+#include "console/file-selection.h"
 #include "format/items.h"
 #include "format/statements.h"
 
 namespace zelkova {
 namespace {
 
-constexpr int kDataUnit = 1;
 constexpr int kLeftColumn = 3;
 constexpr int kLabelColumn = 55;
 constexpr int kFirstLineRow = 4;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "console/file-selection.h"
 #include "format/compiled-format.h"
 #include "format/items.h"
 #include "format/statements.h"
@@ -12,8 +13,6 @@
 namespace zelkova {
 namespace {
 
-constexpr int kDataUnit = 1;
-constexpr int kOutputUnit = 2;
 constexpr std::size_t kShownLength = 75;  // characters of a data line shown on row 21
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/file-selection.h"
 #include "format/compiled-format.h"
 #include "format/items.h"
 #include "format/statements.h"
@@ -124,7 +125,7 @@ FormatLineCheck ConvertFDescriptors(FormatText& text) {
 }
 
 bool ReadFormatLine(Console& console, RunState& state) {
-  Read(console.units(), 1, console.formats().line,
+  Read(console.units(), kDataUnit, console.formats().line,
        {TextItem(state.formatText.data(), state.formatText.size())});
   if (HasOpeningParenthesis(state.formatText)) return true;
   WriteFailureScreen(console, state.formatText);

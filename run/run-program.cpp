@@ -18,8 +18,6 @@
 namespace zelkova {
 namespace {
 
-constexpr int kDataUnit = 1;
-
 // Eleven records with line ends, written from (5, 10).
 constexpr std::string_view kBanner =
     "(8X,'                        zelkova'/"
