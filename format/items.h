@@ -19,7 +19,6 @@ struct Item {
   std::int32_t length = 0;
 };
 
-inline Item IntegerItem(std::int16_t& value) { return {ItemKind::Integer, &value, 1, 2}; }
 inline Item IntegerItem(const std::int16_t& value) {
   return {ItemKind::Integer, const_cast<std::int16_t*>(&value), 1, 2};
 }
