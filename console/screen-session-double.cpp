@@ -104,19 +104,6 @@ void BecomeNobody() {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "zelkova-console-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  chmod(pattern.c_str(), 0755);
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void TempFolder::WriteFile(std::string_view name, std::string_view contents) const {
   std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
   out.write(contents.data(), static_cast<std::streamsize>(contents.size()));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "units/test-child.h"
 
 struct VTerm;
 struct VTermScreen;
@@ -18,20 +19,15 @@ namespace zelkova {
 // A temporary folder that an unprivileged user may enter, removed with all it holds.
 class TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string PathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
+  const std::string& path() const { return folder_.path(); }
+  std::string PathOf(std::string_view name) const { return folder_ / std::string(name); }
   // Writes `contents` to the file `name` in the folder.
   void WriteFile(std::string_view name, std::string_view contents) const;
   // The contents of the file `name`, or "<missing>".
   std::string ReadFile(std::string_view name) const;
 
  private:
-  std::string path_;
+  testing::TempFolder folder_;
 };
 
 // What the emulator saw besides the cells.
