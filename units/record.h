@@ -38,6 +38,10 @@ class InputRecord {
   virtual bool Refetched() const = 0;
   // Skips the rest of the current record (a unit's line) or stays where it is (a variable).
   virtual void EndInputRecord() = 0;
+  // True when the current record holds less than its whole line: a console line too long for
+  // the console's buffer, whose end was dropped. A read that needs the whole line (a file name)
+  // stops the run instead of using the part that was kept.
+  virtual bool LineCut() const { return false; }
   // The initial blank mode of every READ: true when blanks in numeric fields are zeros.
   virtual bool BlankZero() const = 0;
   // Stops the run with the report `number`, naming the statement and this record's unit.
@@ -68,6 +72,10 @@ class OutputRecord {
     EndOutputRecord();
     FinishWrite(false);
   }
+  // On a terminal, shows every character of this WRITE as one cell (a data line under the
+  // preview's ruler, which counts bytes) instead of showing text in UTF-8 as such. Called after
+  // the WRITE has started; the next WRITE shows text again.
+  virtual void ShowBytes() {}
   // True on a Terminal unit, where '$' and '\' take effect.
   virtual bool IsTerminal() const = 0;
   // Stops the run with the report `number`, naming the statement and this record's unit.
