@@ -226,31 +226,89 @@ TEST_F(FileSelection, ANameWithLeadingBlanksIsFound) {
   EXPECT_EQ(folder_.ReadFile("out.txt"), "first line\r\n");
 }
 
-TEST_F(FileSelection, ANameIsCutToSixteenCharacters) {
+TEST_F(FileSelection, ALongNameIsUsedAndShownWhole) {
   const std::string longName = "abcdefghijklmnopqrst";
   folder_.WriteFile(longName, kDataLines);
-  {
-    SCOPED_TRACE("only the 20-character name exists");
+  // A name cut to 16 characters would find this file instead.
+  folder_.WriteFile("abcdefghijklmnop", "cut name..\r\n");
+  const std::string outputName = "network-200-links.txt";
+  folder_.WriteFile(outputName, "old contents\r\n");
+  ScreenSession session(SelectAndCopy(), Options());
+  ASSERT_TRUE(WaitForDataPrompt(session, 2));
+  session.Type(longName + "xyz\r");
+  ASSERT_TRUE(WaitForDataPrompt(session, 6));
+  EXPECT_EQ(session.Text(1, 3, 40), "File not found: abcdefghijklmnopqrstxyz ");
+  session.Type(longName + "\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 7));
+  session.Type(outputName + "\r");
+  ASSERT_TRUE(session.WaitForText(35, 10, "Okay? (Y or N): "));
+  EXPECT_EQ(session.Text(0, 9, 61),
+            " The present contents of network-200-links.txt will be lost. ");
+  session.Type("Y\r");
+  EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  EXPECT_EQ(folder_.ReadFile(outputName), "first line\r\n");
+}
+
+TEST_F(FileSelection, AUtf8NameIsShownAsTyped) {
+  const std::string missing = "\xc3\xa9t\xc3\xa9.txt";  // 9 bytes, 7 characters
+  const std::string output = "sortie-\xc3\xa9.txt";
+  ScreenSession session(SelectAndCopy(), Options());
+  ASSERT_TRUE(WaitForDataPrompt(session, 2));
+  session.Type(missing + "\r");
+  ASSERT_TRUE(WaitForDataPrompt(session, 6));
+  // The name stands in its 16-byte field: 7 cells and 7 blanks.
+  EXPECT_EQ(session.Text(1, 3, 31), "File not found: " + missing + Blanks(8));
+  session.Type("data.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 7));
+  session.Type(output + "\r");
+  EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  EXPECT_EQ(session.Text(1, 8, 35), "File will be created: " + output + Blanks(1));
+  EXPECT_EQ(folder_.ReadFile(output), "first line\r\n");
+}
+
+// Controls, C1 controls in either encoding and format characters in a typed name are shown as
+// the PC's glyphs, one per byte: the name can neither move the cursor nor turn the text.
+TEST_F(FileSelection, ControlsInANameShowAsGlyphs) {
+  struct Case {
+    int line;
+    std::string typed;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {__LINE__, "\x1b[2J\x1b[H", "\u2190[2J\u2190[H"},
+      {__LINE__, "\xe2\x80\xaex.txt", "\u0393\u00c7\u00abx.txt"},
+      {__LINE__,
+       "\xc2\x9b"
+       "31mred",
+       "\u252c\u00a231mred"},
+      {__LINE__,
+       "\xef\xbb\xbf"
+       "bom",
+       "\u2229\u2557\u2510bom"},
+      {__LINE__,
+       "a\x07"
+       "b",
+       "a\u2022b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::remove(folder_.PathOf("out.txt").c_str());
     ScreenSession session(SelectAndCopy(), Options());
     ASSERT_TRUE(WaitForDataPrompt(session, 2));
-    session.Type(longName + "\r");
+    session.Type(c.typed + "\r");
     ASSERT_TRUE(WaitForDataPrompt(session, 6));
-    EXPECT_EQ(session.Text(1, 3, 33), "File not found: abcdefghijklmnop ");
+    EXPECT_EQ(session.Text(1, 3, 16), "File not found: ");
+    const int cells = static_cast<int>(c.typed.size());
+    EXPECT_EQ(session.Text(17, 3, cells), c.shown);
     session.Type("data.txt\r");
     ASSERT_TRUE(WaitForOutputPrompt(session, 7));
     session.Type("out.txt\r");
     EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
-  }
-  {
-    SCOPED_TRACE("the 16-character name exists");
-    folder_.WriteFile("abcdefghijklmnop", "cut name..\r\n");
-    ScreenSession session(SelectAndCopy(), Options());
-    ASSERT_TRUE(WaitForDataPrompt(session, 2));
-    session.Type(longName + "\r");
-    ASSERT_TRUE(WaitForOutputPrompt(session, 3));
-    session.Type("cut.txt\r");
-    EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
-    EXPECT_EQ(folder_.ReadFile("cut.txt"), "cut name..\r\n");
+    for (int column = 0; column < ScreenSession::kColumns; ++column) {
+      EXPECT_TRUE(session.PlainCell(column, 3)) << "column " << column;
+    }
+    EXPECT_EQ(session.events().propertyChanges, 0);
+    EXPECT_EQ(session.events().responses, "");
   }
 }
 

@@ -1,7 +1,7 @@
 // The dialogue that connects unit 1 to the data file and unit 2 to the output file.
 #include "console/file-selection.h"
 
-#include <array>
+#include <string>
 #include <string_view>
 
 #include "format/items.h"
@@ -10,20 +10,30 @@
 namespace zelkova {
 namespace {
 
-// FileName: the first 16 characters of the typed line, blank-padded.
-using FileName = std::array<char, 16>;
+// The name's field on the screen: a name of 16 characters or fewer stands in 16 columns; a
+// longer one is shown whole.
+constexpr std::size_t kNameField = 16;
 
-std::string_view View(const FileName& name) { return {name.data(), name.size()}; }
+// FileName: the typed line as typed, less its trailing blanks, never cut. The existence test
+// and the open remove its leading blanks too.
+void ReadFileName(Console& console, std::string& name) {
+  console.ReadLine(name);
+  const std::size_t last = name.find_last_not_of(' ');
+  name.resize(last == std::string::npos ? 0 : last + 1);
+}
 
-void ReadFileName(Console& console, FileName& name) {
-  name.fill(' ');
-  console.ReadText(name.data(), name.size());
+// The name as the screen shows it, blank-padded to its field.
+std::string Shown(const std::string& name) {
+  std::string shown = name;
+  if (shown.size() < kNameField) shown.resize(kNameField, ' ');
+  return shown;
 }
 
 // Writes `text` and the file name as one record with (A,A).
-void WriteWithName(Console& console, std::string_view text, const FileName& name) {
+void WriteWithName(Console& console, std::string_view text, const std::string& name) {
+  const std::string shown = Shown(name);
   Write(console.units(), kConsoleUnit, console.formats().twoTexts,
-        {TextItem(text), TextItem(View(name))});
+        {TextItem(text), TextItem(shown)});
 }
 
 }  // namespace
@@ -31,28 +41,29 @@ void WriteWithName(Console& console, std::string_view text, const FileName& name
 void SelectFiles(Console& console) {
   Units& units = console.units();
   const ScreenFormats& formats = console.formats();
-  FileName fileName;
+  std::string fileName;
 
   for (;;) {
     Write(units, kConsoleUnit, formats.firstPrompt, {TextItem(" Enter name of data file:   ")});
     ReadFileName(console, fileName);
-    const bool fileExists = units.InquireExists(View(fileName));
+    const bool fileExists = units.InquireExists(fileName);
     if (fileExists) break;
     WriteWithName(console, "  File not found: ", fileName);
   }
-  units.OpenUnit(kDataUnit, View(fileName), OpenStatus::Old);
+  units.OpenUnit(kDataUnit, fileName, OpenStatus::Old);
 
   console.WritePrompt(" Enter name of output file:   ");
   ReadFileName(console, fileName);
-  const bool fileExists = units.InquireExists(View(fileName));
+  const bool fileExists = units.InquireExists(fileName);
   if (!fileExists) {
     WriteWithName(console, "  File will be created: ", fileName);
-    units.OpenUnit(kOutputUnit, View(fileName), OpenStatus::New);
+    units.OpenUnit(kOutputUnit, fileName, OpenStatus::New);
     return;
   }
-  Write(units, kConsoleUnit, formats.overwrite, {TextItem(View(fileName))});
+  const std::string shown = Shown(fileName);
+  Write(units, kConsoleUnit, formats.overwrite, {TextItem(shown)});
   const char answer = console.ReadLetter();
-  if (answer == 'Y' || answer == 'y') units.OpenUnit(kOutputUnit, View(fileName), OpenStatus::Old);
+  if (answer == 'Y' || answer == 'y') units.OpenUnit(kOutputUnit, fileName, OpenStatus::Old);
 }
 
 }  // namespace zelkova

@@ -141,5 +141,21 @@ TEST_F(Preview, ControlSequencesInTheDataFileShowAsGlyphs) {
   EXPECT_EQ(session.events().scrolledLines, 0);
 }
 
+// The ruler counts bytes: a data line in UTF-8 keeps one cell per byte, so that the character
+// at byte j still stands under ruler column j.
+TEST_F(Preview, Utf8DataLinesShowOneCellPerByte) {
+  folder_.WriteFile("data.txt",
+                    "\xc3\xa9t\xc3\xa9 7\r\n\xe2\x82\xac"
+                    "100\r\n\xf0\x9f\x98\x80x\r\nplain\r\n");
+  ScreenSession session(PreviewOverAnEarlierScreen, Options());
+  EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  // é is C3 A9: the glyphs of those two bytes, then t at byte 3 and 7 at byte 7.
+  EXPECT_EQ(session.Text(4, 4, 8), "\u251c\u2310t\u251c\u2310 7 ");
+  EXPECT_EQ(session.Text(10, 4, 1), "7");
+  EXPECT_EQ(session.Text(4, 5, 7), "\u0393\u00e9\u00bc100 ");
+  EXPECT_EQ(session.Text(4, 6, 6), "\u2261\u0192\u00ff\u00c7x ");
+  EXPECT_EQ(session.Text(55, 4, 19), "<- First four lines");
+}
+
 }  // namespace
 }  // namespace zelkova

@@ -37,9 +37,8 @@ void PreviewData(Console& console) {
     previewLine.fill(' ');
     Read(units, kDataUnit, formats.line, {TextItem(previewLine.data(), previewLine.size())});
     console.EraseAt(kLeftColumn, row);
-    console.SetCursor(kLeftColumn, row);
-    Write(units, kConsoleUnit, formats.previewLine,
-          {TextItem(std::string_view(previewLine.data(), previewLine.size()))});
+    console.ShowDataAt(kLeftColumn, row, formats.previewLine,
+                       std::string_view(previewLine.data(), previewLine.size()));
     console.PromptAt(kLabelColumn, row, kLabels[i]);
   }
   units.RewindUnit(kDataUnit);

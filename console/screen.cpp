@@ -17,7 +17,7 @@ ScreenFormats CompileScreenFormats() {
   formats.answerLine = CompileFormat("(80A1)");
   formats.firstPrompt = CompileFormat("(/,/,A,$)");
   formats.overwrite = CompileFormat(
-      "(/,'  The present contents of ',A16,' will be lost.',/,"
+      "(/,'  The present contents of ',A,' will be lost.',/,"
       "'                                    Okay? (Y or N): ',$)");
   formats.previewLine = CompileFormat("(1X,A,$)");
   return formats;
@@ -62,6 +62,18 @@ char Console::ReadLetter() {
 
 void Console::ReadText(char* text, std::size_t length) {
   Read(units_, kConsoleUnit, formats_.line, {TextItem(text, length)});
+}
+
+void Console::ReadLine(std::string& line) {
+  Read(units_, kConsoleUnit, formats_.line, {LineItem(line)});
+}
+
+void Console::ShowDataAt(int column, int row, const CompiledFormat& format, std::string_view text) {
+  SetCursor(column, row);
+  OutputRecord& record = units_.StartWrite(kConsoleUnit);
+  record.ShowBytes();
+  const Item items[] = {TextItem(text)};
+  EditWrite(record, format, items);
 }
 
 void Console::WaitForEnter() {

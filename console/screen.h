@@ -17,7 +17,7 @@ struct ScreenFormats {
   CompiledFormat twoTexts;     // (A,A)
   CompiledFormat answerLine;   // (80A1)
   CompiledFormat firstPrompt;  // (/,/,A,$)
-  CompiledFormat overwrite;    // the overwrite warning, ending with '$'
+  CompiledFormat overwrite;    // the overwrite warning, ending with '$', the name shown with A
   CompiledFormat previewLine;  // (1X,A,$)
 };
 
@@ -50,6 +50,12 @@ class Console {
   char ReadLetter();
   // Reads one console line with (A) into `length` characters, blank-padded.
   void ReadText(char* text, std::size_t length);
+  // Reads one whole console line with (A): a line longer than the console record holds stops
+  // the run (F6407) rather than being cut.
+  void ReadLine(std::string& line);
+  // SetCursor(column, row), then `format` with `text`, every byte of it shown as one cell (the
+  // data lines, whose bytes the ruler counts).
+  void ShowDataAt(int column, int row, const CompiledFormat& format, std::string_view text);
   // "  press Enter to continue" at (5, 23), one line read and ignored, the row erased.
   void WaitForEnter();
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "format/format-control.h"
@@ -246,6 +247,11 @@ class Reader final : public FormatHost {
         }
         Fail(report::kTextItemMismatch);
       }
+      case ItemKind::Line: {
+        if (step.kind != StepKind::Character) Fail(report::kTextItemMismatch);
+        EditLine(*static_cast<std::string*>(item.data), step);
+        return step;
+      }
       case ItemKind::Real: {
         float& value = static_cast<float*>(item.data)[index];
         unsigned char bytes[4];
@@ -437,6 +443,35 @@ class Reader final : public FormatHost {
     }
     if (length > i) std::memset(text + i, ' ', static_cast<std::size_t>(length - i));
     EndField(taken + i);
+  }
+
+  // The whole rest of the record (with a width, at most that many characters) into a growable
+  // text: a record end, or the end of a text variable, ends it. A console line whose end the
+  // console could not keep is no whole line: the READ stops instead of using the part kept.
+  void EditLine(std::string& text, const Step& step) {
+    const std::int64_t width =
+        step.width > 0 ? step.width : std::numeric_limits<std::int64_t>::max();
+    BeginField();
+    InputRecord& record = Record();
+    text.clear();
+    std::int64_t taken = 0;
+    while (taken < width) {
+      std::string_view view = record.PeekChars(static_cast<std::size_t>(
+          std::min<std::int64_t>(width - taken, std::numeric_limits<std::int32_t>::max())));
+      if (!view.empty()) {
+        text.append(view);
+        record.TakeChars(view.size());
+        taken += static_cast<std::int64_t>(view.size());
+        continue;
+      }
+      if (record.AtEndlessBlanks()) break;
+      const int c = record.NextChar();
+      if (c == InputRecord::kRecordEnd) break;
+      text.push_back(static_cast<char>(c));
+      ++taken;
+    }
+    if (record.LineCut()) Fail(report::kConsoleLineTooLong);
+    EndField(taken);
   }
 
   // Applies the pending move before a field.

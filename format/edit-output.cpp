@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "format/format-control.h"
 #include "format/statements.h"
@@ -74,6 +75,14 @@ class Writer final : public FormatHost {
             static_cast<const unsigned char*>(item.data) + std::int64_t{index} * item.length;
         if (step.kind == StepKind::Character) return EditText(text, item.length, step);
         if (step.kind == StepKind::Hex) return EditHex(text, item.length, step, false);
+        Fail(report::kTextItemMismatch);
+      }
+      case ItemKind::Line: {
+        const std::string& line = *static_cast<const std::string*>(item.data);
+        const auto* text = reinterpret_cast<const unsigned char*>(line.data());
+        const auto length = static_cast<std::int64_t>(line.size());
+        if (step.kind == StepKind::Character) return EditText(text, length, step);
+        if (step.kind == StepKind::Hex) return EditHex(text, length, step, false);
         Fail(report::kTextItemMismatch);
       }
       case ItemKind::Real: {

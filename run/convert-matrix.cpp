@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "console/file-selection.h"
 #include "format/compiled-format.h"
@@ -51,14 +52,17 @@ void ConvertMatrix(Console& console, RunState& state) {
   const std::array<Item, 3> linkItems{
       IntegerItem(senderNode), IntegerItem(columnNumber),
       answers.floatWeights ? RealItem(realWeight) : IntegerItem(weight)};
-  char* dataLine = state.dataLine.data();
+  std::string& dataLine = state.dataLine;
+  const Item lineItems[] = {LineItem(dataLine)};
 
   for (int rowNumber = 1; rowNumber <= nodeCount; ++rowNumber) {
-    Read(units, kDataUnit, lineFormat, {TextItem(dataLine, state.dataLine.size())});
-    console.PromptAt(2, 21, std::string_view(dataLine, kShownLength));
+    Read(units, kDataUnit, lineFormat, lineItems);
+    if (dataLine.size() < kDataLineLength) dataLine.resize(kDataLineLength, ' ');
+    console.ShowDataAt(2, 21, console.formats().prompt,
+                       std::string_view(dataLine.data(), kShownLength));
 
     senderNode = static_cast<std::int16_t>(rowNumber);
-    ReadInternal(units, dataLine, state.dataLine.size(), rowFormat, rowItemList);
+    ReadInternal(units, dataLine.data(), dataLine.size(), rowFormat, rowItemList);
     if (answers.rowsHaveId && answers.skipIds) senderNode = static_cast<std::int16_t>(rowNumber);
 
     for (int column = 1; column <= nodeCount; ++column) {

@@ -2,20 +2,20 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "console/answer.h"
 
 namespace zelkova {
 
 inline constexpr int kFormatTextLength = 70;
-inline constexpr int kDataLineLength = 2000;
+inline constexpr std::size_t kDataLineLength = 2000;  // the least DataLine holds
 inline constexpr int kMaxNodes = 2000;
 
 // FormatText: the record format of one matrix row, blank-padded; position p is element p - 1.
 using FormatText = std::array<char, kFormatTextLength>;
-// DataLine: one data line as read, blank-padded.
-using DataLine = std::array<char, kDataLineLength>;
 // RowValues: the values of one matrix row; slot n is element n - 1.
 using RowValues = std::array<std::int16_t, kMaxNodes>;
 
@@ -37,7 +37,7 @@ struct Answers {
 struct RunState {
   RunState() {
     formatText.fill(' ');
-    dataLine.fill(' ');
+    dataLine.assign(kDataLineLength, ' ');
     rowValues.fill(0);
     answerLine.fill(' ');
   }
@@ -46,7 +46,9 @@ struct RunState {
   FormatText formatText;
   std::int16_t columnWidth = 0;    // digits per matrix column, when there is no format line
   std::int16_t leadingSpaces = 0;  // spaces before the first column, when there is no format line
-  DataLine dataLine;
+  // DataLine: the whole data line of a matrix row as read, however long, blank-padded to at
+  // least kDataLineLength characters; its storage follows the longest row.
+  std::string dataLine;
   RowValues rowValues;
   NumberReader numberReader;
   AnswerLine answerLine;

@@ -441,7 +441,7 @@ TEST_F(WholeRunTest, WeightStylesAndZeros) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
     Dialogue d;
-    d.nodeCount = "6";
+    d.nodeCount = std::to_string(6);
     d.floatWeights = c.floatWeights;
     d.keepZeros = c.keepZeros;
     d.columnWidth = 4;
@@ -456,7 +456,7 @@ TEST_F(WholeRunTest, SmallExampleByHand) {
   // 5 nodes, integer weights, zeros dropped: the bytes written out in full.
   WriteFile(folder_ / "data.txt", "01002\r\n00000\r\n30000\r\n00010\r\n00005\r\n");
   Dialogue d;
-  d.nodeCount = "5";
+  d.nodeCount = std::to_string(5);
   const RunResult result = Run(d);
   ExpectNormalEnd(result);
   EXPECT_EQ(Output(),
@@ -480,7 +480,7 @@ TEST_F(WholeRunTest, IdsKeptAndSkipped) {
     SCOPED_TRACE(skipIds);
     std::filesystem::remove(folder_ / "links.txt");
     Dialogue d;
-    d.nodeCount = "8";
+    d.nodeCount = std::to_string(8);
     d.idDigits = 5;
     d.skipIds = skipIds;
     d.columnWidth = 2;
@@ -515,7 +515,7 @@ TEST_F(WholeRunTest, LeadingLinesAndFormatLineWithFDescriptors) {
     SCOPED_TRACE(skipIds);
     std::filesystem::remove(folder_ / "links.txt");
     Dialogue d;
-    d.nodeCount = "6";
+    d.nodeCount = std::to_string(6);
     d.formatLine = true;
     d.linesToSkip = 2;
     d.idDigits = 3;  // asked, but the format line decides
@@ -544,7 +544,7 @@ TEST_F(WholeRunTest, FormatLineWithoutParenthesisEndsTheRun) {
     std::filesystem::remove(folder_ / "links.txt");
     WriteFile(folder_ / "data.txt", c.formatLine + "\r\n" + MatrixLines(matrix, 1));
     Dialogue d;
-    d.nodeCount = "5";
+    d.nodeCount = std::to_string(5);
     d.formatLine = true;
     d.endsAtFormatLine = !c.accepted;
     const RunResult result = Run(d);
@@ -587,7 +587,7 @@ TEST_F(WholeRunTest, FormatLineConversionReports) {
     std::filesystem::remove(folder_ / "links.txt");
     WriteFile(folder_ / "data.txt", c.formatLine + "\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
     Dialogue d;
-    d.nodeCount = "5";
+    d.nodeCount = std::to_string(5);
     d.formatLine = true;
     const RunResult result = Run(d);
     ExpectNormalEnd(result);
@@ -604,7 +604,7 @@ TEST_F(WholeRunTest, FormatLineConversionReports) {
 TEST_F(WholeRunTest, BuiltFormatWithAsterisksStopsAtTheFirstRow) {
   WriteFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
   Dialogue d;
-  d.nodeCount = "5";
+  d.nodeCount = std::to_string(5);
   d.columnWidth = 12;
   const RunResult result = Run(d);
   EXPECT_EQ(result.status, 1);
@@ -618,7 +618,7 @@ TEST_F(WholeRunTest, FewerRowsThanNodesKeepsEveryLinkLine) {
   const Matrix matrix = MakeMatrix(7, 1, 9, 2);
   WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   Dialogue d;
-  d.nodeCount = "9";
+  d.nodeCount = std::to_string(9);
   const RunResult result = Run(d);
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.err, StartsWith(ReportStart("F6501", "READ(data.txt")));
@@ -652,7 +652,7 @@ TEST_F(WholeRunTest, RowsThatCannotBeDecodedStopTheRun) {
     if (!c.badRow.empty()) rows.replace(2 * 7, 5, c.badRow);
     WriteFile(folder_ / "data.txt", c.formatLine.empty() ? rows : c.formatLine + "\r\n" + rows);
     Dialogue d;
-    d.nodeCount = "5";
+    d.nodeCount = std::to_string(5);
     d.formatLine = !c.formatLine.empty();
     const RunResult result = Run(d);
     EXPECT_EQ(result.status, 1);
@@ -668,7 +668,7 @@ TEST_F(WholeRunTest, ShortFormatsReadOnAlongTheSameLine) {
   const Matrix matrix = MakeMatrix(30, 1, 99, 3);
   WriteFile(folder_ / "data.txt", "(20i3)\r\n" + MatrixLines(matrix, 3));
   Dialogue d;
-  d.nodeCount = "30";
+  d.nodeCount = std::to_string(30);
   d.formatLine = true;
   ExpectNormalEnd(Run(d));
   EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(30), false, false));
@@ -702,7 +702,7 @@ TEST_F(WholeRunTest, BuiltFormatsFromOddAnswers) {
     }
     WriteFile(folder_ / "data.txt", rows);
     Dialogue d;
-    d.nodeCount = "5";
+    d.nodeCount = std::to_string(5);
     d.keepZeros = c.keepZeros;
     d.columnWidth = c.columnWidth;
     d.leadingSpaces = c.leadingSpaces;
@@ -717,7 +717,7 @@ TEST_F(WholeRunTest, BuiltFormatsFromOddAnswers) {
 TEST_F(WholeRunTest, SkippingMoreLinesThanTheFileHasStopsTheRun) {
   WriteFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
   Dialogue d;
-  d.nodeCount = "5";
+  d.nodeCount = std::to_string(5);
   d.linesToSkip = 6;
   const RunResult result = Run(d);
   EXPECT_EQ(result.status, 1);
@@ -796,7 +796,7 @@ TEST_F(WholeRunTest, ExistingOutputFileConfirmed) {
   WriteFile(folder_ / "links.txt", std::string(5000, 'x'));
   Dialogue d;
   d.overwrite = "Y";
-  d.nodeCount = "5";
+  d.nodeCount = std::to_string(5);
   const RunResult result = Run(d);
   ExpectNormalEnd(result);
   EXPECT_THAT(result.out, HasSubstr("The present contents of links.txt"));
@@ -808,7 +808,7 @@ TEST_F(WholeRunTest, ConfirmedOutputFileUntouchedWhenTheRunEndsEarly) {
   WriteFile(folder_ / "links.txt", "old contents\r\n");
   Dialogue d;
   d.overwrite = "y";
-  d.nodeCount = "5";
+  d.nodeCount = std::to_string(5);
   d.formatLine = true;
   d.endsAtFormatLine = true;
   // At the format-line failure screen: a normal end.
@@ -828,7 +828,7 @@ TEST_F(WholeRunTest, DeclinedOutputFileAsksForAName) {
   WriteFile(folder_ / "links.txt", "kept\r\n");
   Dialogue d;
   d.overwrite = "N";
-  d.nodeCount = "5";
+  d.nodeCount = std::to_string(5);
   const RunResult result = RunZelkova(folder_.path(), Answers(d) + AnswerLines({"", "other.txt"}));
   ExpectNormalEnd(result);
   EXPECT_THAT(result.out,
@@ -844,7 +844,7 @@ TEST_F(WholeRunTest, DeclinedOutputFileTakesTheFirstArgument) {
   WriteFile(folder_ / "argument.txt", std::string(300, 'z'));
   Dialogue d;
   d.overwrite = "n";
-  d.nodeCount = "5";
+  d.nodeCount = std::to_string(5);
   const RunResult result = Run(d, {"argument.txt", "second.txt"});
   ExpectNormalEnd(result);
   EXPECT_THAT(result.out, Not(HasSubstr("UNIT 2?")));
@@ -859,6 +859,221 @@ TEST_F(WholeRunTest, EndOfAnswersStopsTheRun) {
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.err, StartsWith(ReportStart("F6501", "READ(CON")));
   EXPECT_EQ(Output(), "");
+}
+
+// A name of `length` characters, ending in ".txt".
+std::string NameOfLength(std::size_t length) {
+  std::string name;
+  for (std::size_t i = 0; name.size() + 4 < length; ++i) name += static_cast<char>('a' + i % 26);
+  return name + ".txt";
+}
+
+TEST_F(WholeRunTest, OutputNamesAreFileNamesUsedWhole) {
+  struct Case {
+    int line;
+    std::string typed;  // the output file's name as typed
+    std::string file;   // the file made
+  };
+  std::filesystem::create_directory(folder_ / "sub");
+  const Case cases[] = {
+      // Spellings of device words that are no device word: ordinary files.
+      {__LINE__, "aux.dat", "aux.dat"},
+      {__LINE__, "con.txt", "con.txt"},
+      {__LINE__, "line.txt", "line.txt"},
+      {__LINE__, "err.log", "err.log"},
+      {__LINE__, "nul.csv", "nul.csv"},
+      {__LINE__, "user", "user"},
+      {__LINE__, "Con", "Con"},
+      {__LINE__, "line", "line"},
+      {__LINE__, "lpt1.out", "lpt1.out"},
+      {__LINE__, "AUX.TXT", "AUX.TXT"},
+      // Names longer than the 16 columns the screen gives them.
+      {__LINE__, "network-200-links.txt", "network-200-links.txt"},
+      {__LINE__, NameOfLength(40), NameOfLength(40)},
+      {__LINE__, NameOfLength(100), NameOfLength(100)},
+      {__LINE__, NameOfLength(131), NameOfLength(131)},
+      {__LINE__, "sub/links-in-a-folder.txt", "sub/links-in-a-folder.txt"},
+      {__LINE__, "sub/../up-again.txt", "up-again.txt"},
+      {__LINE__, "liens-\xc3\xa9t\xc3\xa9.txt", "liens-\xc3\xa9t\xc3\xa9.txt"},
+      {__LINE__, "   spaced.txt", "spaced.txt"},
+  };
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Dialogue d;
+    d.outputFile = c.typed;
+    d.nodeCount = std::to_string(5);
+    const RunResult result = Run(d);
+    ExpectNormalEnd(result);
+    // The whole name is announced, in a field of at least 16 columns.
+    EXPECT_THAT(result.out,
+                HasSubstr(" File will be created: " +
+                          (c.typed.size() < 16 ? Padded(c.typed, 16) : c.typed) + "\r\n"));
+    EXPECT_EQ(Output(c.file), ExpectedLinks(matrix, RowNumbers(5), false, false));
+    std::filesystem::remove(folder_ / c.file);
+  }
+}
+
+TEST_F(WholeRunTest, DataFilesNamedLikeDevicesAndLongNamesAreFound) {
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  std::filesystem::create_directory(folder_ / "data");
+  std::filesystem::create_directory(folder_ / "work");
+  for (const std::string& name : {std::string("aux.txt"), std::string("Con"),
+                                  std::string("data/net.txt"), NameOfLength(120)}) {
+    SCOPED_TRACE(name);
+    WriteFile(folder_ / name, MatrixLines(matrix, 1));
+    Dialogue d;
+    d.dataFile = name;
+    d.nodeCount = std::to_string(5);
+    const RunResult result = Run(d);
+    ExpectNormalEnd(result);
+    EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(5), false, false));
+    std::filesystem::remove(folder_ / "links.txt");
+  }
+  // A path that climbs out of the working folder.
+  WriteFile(folder_ / "data" / "up.txt", MatrixLines(matrix, 1));
+  const RunResult result = RunZelkova(
+      folder_ / "work",
+      AnswerLines({"", "../data/up.txt", "../links.txt", "5", "n", "n", "i", "n", "n", "1", "0"}));
+  ExpectNormalEnd(result);
+  EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(5), false, false));
+}
+
+TEST_F(WholeRunTest, AMissingDataFileNamedLikeADeviceIsNotFound) {
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  const std::string longMissing = NameOfLength(30);
+  const RunResult result =
+      RunZelkova(folder_.path(), AnswerLines({"", "aux.txt", longMissing, "data.txt", "links.txt",
+                                              "5", "n", "n", "i", "n", "n", "1", "0"}));
+  ExpectNormalEnd(result);
+  EXPECT_THAT(result.out, HasSubstr(" File not found: " + Padded("aux.txt", 16) + "\r\n"));
+  EXPECT_THAT(result.out, HasSubstr(" File not found: " + longMissing + "\r\n"));
+  EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(5), false, false));
+}
+
+TEST_F(WholeRunTest, TheOverwriteWarningShowsALongNameWhole) {
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  const std::string name = "network-200-links.txt";
+  WriteFile(folder_ / name, "old\r\n");
+  Dialogue d;
+  d.outputFile = name;
+  d.overwrite = "Y";
+  d.nodeCount = std::to_string(5);
+  const RunResult result = Run(d);
+  ExpectNormalEnd(result);
+  EXPECT_THAT(result.out, HasSubstr(" The present contents of " + name + " will be lost.\r\n"));
+  EXPECT_EQ(Output(name), ExpectedLinks(matrix, RowNumbers(5), false, false));
+}
+
+TEST_F(WholeRunTest, ANameLineLongerThanAConsoleRecordStopsTheRun) {
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteFile(folder_ / "links.txt", "kept\r\n");
+  const std::string tooLong = NameOfLength(140);
+  const std::string justTooLong = NameOfLength(132);
+  struct Case {
+    int line;
+    std::vector<std::string> answers;
+    std::string report;
+  };
+  const Case cases[] = {
+      {__LINE__, {"", tooLong}, "READ(CON"},
+      {__LINE__, {"", justTooLong}, "READ(CON"},
+      {__LINE__, {"", "data.txt", tooLong}, "READ(CON"},
+      // Declined: the name is asked for when the head line is written.
+      {__LINE__,
+       {"", "data.txt", "links.txt", "n", "5", "n", "n", "i", "n", "n", "1", "0", tooLong},
+       "OPEN(CON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const RunResult result = RunZelkova(folder_.path(), AnswerLines(c.answers));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, StartsWith(ReportStart("F6407", c.report)));
+    // No file of the whole name, nor of any part of it, was made.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+      files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"data.txt", "links.txt"}));
+    EXPECT_EQ(Output(), "kept\r\n");
+  }
+}
+
+TEST_F(WholeRunTest, ALongArgumentIsUsedWholeAtTheImplicitOpen) {
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteFile(folder_ / "links.txt", "kept\r\n");
+  const std::string argument = NameOfLength(200);
+  Dialogue d;
+  d.overwrite = "n";
+  d.nodeCount = std::to_string(5);
+  const RunResult result = Run(d, {argument});
+  ExpectNormalEnd(result);
+  EXPECT_EQ(Output(argument), ExpectedLinks(matrix, RowNumbers(5), false, false));
+  EXPECT_EQ(Output(), "kept\r\n");
+}
+
+TEST_F(WholeRunTest, BareDeviceWordsStillNameDevices) {
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  for (const std::string device : {"NUL", "CON"}) {
+    SCOPED_TRACE(device);
+    // A device exists: the overwrite question comes, and Y connects unit 2 to it.
+    Dialogue d;
+    d.outputFile = device;
+    d.overwrite = "Y";
+    d.nodeCount = std::to_string(5);
+    const RunResult result = Run(d);
+    ExpectNormalEnd(result);
+    EXPECT_THAT(result.out, HasSubstr(" The present contents of " + Padded(device, 16)));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / device));
+    // On the console the link lines are console records: the head line follows the label's
+    // prompt whole, and a link line after a link line loses its first character to carriage
+    // control.
+    const std::string links = ExpectedLinks(matrix, RowNumbers(5), false, false);
+    const std::string secondLink = links.substr(links.find("\r\n") + 2 + 10, 8);
+    if (device == "CON") {
+      EXPECT_THAT(result.out, HasSubstr(" last line of data read(2i3,i2)  \r\n"));
+      EXPECT_THAT(result.out, HasSubstr("\r\n" + secondLink.substr(1) + "\r\n"));
+    } else {
+      EXPECT_THAT(result.out, Not(HasSubstr("2i3,i2)")));
+    }
+  }
+}
+
+TEST_F(WholeRunTest, LongRowsAreReadWhole) {
+  // 600 nodes of 4 columns: rows of 2400 characters, with values in their last columns.
+  Matrix wide = MakeMatrix(600, 1, 99, 3);
+  for (auto& row : wide) row.back() = 77;
+  WriteFile(folder_ / "data.txt", MatrixLines(wide, 4));
+  Dialogue d;
+  d.nodeCount = std::to_string(600);
+  d.columnWidth = 4;
+  const RunResult result = Run(d);
+  ExpectNormalEnd(result);
+  EXPECT_EQ(Output(), ExpectedLinks(wide, RowNumbers(600), false, false));
+
+  // A format line that reaches past column 2000 reads what stands there.
+  std::filesystem::remove(folder_ / "links.txt");
+  const Matrix five = MakeMatrix(5, 1, 9, 1);
+  std::string file = "(2100X,5I2)\r\n";
+  for (const auto& row : five) {
+    std::string line(2100, '.');
+    for (int value : row) line += ' ' + std::to_string(value);
+    file += line + "\r\n";
+  }
+  WriteFile(folder_ / "data.txt", file);
+  Dialogue f;
+  f.nodeCount = std::to_string(5);
+  f.formatLine = true;
+  const RunResult second = Run(f);
+  ExpectNormalEnd(second);
+  EXPECT_EQ(Output(), ExpectedLinks(five, RowNumbers(5), false, false));
 }
 
 }  // namespace
