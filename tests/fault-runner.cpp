@@ -146,6 +146,8 @@ FaultResult RunFault(const FaultRun& run) {
   }
   const rlimit limit{static_cast<rlim_t>(run.fileSizeLimit),
                      static_cast<rlim_t>(run.fileSizeLimit)};
+  const rlimit space{static_cast<rlim_t>(run.addressSpaceLimit),
+                     static_cast<rlim_t>(run.addressSpaceLimit)};
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -153,6 +155,7 @@ FaultResult RunFault(const FaultRun& run) {
     // Only calls that are safe after fork from here on.
     if (chdir(directory.c_str()) != 0) _exit(126);
     if (run.fileSizeLimit >= 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    if (run.addressSpaceLimit >= 0 && setrlimit(RLIMIT_AS, &space) != 0) _exit(125);
     if (run.terminal) {
       setsid();
       // The first terminal a session leader opens becomes its controlling terminal.

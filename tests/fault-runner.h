@@ -17,7 +17,8 @@ struct FaultRun {
   // Started through setpriv as nobody:nogroup without supplementary groups (when the test runs
   // as root; an ordinary user runs it as itself, for whom permissions count all the same).
   bool asNobody = false;
-  long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes for the child; -1 leaves it alone
+  long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes for the child; -1 leaves it alone
+  long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes for the child; -1 leaves it alone
   // Standard input and output on a pseudo-terminal of 80 by 25 with TERM set to `term`;
   // standard error stays a pipe.
   bool terminal = false;

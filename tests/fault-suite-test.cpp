@@ -813,6 +813,27 @@ TEST_F(FaultSuiteTest, FileSizeLimit) {
   }
 }
 
+// A matrix row longer than the memory the process may have ends with the report of a lack of
+// memory; the rows before it are in the output file.
+TEST_F(FaultSuiteTest, ARowTooLongForMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+  constexpr long long kLimit = 32ll << 20;
+  const Matrix four = DigitMatrix(4, 5);
+  WriteFile(folder_ / "data.txt",
+            MatrixLines(four, 1) + std::string(static_cast<std::size_t>(kLimit) + (8 << 20), '1') +
+                "\r\n");
+  FaultRun run;
+  run.addressSpaceLimit = kLimit;
+  const FaultResult result = Run(Dialogue("data.txt", "links.txt", 5), run);
+  ExpectEnd(result, 1, "F6700: READ(data.txt");
+  Matrix rows = four;
+  rows.push_back(std::vector<int>(5, 0));
+  const std::string expected = ExpectedLinks(rows, RowNumbers(5), false, false);
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), expected);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The terminal.
 
