@@ -196,14 +196,32 @@ TEST_F(ConnectionTest, InquireExists) {
       {__LINE__, "folder", true},
       {__LINE__, "", false},
       {__LINE__, "     ", false},
-      {__LINE__, "PRN.TXT", true},
-      {__LINE__, "nul", true},
-      {__LINE__, "Con", true},
-      {__LINE__, "user.dat", true},
-      {__LINE__, "lpt1", true},
+      // The device words themselves, in upper case, blanks trimmed.
+      {__LINE__, "CON", true},
+      {__LINE__, "USER", true},
+      {__LINE__, "ERR", true},
+      {__LINE__, "PRN", true},
+      {__LINE__, "LPT1", true},
+      {__LINE__, "COM1", true},
+      {__LINE__, "AUX", true},
+      {__LINE__, "LINE", true},
+      {__LINE__, "  NUL  ", true},
+      // Every other spelling is a file name, and no such file exists.
+      {__LINE__, "PRN.TXT", false},
+      {__LINE__, "nul", false},
+      {__LINE__, "Con", false},
+      {__LINE__, "user.dat", false},
+      {__LINE__, "lpt1", false},
+      {__LINE__, "aux.txt", false},
+      {__LINE__, "NUL.DAT", false},
+      {__LINE__, "CON.", false},
+      {__LINE__, "xNUL", false},
       {__LINE__, "aux.x.y", false},
       {__LINE__, "console", false},
+      {__LINE__, "CONSOLE", false},
+      {__LINE__, "C ON", false},
       {__LINE__, std::string("data.txt\0x", 10), false},
+      {__LINE__, std::string("NUL\0", 4), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -213,37 +231,114 @@ TEST_F(ConnectionTest, InquireExists) {
 }
 
 TEST_F(ConnectionTest, AFileBeatsADeviceName) {
-  WriteWholeFile("user.txt", "typed\r\n");
-  WriteWholeFile("err.log", "");
-  units().OpenUnit(1, "user.txt", OpenStatus::Old);
+  WriteWholeFile("USER", "typed\r\n");
+  WriteWholeFile("ERR", "");
+  WriteWholeFile("NUL", "");
+  EXPECT_TRUE(units().InquireExists("NUL"));
+  units().OpenUnit(1, "USER", OpenStatus::Old);
   EXPECT_EQ(ReadRecord(units(), 1), "typed");
-  units().OpenUnit(2, "err.log", OpenStatus::Old);
+  units().OpenUnit(2, "ERR", OpenStatus::Old);
   WriteRecord(units(), 2, "logged");
+  units().OpenUnit(3, "NUL", OpenStatus::Old);
+  WriteRecord(units(), 3, "kept");
+  // A file is held by one unit only, whatever its name.
+  EXPECT_TRUE(Stops([&] { units().OpenUnit(4, "NUL", OpenStatus::Old); }, 6413, StatementKind::Open,
+                    "NUL"));
   units().CloseAllUnits();
-  EXPECT_EQ(ReadWholeFile("err.log"), "logged\r\n");
+  EXPECT_EQ(ReadWholeFile("ERR"), "logged\r\n");
+  EXPECT_EQ(ReadWholeFile("NUL"), "kept\r\n");
+  EXPECT_EQ(run_->os.output(), "");
   EXPECT_EQ(run_->os.errors(), "");
 }
 
 TEST_F(ConnectionTest, Devices) {
   Start({"typed\n"});
-  units().OpenUnit(3, "con", OpenStatus::Old);
-  units().OpenUnit(4, "ERR.TXT", OpenStatus::Old);
-  units().OpenUnit(7, "nul", OpenStatus::Old);
-  units().OpenUnit(8, "NUL.DAT", OpenStatus::Old);  // the null device may serve two units
-  units().OpenUnit(9, "user", OpenStatus::Old);     // so may the console
+  units().OpenUnit(3, "CON", OpenStatus::Old);
+  units().OpenUnit(4, " ERR ", OpenStatus::Old);
+  units().OpenUnit(7, "NUL", OpenStatus::Old);
+  units().OpenUnit(8, "NUL", OpenStatus::Old);   // the null device may serve two units
+  units().OpenUnit(9, "USER", OpenStatus::New);  // so may the console, whatever the status
   WriteRecord(units(), 3, " to the console");
   WriteRecord(units(), 4, " to standard error");
   WriteRecord(units(), 7, " to nothing");
   EXPECT_EQ(ReadRecord(units(), 9), "typed");
-  EXPECT_TRUE(Stops([&] { ReadRecord(units(), 8); }, 6501, StatementKind::Read, "NUL.DAT"));
-  EXPECT_TRUE(Stops([&] { units().OpenUnit(5, "err", OpenStatus::Old); }, 6413, StatementKind::Open,
-                    "err"));
-  EXPECT_TRUE(Stops([&] { units().RewindUnit(4); }, 6403, StatementKind::Rewind, "ERR.TXT"));
+  EXPECT_TRUE(Stops([&] { ReadRecord(units(), 8); }, 6501, StatementKind::Read, "NUL"));
+  EXPECT_TRUE(Stops([&] { units().OpenUnit(5, "ERR", OpenStatus::Old); }, 6413, StatementKind::Open,
+                    "ERR"));
+  EXPECT_TRUE(Stops([&] { units().RewindUnit(4); }, 6403, StatementKind::Rewind, "ERR"));
   EXPECT_TRUE(Stops([&] { units().RewindUnit(3); }, 6403, StatementKind::Rewind, "CON"));
   EXPECT_TRUE(Stops([&] { units().RewindUnit(kConsoleUnit); }, 6403, StatementKind::Rewind, "CON"));
   units().CloseAllUnits();
   EXPECT_EQ(run_->os.output(), "to the console\r\n");
   EXPECT_EQ(run_->os.errors(), "to standard error\r\n");
+  // No file was made for a device.
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST_F(ConnectionTest, DeviceSpellingsAreFileNames) {
+  struct Case {
+    int line;
+    std::string name;
+  };
+  const Case cases[] = {
+      {__LINE__, "aux.dat"},  {__LINE__, "con.txt"}, {__LINE__, "line.txt"}, {__LINE__, "err.log"},
+      {__LINE__, "nul.csv"},  {__LINE__, "user"},    {__LINE__, "Con"},      {__LINE__, "line"},
+      {__LINE__, "lpt1.out"}, {__LINE__, "PRN.TXT"}, {__LINE__, "NUL.DAT"},  {__LINE__, "Aux"},
+  };
+  for (bool implicit : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(implicit ? "implicit open" : "OPEN");
+      std::filesystem::remove(c.name);
+      Start({}, {c.name});
+      EXPECT_FALSE(units().InquireExists(c.name));
+      if (!implicit) units().OpenUnit(2, c.name, OpenStatus::New);
+      WriteRecord(units(), 2, "  1  2  7");
+      WriteRecord(units(), 2, "  2  1  3");
+      EXPECT_TRUE(units().InquireExists(c.name));
+      units().CloseAllUnits();
+      EXPECT_EQ(ReadWholeFile(c.name), "  1  2  7\r\n  2  1  3\r\n");
+      EXPECT_EQ(run_->os.output(), "");
+      EXPECT_EQ(run_->os.errors(), "");
+      // Once made, the file is found, and a second file of that name is refused.
+      Start({});
+      EXPECT_TRUE(units().InquireExists(c.name));
+      EXPECT_TRUE(Stops([&] { units().OpenUnit(2, c.name, OpenStatus::New); }, 6415,
+                        StatementKind::Open, c.name));
+    }
+  }
+}
+
+TEST_F(ConnectionTest, DataFileNamedLikeADeviceIsNotFound) {
+  for (const std::string name : {"aux.txt", "con.txt", "nul", "Con", "com1.dat", "LINE.txt"}) {
+    SCOPED_TRACE(name);
+    Start({}, {name});
+    EXPECT_FALSE(units().InquireExists(name));
+    EXPECT_TRUE(Stops([&] { units().OpenUnit(1, name, OpenStatus::Old); }, 6416,
+                      StatementKind::Open, name));
+    // The implicit open for a READ needs an existing file, too.
+    EXPECT_TRUE(Stops([&] { ReadRecord(units(), 1); }, 6416, StatementKind::Open, name));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST_F(ConnectionTest, BareDeviceWordsReachTheirDevices) {
+  // NUL discards, CON writes to the screen; no file is made for either, by an OPEN or by an
+  // implicit open with the word as its argument.
+  for (bool implicit : {false, true}) {
+    SCOPED_TRACE(implicit ? "implicit open" : "OPEN");
+    Start({}, {"NUL", "CON"});
+    if (!implicit) {
+      units().OpenUnit(2, "NUL", OpenStatus::New);
+      units().OpenUnit(3, "CON", OpenStatus::New);
+    }
+    WriteRecord(units(), 2, " discarded");
+    WriteRecord(units(), 3, " shown");
+    units().CloseAllUnits();
+    EXPECT_EQ(run_->os.output(), "shown\r\n");
+    EXPECT_EQ(run_->os.errors(), "");
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+  }
 }
 
 TEST_F(ConnectionTest, ImplicitOpenTakesTheArgumentsInOrder) {

@@ -20,7 +20,7 @@ constexpr std::size_t kTypedNameLength = 80;  // the most characters of a typed 
 
 struct DeviceName {
   std::string_view name;
-  std::string_view device;  // the device every spelling of it stands for
+  std::string_view device;  // the device the word stands for
 };
 
 constexpr std::array kDevices{
@@ -29,17 +29,11 @@ constexpr std::array kDevices{
     DeviceName{"AUX", "COM1"}, DeviceName{"LINE", "COM1"}, DeviceName{"NUL", "NUL"},
 };
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The device a name stands for (its part before the last '.', in any letter case), or empty.
+// The device a name stands for, or empty. Only the device word itself, in upper case, is a
+// device name: "aux.dat", "Con" and "nul.csv" are file names like any other.
 std::string_view DeviceOf(std::string_view name) {
-  std::string_view stem = name.substr(0, name.rfind('.'));
-  if (stem.size() < 3 || stem.size() > 4) return {};
   for (const DeviceName& d : kDevices) {
-    if (d.name.size() != stem.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < stem.size() && same; ++i) same = Upper(stem[i]) == d.name[i];
-    if (same) return d.device;
+    if (d.name == name) return d.device;
   }
   return {};
 }
