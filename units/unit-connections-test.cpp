@@ -24,6 +24,20 @@ using testing::WriteWholeFile;
 
 constexpr char kPrompt[] = "File name missing or blank - please enter file name\r\nUNIT ";
 
+// A name as the connection statements use it: leading and trailing blanks removed.
+std::string Trimmed(const std::string& name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+// Removes everything in the current folder.
+void EmptyCurrentFolder() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::filesystem::remove_all(entry.path());
+  }
+}
+
 // Works in a temporary folder, so that names are short and device names meet no files.
 class ConnectionTest : public ::testing::Test {
  protected:
@@ -32,8 +46,9 @@ class ConnectionTest : public ::testing::Test {
     std::filesystem::current_path(folder_.path());
   }
   void TearDown() override { std::filesystem::current_path(previous_); }
-  void Start(std::vector<std::string> reads, std::vector<std::string> arguments = {}) {
-    run_ = std::make_unique<MemoryRun>(std::move(reads));
+  void Start(std::vector<std::string> reads, std::vector<std::string> arguments = {},
+             bool inputTerminal = false) {
+    run_ = std::make_unique<MemoryRun>(std::move(reads), inputTerminal);
     run_->os.SetArguments(std::move(arguments));
   }
   Units& units() { return *run_->units; }
@@ -341,6 +356,60 @@ TEST_F(ConnectionTest, BareDeviceWordsReachTheirDevices) {
   }
 }
 
+TEST_F(ConnectionTest, NamesAreUsedWhole) {
+  std::filesystem::create_directories("sub/inner");
+  struct Case {
+    int line;
+    std::string name;  // as given to the OPEN
+    std::string file;  // the file made
+  };
+  const Case cases[] = {
+      {__LINE__, std::string(40, 'a'), std::string(40, 'a')},
+      {__LINE__, std::string(100, 'b') + ".txt", std::string(100, 'b') + ".txt"},
+      {__LINE__, std::string(131, 'c'), std::string(131, 'c')},
+      {__LINE__, std::string(200, 'd'), std::string(200, 'd')},
+      {__LINE__, "network-200-links.txt", "network-200-links.txt"},
+      {__LINE__, "sub/net.txt", "sub/net.txt"},
+      {__LINE__, "sub/inner/../links.txt", "sub/links.txt"},
+      {__LINE__, "\u00e9t\u00e9-donn\u00e9es-\u7db2\u7d61.txt",
+       "\u00e9t\u00e9-donn\u00e9es-\u7db2\u7d61.txt"},
+      {__LINE__, "   leading.txt", "leading.txt"},
+      {__LINE__, "  both ends.txt   ", "both ends.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string trimmed = Trimmed(c.name);
+    Start({});
+    EXPECT_FALSE(units().InquireExists(c.name));
+    units().OpenUnit(2, c.name, OpenStatus::New);
+    EXPECT_TRUE(units().InquireExists(c.name));
+    WriteRecord(units(), 2, "(2i3,i2)");
+    // The connection holds the whole name: another unit is refused the same file by it.
+    EXPECT_TRUE(Stops([&] { units().OpenUnit(3, c.name, OpenStatus::Old); }, 6413,
+                      StatementKind::Open, trimmed));
+    units().CloseAllUnits();
+    EXPECT_EQ(ReadWholeFile(c.file), "(2i3,i2)\r\n");
+    Start({});
+    EXPECT_TRUE(units().InquireExists(c.name));
+    EXPECT_TRUE(Stops([&] { units().OpenUnit(1, c.name, OpenStatus::New); }, 6415,
+                      StatementKind::Open, trimmed));
+    units().OpenUnit(1, c.name, OpenStatus::Old);
+    EXPECT_EQ(ReadRecord(units(), 1), "(2i3,i2)");
+  }
+}
+
+TEST_F(ConnectionTest, LongArgumentIsUsedWholeAtTheImplicitOpen) {
+  const std::string name = std::string(196, 'x') + ".txt";
+  Start({}, {"  " + name + " "});
+  WriteRecord(units(), 2, "link");
+  units().CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(name), "link\r\n");
+  EXPECT_EQ(run_->os.output(), "");
+  // A missing data file is reported by its whole name.
+  Start({}, {name + "-missing"});
+  EXPECT_TRUE(Stops([&] { ReadRecord(units(), 1); }, 6416, StatementKind::Open, name + "-missing"));
+}
+
 TEST_F(ConnectionTest, ImplicitOpenTakesTheArgumentsInOrder) {
   WriteWholeFile("in.txt", "row\r\n");
   Start({}, {"out.txt", "in.txt", "missing.txt"});
@@ -379,18 +448,75 @@ TEST_F(ConnectionTest, PromptAndConsoleReadsShareTheInput) {
   Start({"out.txt\n42\n" + std::string(100, 'n') + "\nlast\n"});
   WriteRecord(units(), 2, "x");
   EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "42");
-  // A long typed name gives its first 80 characters; the rest is the next console line.
+  // A long typed name is used whole; the next console line is the one after it.
   units().OpenUnit(3, "   ", OpenStatus::Unknown);
-  EXPECT_TRUE(std::filesystem::exists(std::string(80, 'n')));
-  EXPECT_EQ(ReadRecord(units(), kConsoleUnit), std::string(20, 'n'));
+  EXPECT_TRUE(std::filesystem::exists(std::string(100, 'n')));
   EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "last");
 }
 
-TEST_F(ConnectionTest, EightyCharacterNameWithCrLf) {
-  Start({std::string(80, 'm') + "\r\nnext\n"});
-  units().OpenUnit(2, "", OpenStatus::New);
-  EXPECT_TRUE(std::filesystem::exists(std::string(80, 'm')));
-  EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "next");
+TEST_F(ConnectionTest, TypedNamesUpToAConsoleRecord) {
+  struct Case {
+    int line;
+    std::string typed;  // the line at the prompt, with its line end
+    std::string file;   // the file made
+  };
+  const Case cases[] = {
+      {__LINE__, std::string(80, 'm') + "\r\n", std::string(80, 'm')},
+      {__LINE__, std::string(131, 'm') + "\n", std::string(131, 'm')},
+      {__LINE__, std::string(131, 'm') + "\r\n", std::string(131, 'm')},
+      {__LINE__, "  " + std::string(127, 'm') + "  \n", std::string(127, 'm')},
+      {__LINE__, "sub/" + std::string(127, 'm') + "\r\n", "sub/" + std::string(127, 'm')},
+      {__LINE__, "\u00e9t\u00e9.txt\n", "\u00e9t\u00e9.txt"},
+  };
+  for (bool terminal : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(terminal ? "typed" : "piped");
+      EmptyCurrentFolder();
+      std::filesystem::create_directory("sub");
+      Start({c.typed, "next\n"}, {}, terminal);
+      units().OpenUnit(2, "", OpenStatus::New);
+      WriteRecord(units(), 2, "x");
+      EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "next");
+      units().CloseAllUnits();
+      EXPECT_EQ(ReadWholeFile(c.file), "x\r\n");
+      EXPECT_EQ(run_->os.output(), std::string(kPrompt) + "2? ");
+    }
+  }
+}
+
+TEST_F(ConnectionTest, TypedNameLongerThanAConsoleRecordStops) {
+  struct Case {
+    int line;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {__LINE__, std::string(132, 'm') + "\n"},
+      {__LINE__, std::string(132, 'm') + "\r\n"},
+      {__LINE__, std::string(140, 'm') + "\n"},
+      {__LINE__, std::string(131, 'm') + "\r\r\n"},
+      {__LINE__, std::string(200, ' ') + "short.txt\n"},
+      {__LINE__, std::string(5000, 'm') + "\n"},
+  };
+  for (bool terminal : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(terminal ? "typed" : "piped");
+      // At the implicit open and at an OPEN with a blank name alike.
+      for (bool implicit : {false, true}) {
+        Start({c.typed, "out.txt\n"}, {}, terminal);
+        auto open = [&] {
+          if (implicit) {
+            WriteRecord(units(), 2, "x");
+          } else {
+            units().OpenUnit(2, " ", OpenStatus::Unknown);
+          }
+        };
+        EXPECT_TRUE(Stops(open, 6407, StatementKind::Open, "CON"));
+        EXPECT_TRUE(std::filesystem::is_empty("."));
+      }
+    }
+  }
 }
 
 TEST_F(ConnectionTest, EndOfInputAtThePrompt) {
