@@ -118,7 +118,7 @@ TEST(ConsoleRecordTest, EmptyRecordsAndBlankLines) {
 TEST(ConsoleRecordTest, LongRecordsGoOutInPiecesWithOneControl) {
   MemoryRun run;
   WriteRecord(*run.units, kConsoleUnit, " A");
-  std::string record = "0" + std::string(299, 'a');
+  std::string record = std::string("0").append(299, 'a');
   WriteRecord(*run.units, kConsoleUnit, record);
   EXPECT_EQ(run.os.output(), "A\r\n\r\n" + std::string(299, 'a'));
   // One write for the control and first piece, one per further piece.
@@ -228,6 +228,62 @@ TEST(ConsoleRecordTest, LongRedirectedLineGivesItsFirst132Characters) {
   EXPECT_EQ(got.back(), 'y');
   r.EndInputRecord();
   EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "next");
+}
+
+TEST(ConsoleRecordTest, LineCutTellsARedirectedLineThatLostItsEnd) {
+  struct Case {
+    int line;
+    std::string input;  // one line and its line end
+    std::size_t kept;   // the characters the record hands out
+    bool cut;
+  };
+  const Case cases[] = {
+      {__LINE__, std::string(131, 'a') + "\n", 131, false},
+      {__LINE__, std::string(131, 'a') + "\r\n", 131, false},
+      {__LINE__, std::string(131, 'a'), 131, false},  // the input's last line, without LF
+      {__LINE__, std::string(132, 'a') + "\n", 132, true},
+      {__LINE__, std::string(132, 'a') + "\r\n", 132, true},
+      {__LINE__, std::string(131, 'a') + "\r\r\n", 131, true},
+      {__LINE__, std::string(200, 'a') + "\n", 132, true},
+      {__LINE__, std::string("ab\r") + std::string(200, 'a') + "\n", 2, true},
+      {__LINE__, "\n", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    MemoryRun run({c.input + (c.input.back() == '\n' ? "short\n" : "")}, false, false);
+    InputRecord& r = run.units->StartRead(kConsoleUnit);
+    EXPECT_FALSE(r.LineCut());
+    // Known from the first character of the record on, and after the record has ended.
+    r.NextChar();
+    EXPECT_EQ(r.LineCut(), c.cut);
+    r.SeekColumn(0);
+    EXPECT_EQ(TakeRecord(r).size(), c.kept);
+    EXPECT_EQ(r.LineCut(), c.cut);
+    r.EndInputRecord();
+    EXPECT_EQ(r.LineCut(), c.cut);
+    if (c.input.back() != '\n') continue;
+    // The next line is whole again, from the start of the next READ on.
+    InputRecord& next = run.units->StartRead(kConsoleUnit);
+    EXPECT_FALSE(next.LineCut());
+    EXPECT_EQ(TakeRecord(next), "short");
+    EXPECT_FALSE(next.LineCut());
+    next.EndInputRecord();
+  }
+}
+
+TEST(ConsoleRecordTest, LineCutWithinOneRead) {
+  // A second record of the same READ ('/' in its format) is judged by its own line.
+  MemoryRun run({std::string(150, 'a') + "\nshort\n" + std::string(140, 'b') + "\n"});
+  InputRecord& r = run.units->StartRead(kConsoleUnit);
+  EXPECT_EQ(r.SkipChars(1000), 132);
+  EXPECT_TRUE(r.LineCut());
+  r.EndInputRecord();
+  EXPECT_EQ(r.NextChar(), 's');
+  EXPECT_FALSE(r.LineCut());
+  r.EndInputRecord();
+  EXPECT_EQ(r.NextChar(), 'b');
+  EXPECT_TRUE(r.LineCut());
+  r.EndInputRecord();
 }
 
 TEST(ConsoleRecordTest, CtrlZAtTheLineEndIsTheEndOfFile) {

@@ -132,6 +132,7 @@ void TerminalConnection::BeginRead() {
   sent_ = drop_ = 0;
   flags.dirty = false;
   fetched_ = false;
+  cut_ = false;
 }
 
 void TerminalConnection::FetchLine() {
@@ -148,6 +149,8 @@ void TerminalConnection::FetchLine() {
     Fail(report::kEndOfFile);
   }
   if (reader_->terminal() && t.length >= kBufferSize) Fail(report::kConsoleLineTooLong);
+  // A redirected line longer than the buffer gives its first characters; its end is gone.
+  cut_ = !t.ended || t.data() >= kBufferSize;
   // The data of the line ends at its first CR.
   const void* cr = std::memchr(buffer_, '\r', t.copied);
   length_ = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_) : t.copied;

@@ -37,6 +37,10 @@ class TerminalConnection final : public UnitConnection {
   void SeekColumn(std::int64_t column) override;
   bool Refetched() const override { return false; }
   void EndInputRecord() override;
+  // True once a line whose data (less a CR before its LF) did not fit the buffer has been
+  // fetched, until the next line is fetched or the next READ starts; such a line stops the run
+  // already when it is fetched at a terminal.
+  bool LineCut() const override { return cut_; }
 
   void PutChars(const char* data, std::size_t count) override;
   void PutBlanks(std::int64_t count) override;
@@ -66,6 +70,7 @@ class TerminalConnection final : public UnitConnection {
   std::int64_t sent_ = 0;
   std::int64_t drop_ = 0;
   bool fetched_ = false;
+  bool cut_ = false;  // the line fetched lost its end (LineCut)
   char out_[8 + kGlyphBytes * kBufferSize];
 };
 
