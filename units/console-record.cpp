@@ -38,25 +38,38 @@ TerminalConnection::TerminalConnection(UnitTable& owner, std::string n, int inHa
       reader_(reader) {}
 
 void TerminalConnection::BeginWrite() {
-  pos_ = length_ = 0;
+  pos_ = length_ = held_ = 0;
   sent_ = drop_ = 0;
   fetched_ = false;
+  showBytes_ = false;
 }
 
-void TerminalConnection::SendPiece(const char* data, std::size_t count) {
+void TerminalConnection::SendPiece(bool moreFollow) {
+  const char* data = buffer_;
+  std::size_t count = length_;
   std::size_t n = 0;
   if (!flags.noControl && count > 0) {
+    // The first piece of a record: nothing is held before it.
     std::string_view control = ControlFor(data[0], flags.writing);
     std::memcpy(out_, control.data(), control.size());
     n = control.size();
     ++data;
     --count;
   }
-  if (glyphs_) {
-    n += RenderGlyphs(data, count, out_ + n);
-  } else {
+  if (!glyphs_) {
     std::memcpy(out_ + n, data, count);
     n += count;
+  } else {
+    data -= held_;
+    count += held_;
+    std::size_t taken = count;
+    if (showBytes_) {
+      n += RenderGlyphs(data, count, out_ + n);
+    } else {
+      n += RenderText(data, count, moreFollow, out_ + n, taken);
+    }
+    held_ = count - taken;
+    std::memmove(buffer_ - held_, data + taken, held_);
   }
   flags.dirty = false;
   if (n > 0 && !failed) Send(outHandle_, out_, n);
@@ -66,7 +79,7 @@ void TerminalConnection::SendPiece(const char* data, std::size_t count) {
 
 void TerminalConnection::MakeRoom() {
   // The buffer is full and more characters follow: the record goes out in pieces.
-  SendPiece(buffer_, length_);
+  SendPiece(true);
   sent_ += static_cast<std::int64_t>(length_);
   pos_ = length_ = 0;
 }
@@ -108,7 +121,7 @@ void TerminalConnection::EndOutputRecord() {
     buffer_[0] = ' ';
     length_ = 1;
   }
-  SendPiece(buffer_, length_);
+  SendPiece(false);
   flags.noControl = false;
   pos_ = length_ = 0;
   sent_ = drop_ = 0;
@@ -128,10 +141,11 @@ void TerminalConnection::BeginRead() {
     }
     flags.noControl = false;
   }
-  pos_ = length_ = 0;
+  pos_ = length_ = held_ = 0;
   sent_ = drop_ = 0;
   flags.dirty = false;
   fetched_ = false;
+  cut_ = false;
 }
 
 void TerminalConnection::FetchLine() {
@@ -148,6 +162,8 @@ void TerminalConnection::FetchLine() {
     Fail(report::kEndOfFile);
   }
   if (reader_->terminal() && t.length >= kBufferSize) Fail(report::kConsoleLineTooLong);
+  // A redirected line longer than the buffer gives its first characters; its end is gone.
+  cut_ = !t.ended || t.data() >= kBufferSize;
   // The data of the line ends at its first CR.
   const void* cr = std::memchr(buffer_, '\r', t.copied);
   length_ = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_) : t.copied;
@@ -185,7 +201,7 @@ void TerminalConnection::EndInputRecord() {
 
 void TerminalConnection::SendPending() {
   if (failed) return;
-  if (flags.dirty && length_ > 0) SendPiece(buffer_, length_);
+  if (flags.dirty && (length_ > 0 || held_ > 0)) SendPiece(false);
   flags.dirty = false;
   if (flags.writing) Send(outHandle_, "\r\n", 2);
   flags.writing = false;
@@ -195,7 +211,7 @@ void TerminalConnection::SendPending() {
 void TerminalConnection::Abandon() {
   flags.dirty = false;
   flags.atEnd = false;
-  pos_ = length_ = 0;
+  pos_ = length_ = held_ = 0;
   sent_ = drop_ = 0;
 }
 

@@ -37,36 +37,55 @@ class TerminalConnection final : public UnitConnection {
   void SeekColumn(std::int64_t column) override;
   bool Refetched() const override { return false; }
   void EndInputRecord() override;
+  // True once a line whose data (less a CR before its LF) did not fit the buffer has been
+  // fetched, until the next line is fetched or the next READ starts; such a line stops the run
+  // already when it is fetched at a terminal.
+  bool LineCut() const override { return cut_; }
 
   void PutChars(const char* data, std::size_t count) override;
   void PutBlanks(std::int64_t count) override;
   void SetColumn(std::int64_t column) override;
   void EndOutputRecord() override;
   void FinishWrite(bool dollarSeen) override;
+  // The rest of this WRITE shows one cell per byte, as glyphs, instead of UTF-8 text.
+  void ShowBytes() override { showBytes_ = true; }
 
  private:
-  // Sends `count` bytes of the record, the first taken as carriage control unless NoControl
-  // is set; afterwards the rest of the record goes without control.
-  void SendPiece(const char* data, std::size_t count);
+  // Sends buffer_[0, length_), the first byte taken as carriage control unless NoControl is
+  // set; afterwards the rest of the record goes without control. With `moreFollow` (another
+  // piece of the same record comes) the start of a character that the next piece may finish
+  // is held back and shown with that piece.
+  void SendPiece(bool moreFollow);
   void MakeRoom();
   void FetchLine();
 
   int inHandle_;
   int outHandle_;
-  bool glyphs_;
+  bool glyphs_;             // standard output is a terminal: text and glyphs, not bytes
+  bool showBytes_ = false;  // this WRITE shows one cell per byte
   LineReader* reader_;
   std::unique_ptr<LineReader> ownReader_;
 
   // Output: buffer_[0, length_) is the unsent part of the record, pos_ the next column in it,
   // sent_ the characters of the record sent before it, drop_ characters to drop (a move back
   // into a part already sent). Input: buffer_[0, length_) is the line's data, pos_ the next.
-  char buffer_[kBufferSize];
+  //
+  //   room_:  [ . . held_ ][ buffer_ ........................................ ]
+  //                        0              pos_          length_          kBufferSize
+  //
+  // The last held_ bytes of the previous piece, counted as sent, stand right before buffer_
+  // and go to the screen in front of the next piece, so that a character is never split.
+  char room_[kHeldBytesMost + kBufferSize];
+  char* const buffer_ = room_ + kHeldBytesMost;
+  std::size_t held_ = 0;
   std::size_t pos_ = 0;
   std::size_t length_ = 0;
   std::int64_t sent_ = 0;
   std::int64_t drop_ = 0;
   bool fetched_ = false;
-  char out_[8 + kGlyphBytes * kBufferSize];
+  bool cut_ = false;  // the line fetched lost its end (LineCut)
+  // A control sequence and the held bytes and a whole piece, each byte a glyph at worst.
+  char out_[8 + kGlyphBytes * (kHeldBytesMost + kBufferSize)];
 };
 
 }  // namespace zelkova

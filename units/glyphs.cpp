@@ -1,9 +1,12 @@
-// The rendering of record bytes on a terminal: every byte that is not printable ASCII is shown
-// as the glyph the console's character set (code page 437) gives it, encoded in UTF-8.
+// The rendering of record bytes on a terminal: UTF-8 text as such, and every other byte that is
+// not printable ASCII as the glyph the console's character set (code page 437) gives it,
+// encoded in UTF-8.
 #include "units/glyphs.h"
 
 #include <array>
 #include <cstring>
+
+#include "units/utf8-sequence.h"
 
 namespace zelkova {
 namespace {
@@ -269,21 +272,51 @@ constexpr std::array<const char*, 256> kGlyphs{
     "\xc2\xa0",  // 0xF8
 };
 
+// Writes the one screen cell that the byte `c` is shown as.
+char* PutGlyph(unsigned char c, char* out) {
+  if (c >= 0x20 && c <= 0x7E) {
+    *out = static_cast<char>(c);
+    return out + 1;
+  }
+  const char* glyph = kGlyphs[c];
+  const std::size_t n = std::strlen(glyph);
+  std::memcpy(out, glyph, n);
+  return out + n;
+}
+
 }  // namespace
 
 std::size_t RenderGlyphs(const char* data, std::size_t count, char* out) {
   char* start = out;
-  for (std::size_t i = 0; i < count; ++i) {
-    unsigned char c = static_cast<unsigned char>(data[i]);
-    if (c >= 0x20 && c <= 0x7E) {
-      *out++ = static_cast<char>(c);
+  for (std::size_t i = 0; i < count; ++i) out = PutGlyph(static_cast<unsigned char>(data[i]), out);
+  return static_cast<std::size_t>(out - start);
+}
+
+std::size_t RenderText(const char* data, std::size_t count, bool moreFollow, char* out,
+                       std::size_t& taken) {
+  char* start = out;
+  std::size_t i = 0;
+  while (i < count) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c < 0x80) {
+      out = PutGlyph(c, out);
+      ++i;
       continue;
     }
-    const char* glyph = kGlyphs[c];
-    std::size_t n = std::strlen(glyph);
-    std::memcpy(out, glyph, n);
-    out += n;
+    const Sequence s = ScanSequence(data + i, count - i);
+    if (s.kind == SequenceKind::Unfinished && moreFollow) break;
+    if (s.kind == SequenceKind::Character) {
+      std::memcpy(out, data + i, s.length);
+      out += s.length;
+      i += s.length;
+      continue;
+    }
+    // Anything else shows its first byte as a glyph; the bytes after it are judged on their
+    // own, so that a malformed or invisible sequence shows one glyph per byte.
+    out = PutGlyph(c, out);
+    ++i;
   }
+  taken = i;
   return static_cast<std::size_t>(out - start);
 }
 

@@ -87,7 +87,10 @@ LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest) {
       break;
     }
   }
-  if (t.ended && t.last == '\r') t.last = before;
+  if (t.ended && t.last == '\r') {
+    t.last = before;
+    t.crlf = true;
+  }
   return t;
 }
 

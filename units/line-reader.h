@@ -14,8 +14,12 @@ struct LineTaken {
   std::size_t copied = 0;  // bytes copied into the caller's room
   std::size_t length = 0;  // bytes of the line before its LF that were consumed
   bool ended = false;      // the line's LF was consumed
+  bool crlf = false;       // ... and a CR right before it, which `length` counts
   int last = -1;           // the last byte before the line end (LF or CR LF), or -1
   OsResult failure;        // the failed read, for Failed
+
+  // The bytes of the line's data that were consumed: those before its line end.
+  std::size_t data() const { return crlf ? length - 1 : length; }
 };
 
 class LineReader {

@@ -24,6 +24,20 @@ using testing::WriteWholeFile;
 
 constexpr char kPrompt[] = "File name missing or blank - please enter file name\r\nUNIT ";
 
+// A name as the connection statements use it: leading and trailing blanks removed.
+std::string Trimmed(const std::string& name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+// Removes everything in the current folder.
+void EmptyCurrentFolder() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::filesystem::remove_all(entry.path());
+  }
+}
+
 // Works in a temporary folder, so that names are short and device names meet no files.
 class ConnectionTest : public ::testing::Test {
  protected:
@@ -32,8 +46,9 @@ class ConnectionTest : public ::testing::Test {
     std::filesystem::current_path(folder_.path());
   }
   void TearDown() override { std::filesystem::current_path(previous_); }
-  void Start(std::vector<std::string> reads, std::vector<std::string> arguments = {}) {
-    run_ = std::make_unique<MemoryRun>(std::move(reads));
+  void Start(std::vector<std::string> reads, std::vector<std::string> arguments = {},
+             bool inputTerminal = false) {
+    run_ = std::make_unique<MemoryRun>(std::move(reads), inputTerminal);
     run_->os.SetArguments(std::move(arguments));
   }
   Units& units() { return *run_->units; }
@@ -196,14 +211,32 @@ TEST_F(ConnectionTest, InquireExists) {
       {__LINE__, "folder", true},
       {__LINE__, "", false},
       {__LINE__, "     ", false},
-      {__LINE__, "PRN.TXT", true},
-      {__LINE__, "nul", true},
-      {__LINE__, "Con", true},
-      {__LINE__, "user.dat", true},
-      {__LINE__, "lpt1", true},
+      // The device words themselves, in upper case, blanks trimmed.
+      {__LINE__, "CON", true},
+      {__LINE__, "USER", true},
+      {__LINE__, "ERR", true},
+      {__LINE__, "PRN", true},
+      {__LINE__, "LPT1", true},
+      {__LINE__, "COM1", true},
+      {__LINE__, "AUX", true},
+      {__LINE__, "LINE", true},
+      {__LINE__, "  NUL  ", true},
+      // Every other spelling is a file name, and no such file exists.
+      {__LINE__, "PRN.TXT", false},
+      {__LINE__, "nul", false},
+      {__LINE__, "Con", false},
+      {__LINE__, "user.dat", false},
+      {__LINE__, "lpt1", false},
+      {__LINE__, "aux.txt", false},
+      {__LINE__, "NUL.DAT", false},
+      {__LINE__, "CON.", false},
+      {__LINE__, "xNUL", false},
       {__LINE__, "aux.x.y", false},
       {__LINE__, "console", false},
+      {__LINE__, "CONSOLE", false},
+      {__LINE__, "C ON", false},
       {__LINE__, std::string("data.txt\0x", 10), false},
+      {__LINE__, std::string("NUL\0", 4), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -213,37 +246,168 @@ TEST_F(ConnectionTest, InquireExists) {
 }
 
 TEST_F(ConnectionTest, AFileBeatsADeviceName) {
-  WriteWholeFile("user.txt", "typed\r\n");
-  WriteWholeFile("err.log", "");
-  units().OpenUnit(1, "user.txt", OpenStatus::Old);
+  WriteWholeFile("USER", "typed\r\n");
+  WriteWholeFile("ERR", "");
+  WriteWholeFile("NUL", "");
+  EXPECT_TRUE(units().InquireExists("NUL"));
+  units().OpenUnit(1, "USER", OpenStatus::Old);
   EXPECT_EQ(ReadRecord(units(), 1), "typed");
-  units().OpenUnit(2, "err.log", OpenStatus::Old);
+  units().OpenUnit(2, "ERR", OpenStatus::Old);
   WriteRecord(units(), 2, "logged");
+  units().OpenUnit(3, "NUL", OpenStatus::Old);
+  WriteRecord(units(), 3, "kept");
+  // A file is held by one unit only, whatever its name.
+  EXPECT_TRUE(Stops([&] { units().OpenUnit(4, "NUL", OpenStatus::Old); }, 6413, StatementKind::Open,
+                    "NUL"));
   units().CloseAllUnits();
-  EXPECT_EQ(ReadWholeFile("err.log"), "logged\r\n");
+  EXPECT_EQ(ReadWholeFile("ERR"), "logged\r\n");
+  EXPECT_EQ(ReadWholeFile("NUL"), "kept\r\n");
+  EXPECT_EQ(run_->os.output(), "");
   EXPECT_EQ(run_->os.errors(), "");
 }
 
 TEST_F(ConnectionTest, Devices) {
   Start({"typed\n"});
-  units().OpenUnit(3, "con", OpenStatus::Old);
-  units().OpenUnit(4, "ERR.TXT", OpenStatus::Old);
-  units().OpenUnit(7, "nul", OpenStatus::Old);
-  units().OpenUnit(8, "NUL.DAT", OpenStatus::Old);  // the null device may serve two units
-  units().OpenUnit(9, "user", OpenStatus::Old);     // so may the console
+  units().OpenUnit(3, "CON", OpenStatus::Old);
+  units().OpenUnit(4, " ERR ", OpenStatus::Old);
+  units().OpenUnit(7, "NUL", OpenStatus::Old);
+  units().OpenUnit(8, "NUL", OpenStatus::Old);   // the null device may serve two units
+  units().OpenUnit(9, "USER", OpenStatus::New);  // so may the console, whatever the status
   WriteRecord(units(), 3, " to the console");
   WriteRecord(units(), 4, " to standard error");
   WriteRecord(units(), 7, " to nothing");
   EXPECT_EQ(ReadRecord(units(), 9), "typed");
-  EXPECT_TRUE(Stops([&] { ReadRecord(units(), 8); }, 6501, StatementKind::Read, "NUL.DAT"));
-  EXPECT_TRUE(Stops([&] { units().OpenUnit(5, "err", OpenStatus::Old); }, 6413, StatementKind::Open,
-                    "err"));
-  EXPECT_TRUE(Stops([&] { units().RewindUnit(4); }, 6403, StatementKind::Rewind, "ERR.TXT"));
+  EXPECT_TRUE(Stops([&] { ReadRecord(units(), 8); }, 6501, StatementKind::Read, "NUL"));
+  EXPECT_TRUE(Stops([&] { units().OpenUnit(5, "ERR", OpenStatus::Old); }, 6413, StatementKind::Open,
+                    "ERR"));
+  EXPECT_TRUE(Stops([&] { units().RewindUnit(4); }, 6403, StatementKind::Rewind, "ERR"));
   EXPECT_TRUE(Stops([&] { units().RewindUnit(3); }, 6403, StatementKind::Rewind, "CON"));
   EXPECT_TRUE(Stops([&] { units().RewindUnit(kConsoleUnit); }, 6403, StatementKind::Rewind, "CON"));
   units().CloseAllUnits();
   EXPECT_EQ(run_->os.output(), "to the console\r\n");
   EXPECT_EQ(run_->os.errors(), "to standard error\r\n");
+  // No file was made for a device.
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST_F(ConnectionTest, DeviceSpellingsAreFileNames) {
+  struct Case {
+    int line;
+    std::string name;
+  };
+  const Case cases[] = {
+      {__LINE__, "aux.dat"},  {__LINE__, "con.txt"}, {__LINE__, "line.txt"}, {__LINE__, "err.log"},
+      {__LINE__, "nul.csv"},  {__LINE__, "user"},    {__LINE__, "Con"},      {__LINE__, "line"},
+      {__LINE__, "lpt1.out"}, {__LINE__, "PRN.TXT"}, {__LINE__, "NUL.DAT"},  {__LINE__, "Aux"},
+  };
+  for (bool implicit : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(implicit ? "implicit open" : "OPEN");
+      std::filesystem::remove(c.name);
+      Start({}, {c.name});
+      EXPECT_FALSE(units().InquireExists(c.name));
+      if (!implicit) units().OpenUnit(2, c.name, OpenStatus::New);
+      WriteRecord(units(), 2, "  1  2  7");
+      WriteRecord(units(), 2, "  2  1  3");
+      EXPECT_TRUE(units().InquireExists(c.name));
+      units().CloseAllUnits();
+      EXPECT_EQ(ReadWholeFile(c.name), "  1  2  7\r\n  2  1  3\r\n");
+      EXPECT_EQ(run_->os.output(), "");
+      EXPECT_EQ(run_->os.errors(), "");
+      // Once made, the file is found, and a second file of that name is refused.
+      Start({});
+      EXPECT_TRUE(units().InquireExists(c.name));
+      EXPECT_TRUE(Stops([&] { units().OpenUnit(2, c.name, OpenStatus::New); }, 6415,
+                        StatementKind::Open, c.name));
+    }
+  }
+}
+
+TEST_F(ConnectionTest, DataFileNamedLikeADeviceIsNotFound) {
+  for (const std::string name : {"aux.txt", "con.txt", "nul", "Con", "com1.dat", "LINE.txt"}) {
+    SCOPED_TRACE(name);
+    Start({}, {name});
+    EXPECT_FALSE(units().InquireExists(name));
+    EXPECT_TRUE(Stops([&] { units().OpenUnit(1, name, OpenStatus::Old); }, 6416,
+                      StatementKind::Open, name));
+    // The implicit open for a READ needs an existing file, too.
+    EXPECT_TRUE(Stops([&] { ReadRecord(units(), 1); }, 6416, StatementKind::Open, name));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST_F(ConnectionTest, BareDeviceWordsReachTheirDevices) {
+  // NUL discards, CON writes to the screen; no file is made for either, by an OPEN or by an
+  // implicit open with the word as its argument.
+  for (bool implicit : {false, true}) {
+    SCOPED_TRACE(implicit ? "implicit open" : "OPEN");
+    Start({}, {"NUL", "CON"});
+    if (!implicit) {
+      units().OpenUnit(2, "NUL", OpenStatus::New);
+      units().OpenUnit(3, "CON", OpenStatus::New);
+    }
+    WriteRecord(units(), 2, " discarded");
+    WriteRecord(units(), 3, " shown");
+    units().CloseAllUnits();
+    EXPECT_EQ(run_->os.output(), "shown\r\n");
+    EXPECT_EQ(run_->os.errors(), "");
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+  }
+}
+
+TEST_F(ConnectionTest, NamesAreUsedWhole) {
+  std::filesystem::create_directories("sub/inner");
+  struct Case {
+    int line;
+    std::string name;  // as given to the OPEN
+    std::string file;  // the file made
+  };
+  const Case cases[] = {
+      {__LINE__, std::string(40, 'a'), std::string(40, 'a')},
+      {__LINE__, std::string(100, 'b') + ".txt", std::string(100, 'b') + ".txt"},
+      {__LINE__, std::string(131, 'c'), std::string(131, 'c')},
+      {__LINE__, std::string(200, 'd'), std::string(200, 'd')},
+      {__LINE__, "network-200-links.txt", "network-200-links.txt"},
+      {__LINE__, "sub/net.txt", "sub/net.txt"},
+      {__LINE__, "sub/inner/../links.txt", "sub/links.txt"},
+      {__LINE__, "\u00e9t\u00e9-donn\u00e9es-\u7db2\u7d61.txt",
+       "\u00e9t\u00e9-donn\u00e9es-\u7db2\u7d61.txt"},
+      {__LINE__, "   leading.txt", "leading.txt"},
+      {__LINE__, "  both ends.txt   ", "both ends.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string trimmed = Trimmed(c.name);
+    Start({});
+    EXPECT_FALSE(units().InquireExists(c.name));
+    units().OpenUnit(2, c.name, OpenStatus::New);
+    EXPECT_TRUE(units().InquireExists(c.name));
+    WriteRecord(units(), 2, "(2i3,i2)");
+    // The connection holds the whole name: another unit is refused the same file by it.
+    EXPECT_TRUE(Stops([&] { units().OpenUnit(3, c.name, OpenStatus::Old); }, 6413,
+                      StatementKind::Open, trimmed));
+    units().CloseAllUnits();
+    EXPECT_EQ(ReadWholeFile(c.file), "(2i3,i2)\r\n");
+    Start({});
+    EXPECT_TRUE(units().InquireExists(c.name));
+    EXPECT_TRUE(Stops([&] { units().OpenUnit(1, c.name, OpenStatus::New); }, 6415,
+                      StatementKind::Open, trimmed));
+    units().OpenUnit(1, c.name, OpenStatus::Old);
+    EXPECT_EQ(ReadRecord(units(), 1), "(2i3,i2)");
+  }
+}
+
+TEST_F(ConnectionTest, LongArgumentIsUsedWholeAtTheImplicitOpen) {
+  const std::string name = std::string(196, 'x') + ".txt";
+  Start({}, {"  " + name + " "});
+  WriteRecord(units(), 2, "link");
+  units().CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(name), "link\r\n");
+  EXPECT_EQ(run_->os.output(), "");
+  // A missing data file is reported by its whole name.
+  Start({}, {name + "-missing"});
+  EXPECT_TRUE(Stops([&] { ReadRecord(units(), 1); }, 6416, StatementKind::Open, name + "-missing"));
 }
 
 TEST_F(ConnectionTest, ImplicitOpenTakesTheArgumentsInOrder) {
@@ -284,18 +448,75 @@ TEST_F(ConnectionTest, PromptAndConsoleReadsShareTheInput) {
   Start({"out.txt\n42\n" + std::string(100, 'n') + "\nlast\n"});
   WriteRecord(units(), 2, "x");
   EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "42");
-  // A long typed name gives its first 80 characters; the rest is the next console line.
+  // A long typed name is used whole; the next console line is the one after it.
   units().OpenUnit(3, "   ", OpenStatus::Unknown);
-  EXPECT_TRUE(std::filesystem::exists(std::string(80, 'n')));
-  EXPECT_EQ(ReadRecord(units(), kConsoleUnit), std::string(20, 'n'));
+  EXPECT_TRUE(std::filesystem::exists(std::string(100, 'n')));
   EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "last");
 }
 
-TEST_F(ConnectionTest, EightyCharacterNameWithCrLf) {
-  Start({std::string(80, 'm') + "\r\nnext\n"});
-  units().OpenUnit(2, "", OpenStatus::New);
-  EXPECT_TRUE(std::filesystem::exists(std::string(80, 'm')));
-  EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "next");
+TEST_F(ConnectionTest, TypedNamesUpToAConsoleRecord) {
+  struct Case {
+    int line;
+    std::string typed;  // the line at the prompt, with its line end
+    std::string file;   // the file made
+  };
+  const Case cases[] = {
+      {__LINE__, std::string(80, 'm') + "\r\n", std::string(80, 'm')},
+      {__LINE__, std::string(131, 'm') + "\n", std::string(131, 'm')},
+      {__LINE__, std::string(131, 'm') + "\r\n", std::string(131, 'm')},
+      {__LINE__, "  " + std::string(127, 'm') + "  \n", std::string(127, 'm')},
+      {__LINE__, "sub/" + std::string(127, 'm') + "\r\n", "sub/" + std::string(127, 'm')},
+      {__LINE__, "\u00e9t\u00e9.txt\n", "\u00e9t\u00e9.txt"},
+  };
+  for (bool terminal : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(terminal ? "typed" : "piped");
+      EmptyCurrentFolder();
+      std::filesystem::create_directory("sub");
+      Start({c.typed, "next\n"}, {}, terminal);
+      units().OpenUnit(2, "", OpenStatus::New);
+      WriteRecord(units(), 2, "x");
+      EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "next");
+      units().CloseAllUnits();
+      EXPECT_EQ(ReadWholeFile(c.file), "x\r\n");
+      EXPECT_EQ(run_->os.output(), std::string(kPrompt) + "2? ");
+    }
+  }
+}
+
+TEST_F(ConnectionTest, TypedNameLongerThanAConsoleRecordStops) {
+  struct Case {
+    int line;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {__LINE__, std::string(132, 'm') + "\n"},
+      {__LINE__, std::string(132, 'm') + "\r\n"},
+      {__LINE__, std::string(140, 'm') + "\n"},
+      {__LINE__, std::string(131, 'm') + "\r\r\n"},
+      {__LINE__, std::string(200, ' ') + "short.txt\n"},
+      {__LINE__, std::string(5000, 'm') + "\n"},
+  };
+  for (bool terminal : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(terminal ? "typed" : "piped");
+      // At the implicit open and at an OPEN with a blank name alike.
+      for (bool implicit : {false, true}) {
+        Start({c.typed, "out.txt\n"}, {}, terminal);
+        auto open = [&] {
+          if (implicit) {
+            WriteRecord(units(), 2, "x");
+          } else {
+            units().OpenUnit(2, " ", OpenStatus::Unknown);
+          }
+        };
+        EXPECT_TRUE(Stops(open, 6407, StatementKind::Open, "CON"));
+        EXPECT_TRUE(std::filesystem::is_empty("."));
+      }
+    }
+  }
 }
 
 TEST_F(ConnectionTest, EndOfInputAtThePrompt) {

@@ -15,12 +15,10 @@ namespace {
 
 constexpr int kLowestUnit = -32767;
 constexpr int kHighestUnit = 32767;
-constexpr std::size_t kArgumentLength = 80;   // the most characters taken from an argument
-constexpr std::size_t kTypedNameLength = 80;  // the most characters of a typed name
 
 struct DeviceName {
   std::string_view name;
-  std::string_view device;  // the device every spelling of it stands for
+  std::string_view device;  // the device the word stands for
 };
 
 constexpr std::array kDevices{
@@ -29,17 +27,11 @@ constexpr std::array kDevices{
     DeviceName{"AUX", "COM1"}, DeviceName{"LINE", "COM1"}, DeviceName{"NUL", "NUL"},
 };
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The device a name stands for (its part before the last '.', in any letter case), or empty.
+// The device a name stands for, or empty. Only the device word itself, in upper case, is a
+// device name: "aux.dat", "Con" and "nul.csv" are file names like any other.
 std::string_view DeviceOf(std::string_view name) {
-  std::string_view stem = name.substr(0, name.rfind('.'));
-  if (stem.size() < 3 || stem.size() > 4) return {};
   for (const DeviceName& d : kDevices) {
-    if (d.name.size() != stem.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < stem.size() && same; ++i) same = Upper(stem[i]) == d.name[i];
-    if (same) return d.device;
+    if (d.name == name) return d.device;
   }
   return {};
 }
@@ -104,9 +96,7 @@ OsResult OpenWithFallback(Os& os, const std::string& name, bool nonBlocking, boo
 
 }  // namespace
 
-void UnitTable::SetName(std::string_view name) {
-  nameBuffer.assign(Trim(name.substr(0, kNameLength)));
-}
+void UnitTable::SetName(std::string_view name) { nameBuffer.assign(Trim(name)); }
 
 void UnitTable::OpenUnit(int unit, std::string_view fileName, OpenStatus status) {
   Begin(StatementKind::Open, true);
@@ -133,7 +123,7 @@ void UnitTable::ObtainFileName(int unit) {
   TerminalConnection& console = ConsoleOutput();
   if (nextArgument < arguments.size()) {
     std::string_view argument = arguments[nextArgument++];
-    SetName(argument.substr(0, kArgumentLength));
+    SetName(argument);
     if (!nameBuffer.empty()) return;
   } else if (console.flags.writing && !console.failed) {
     console.SendRaw("\r\n", 2);
@@ -144,15 +134,18 @@ void UnitTable::ObtainFileName(int unit) {
   prompt += "? ";
   while (nameBuffer.empty()) {
     console.SendRaw(prompt.data(), prompt.size());
-    char line[kTypedNameLength];
-    LineTaken t = input.TakeLine(line, sizeof line, false);
+    // The reply is a console record: a name is used whole or not at all, so a line whose data
+    // does not fit the record stops the run rather than giving a name cut short.
+    char line[TerminalConnection::kBufferSize + 1];  // the longest data and a CR
+    LineTaken t = input.TakeLine(line, sizeof line, true);
     if (t.status == LineTaken::Status::Failed) {
       RaiseNamed(report::kReadFailed, "CON", DescribeOsError(t.failure.error));
     }
     if (t.status == LineTaken::Status::End) RaiseNamed(report::kEndOfFile, "CON");
-    std::size_t n = t.copied;
-    if (t.ended && n > 0 && line[n - 1] == '\r') --n;
-    SetName(std::string_view(line, n));
+    if (!t.ended || t.data() >= TerminalConnection::kBufferSize) {
+      RaiseNamed(report::kConsoleLineTooLong, "CON");
+    }
+    SetName(std::string_view(line, t.data()));
   }
 }
 

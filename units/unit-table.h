@@ -20,7 +20,6 @@ namespace zelkova {
 class UnitTable {
  public:
   static constexpr int kSlots = 21;  // slot 0 is the console; 1 to 20 hold numbered units
-  static constexpr std::size_t kNameLength = 81;
 
   struct Slot {
     int number = kConsoleUnit;  // kConsoleUnit marks a free slot
@@ -65,7 +64,7 @@ class UnitTable {
   Os& os;
   StatementKind kind = StatementKind::Write;
   UnitConnection* current = nullptr;
-  std::string nameBuffer;        // NameBuffer: the name being opened or inquired about
+  std::string nameBuffer;        // NameBuffer: the name being opened or inquired about, whole
   std::size_t nextArgument = 0;  // NextArgument: the next command-line argument, from 0
   LineReader input;              // standard input, for console READs and the file-name prompt
   std::array<Slot, kSlots> slots;

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -278,6 +279,44 @@ TEST(UnitsRunTest, ArgumentsNameTheFiles) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "row 1\r\n");
   EXPECT_EQ(ReadWholeFile(folder / "out.txt"), "out\r\n");
+}
+
+TEST(UnitsRunTest, LongArgumentsAreUsedWhole) {
+  TempFolder folder;
+  const std::string in = std::string(150, 'i') + ".txt";
+  const std::string out = std::string(196, 'o') + ".txt";
+  WriteWholeFile(folder / in, "row 1\r\n");
+  ChildSetup setup;
+  setup.folder = folder.path();
+  ChildOutcome r = RunUnits(setup,
+                            [](Units& u) {
+                              WriteRecord(u, kConsoleUnit, " " + ReadRecord(u, 1));
+                              WriteRecord(u, 2, "out");
+                            },
+                            {in, out});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "row 1\r\n");
+  EXPECT_EQ(ReadWholeFile(folder / out), "out\r\n");
+}
+
+TEST(UnitsRunTest, TypedNameLongerThanAConsoleRecord) {
+  const std::string prompt = "File name missing or blank - please enter file name\r\nUNIT 2? ";
+  for (Stdin in : {Stdin::Pipe, Stdin::Terminal}) {
+    SCOPED_TRACE(in == Stdin::Pipe ? "piped" : "typed");
+    TempFolder folder;
+    ChildSetup setup;
+    setup.in = in;
+    setup.folder = folder.path();
+    setup.input = std::string(140, 'n') + "\nout.txt\n";
+    ChildOutcome r = RunUnits(setup, [](Units& u) { WriteRecord(u, 2, "link"); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, prompt);
+    EXPECT_EQ(
+        r.errors,
+        "\r\nrun-time error F6407: OPEN(CON)\r\n- console line longer than 132 characters\r\n");
+    // Nothing was made, under the cut name or the next line's.
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+  }
 }
 
 // Permission cases: run as the user nobody when the tests run as root.
