@@ -33,6 +33,7 @@ class MemoryRecord final : public OutputRecord {
   }
   void FinishWrite(bool) override {}
   bool IsTerminal() const override { return false; }
+  RecordKind Kind() const override { return RecordKind::Unit; }
   [[noreturn]] void Fail(int) override { throw 0; }
 
  private:
@@ -58,6 +59,7 @@ class VariableRecord final : public InputRecord {
   bool Refetched() const override { return false; }
   void EndInputRecord() override {}
   bool BlankZero() const override { return false; }
+  RecordKind Kind() const override { return RecordKind::Internal; }
   [[noreturn]] void Fail(int) override { throw 0; }
 
  private:

@@ -27,6 +27,7 @@ class FakeOutputRecord final : public OutputRecord {
   void EndOutputRecord() override;
   void FinishWrite(bool dollarSeen) override;
   bool IsTerminal() const override { return terminal_; }
+  RecordKind Kind() const override { return internal_ ? RecordKind::Internal : RecordKind::Unit; }
   [[noreturn]] void Fail(int number) override;
 
   const std::string& trace() const { return trace_; }
@@ -68,6 +69,7 @@ class FakeInputRecord final : public InputRecord {
   bool Refetched() const override;
   void EndInputRecord() override;
   bool BlankZero() const override { return blankZero_; }
+  RecordKind Kind() const override { return internal_ ? RecordKind::Internal : RecordKind::Unit; }
   [[noreturn]] void Fail(int number) override;
 
   void set_blankZero(bool blankZero) { blankZero_ = blankZero; }

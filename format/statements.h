@@ -14,10 +14,6 @@
 
 namespace zelkova {
 
-// The kind of record a statement edits: a unit's records, or a text variable, which is one
-// record that never advances.
-enum class RecordKind : std::uint8_t { Unit, Internal };
-
 // The editing of one statement on a record already started, up to and including the end of
 // the statement (EndOutputRecord and FinishWrite, or EndInputRecord); never allocates.
 void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items,

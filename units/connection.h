@@ -42,6 +42,9 @@ class UnitConnection : public InputRecord, public OutputRecord {
 
   bool BlankZero() const override { return flags.blankZero; }
   bool IsTerminal() const override { return kind == UnitKind::Terminal; }
+  RecordKind Kind() const override {
+    return kind == UnitKind::InternalFile ? RecordKind::Internal : RecordKind::Unit;
+  }
   [[noreturn]] void Fail(int number) override;
 
   UnitTable& table;

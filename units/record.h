@@ -7,6 +7,10 @@
 
 namespace zelkova {
 
+// The kind of record a statement edits: a unit's records, or a text variable, which is one
+// record that never advances.
+enum class RecordKind : std::uint8_t { Unit, Internal };
+
 // The current input record of a READ: a console line, a data-file line or a text variable.
 // Columns count from 0 at the start of the current record; for a text variable that has met a
 // record end, from the point where reading stood then.
@@ -44,6 +48,7 @@ class InputRecord {
   virtual bool LineCut() const { return false; }
   // The initial blank mode of every READ: true when blanks in numeric fields are zeros.
   virtual bool BlankZero() const = 0;
+  virtual RecordKind Kind() const = 0;
   // Stops the run with the report `number`, naming the statement and this record's unit.
   [[noreturn]] virtual void Fail(int number) = 0;
 
@@ -78,6 +83,7 @@ class OutputRecord {
   virtual void ShowBytes() {}
   // True on a Terminal unit, where '$' and '\' take effect.
   virtual bool IsTerminal() const = 0;
+  virtual RecordKind Kind() const = 0;
   // Stops the run with the report `number`, naming the statement and this record's unit.
   [[noreturn]] virtual void Fail(int number) = 0;
 
