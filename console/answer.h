@@ -1,10 +1,8 @@
-// The numeric answer reader and the text routines it is built from.
+// The text routines of the numeric answer reader, and the parsing of one answer line.
 #pragma once
 
 #include <array>
 #include <cstdint>
-
-#include "console/screen.h"
 
 namespace zelkova {
 
@@ -42,16 +40,5 @@ struct NumberAnswer {
 // non-blank character, with the character that ends it, goes to `numberText` (blanked first)
 // and through TextToReal and RoundToNumber.
 NumberAnswer ParseNumberAnswer(const AnswerLine& line, std::array<char, 80>& numberText);
-
-// Reads one console line with (80A1) into `line` and returns the value of the run of digits
-// that begins at its first non-blank character; `number` is its rounded low 16 bits.
-class NumberReader {
- public:
-  void ReadNumber(Console& console, float& value, std::int16_t& number, std::int16_t& endPosition,
-                  AnswerLine& line);
-
- private:
-  std::array<char, 80> numberText_{};  // NumberText
-};
 
 }  // namespace zelkova

@@ -1,5 +1,6 @@
 // The numeric answer read from the console.
-#include "console/answer.h"
+#include "console/number-reader.h"
+
 #include "format/items.h"
 #include "format/statements.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/answer.h"
+#include "console/number-reader.h"
 #include "console/screen-session-double.h"
 
 namespace zelkova {

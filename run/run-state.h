@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/answer.h"
+#include "console/number-reader.h"
 
 namespace zelkova {
 
