@@ -41,7 +41,7 @@ chmod +x "$fakes"/*
 # Every test-only package, as a word of its own.
 leaks() {
   local p
-  for p in $ZELKOVA_TEST_PACKAGES; do
+  for p in "${ZELKOVA_TEST_PACKAGES[@]}"; do
     case " $1 " in *" $p "*) echo "$p" ;; esac
   done
 }
@@ -53,7 +53,7 @@ printed=$(cd "$clone" && PATH="$fakes:$PATH" FAKE_UID=1000 bash scripts/start.sh
 [ "$status" -eq 1 ] || fail "as a user, start.sh ended with status $status, not 1"
 line=$(echo "$printed" | grep 'apt-get' || true)
 [ "$(echo "$line" | wc -l)" -eq 1 ] || fail "as a user, start.sh printed no single apt-get line: $printed"
-[ "$line" = "  sudo apt-get install -y $ZELKOVA_PROGRAM_PACKAGES" ] ||
+[ "$line" = "  sudo apt-get install -y ${ZELKOVA_PROGRAM_PACKAGES[*]}" ] ||
   fail "as a user, start.sh printed: $line"
 [ -z "$(leaks "$line")" ] || fail "as a user, start.sh asks for test packages: $(leaks "$line")"
 [ ! -e "$clone/build" ] || fail "as a user, start.sh built before the packages were there"
@@ -65,7 +65,7 @@ if ! (cd "$clone" && PATH="$fakes:$PATH" FAKE_UID=0 bash scripts/start.sh \
   fail "as root, start.sh did not convert examples/packed.txt"
 fi
 expected_apt="apt-get update -qq
-apt-get install -y -qq $ZELKOVA_PROGRAM_PACKAGES"
+apt-get install -y -qq ${ZELKOVA_PROGRAM_PACKAGES[*]}"
 [ "$(cat "$scratch/apt.log" 2>/dev/null)" = "$expected_apt" ] ||
   fail "as root, apt-get was asked for: $(cat "$scratch/apt.log" 2>/dev/null)"
 [ -z "$(leaks "$(cat "$scratch/apt.log" 2>/dev/null)")" ] || fail "as root, test packages were installed"

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-need_packages $ZELKOVA_PROGRAM_PACKAGES
+need_packages "${ZELKOVA_PROGRAM_PACKAGES[@]}"
 cmake --preset program >/dev/null
 cmake --build --preset program
 cd examples

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-need_packages $ZELKOVA_PROGRAM_PACKAGES $ZELKOVA_TEST_PACKAGES
+need_packages "${ZELKOVA_PROGRAM_PACKAGES[@]}" "${ZELKOVA_TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
 cmake --preset release
