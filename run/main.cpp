@@ -1,11 +1,21 @@
-// The program: sets up the units and the console and runs the conversion dialogue to its end.
+// The program: reads the command line, sets up the units and the console and runs the
+// conversion dialogue to its end.
+#include <vector>
+
 #include "console/screen.h"
+#include "run/options.h"
 #include "run/run-program.h"
 #include "units/os.h"
 #include "units/units.h"
 
 int main(int argc, char** argv) {
-  auto os = zelkova::MakePosixOs(argc, argv);
+  zelkova::CommandLine commandLine = zelkova::ReadCommandLine(argc, argv);
+  // An option is answered before anything of the run exists: no screen output, no file.
+  if (commandLine.request != zelkova::Request::Convert) return zelkova::AnswerRequest(commandLine);
+
+  // The unit layer sees the program name and the file names only.
+  std::vector<char*>& fileArguments = commandLine.fileArguments;
+  auto os = zelkova::MakePosixOs(static_cast<int>(fileArguments.size()), fileArguments.data());
   zelkova::Units units(*os);
   zelkova::Console console(units);
   zelkova::Program program(console);

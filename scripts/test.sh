@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds zelkova and runs every test: the optimised build, the sanitizer build, and a short
-# run of each fuzz target.
+# Builds zelkova and runs every test: the optimised build, the sanitizer build, a short run of
+# each fuzz target, and the checks of the Debian package and of the lean start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-need_packages
+need_packages "${ZELKOVA_PROGRAM_PACKAGES[@]}" "${ZELKOVA_TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
 cmake --preset release
@@ -18,3 +18,6 @@ ctest --preset sanitize -j "$jobs"
 if [ -x scripts/fuzz-smoke.sh ]; then
   scripts/fuzz-smoke.sh 30
 fi
+
+bash scripts/package-test.sh
+bash scripts/start-test.sh

@@ -1,0 +1,215 @@
+// The command line of the real zelkova binary: --help, --version, unknown options, "--" and "-",
+// each with its exit status, both streams and the files it makes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/fault-runner.h"
+#include "tests/link-file.h"
+#include "tests/program-runner.h"
+
+namespace zelkova::runs {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+constexpr char kVersion[] = "zelkova " ZELKOVA_VERSION "\nFree software under the MIT licence.\n";
+
+const Matrix kMatrix = {
+    {0, 1, 0, 2, 0}, {0, 0, 3, 0, 0}, {4, 0, 0, 0, 0}, {0, 0, 0, 0, 5}, {1, 0, 0, 0, 0},
+};
+
+// The whole dialogue of a conversion of kMatrix from data.txt, the output file answered by
+// `outputFile` and, when it exists, the overwrite question by `overwrite`.
+std::string ConversionAnswers(const std::string& outputFile, const std::string& overwrite = "") {
+  std::vector<std::string> lines{"", "data.txt", outputFile};
+  if (!overwrite.empty()) lines.push_back(overwrite);
+  for (const char* answer : {"5", "n", "n", "i", "n", "n", "1", "0"}) lines.emplace_back(answer);
+  return AnswerLines(lines);
+}
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+class CommandLineRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(folder_ / "data.txt", MatrixLines(kMatrix, 1)); }
+
+  // Runs zelkova with the answers of a whole conversion piped in, so that a run that went on
+  // past its options would make its output file.
+  RunResult Run(const std::vector<std::string>& arguments) {
+    RunResult result = RunZelkova(folder_.path(), ConversionAnswers("links.txt"), arguments);
+    EXPECT_FALSE(result.timedOut);
+    return result;
+  }
+
+  std::string Links() const { return ExpectedLinks(kMatrix, RowNumbers(5), false, false); }
+
+  TempFolder folder_;
+};
+
+struct OptionCase {
+  int line;
+  std::vector<std::string> arguments;
+  int status;
+  std::string out;  // exact; empty for --help, whose text is checked piece by piece
+  std::string err;
+};
+
+TEST_F(CommandLineRunTest, OptionsAreAnsweredBeforeTheRunAndMakeNoFile) {
+  const std::string unknownX =
+      "zelkova: unknown option '-x'\nTry 'zelkova --help' for more information.\n";
+  const OptionCase cases[] = {
+      {__LINE__, {"--help"}, 0, "", ""},
+      {__LINE__, {"links.txt", "--help"}, 0, "", ""},
+      {__LINE__, {"--version"}, 0, kVersion, ""},
+      {__LINE__, {"--version", "--bogus"}, 0, kVersion, ""},
+      {__LINE__,
+       {"--bogus"},
+       2,
+       "",
+       "zelkova: unknown option '--bogus'\nTry 'zelkova --help' for more information.\n"},
+      // After a file name that would be used at the implicit open.
+      {__LINE__, {"links.txt", "-x"}, 2, "", unknownX},
+      // Before "--": still an option.
+      {__LINE__, {"-x", "--", "links.txt"}, 2, "", unknownX},
+      {__LINE__,
+       {"-name.txt"},
+       2,
+       "",
+       "zelkova: unknown option '-name.txt'\nTry 'zelkova --help' for more information.\n"},
+      {__LINE__,
+       {"--bogus", "--help"},
+       2,
+       "",
+       "zelkova: unknown option '--bogus'\nTry 'zelkova --help' for more information.\n"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    const RunResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    if (c.out.empty() && c.status == 0) {
+      EXPECT_THAT(result.out, StartsWith("Usage: zelkova [FILE]...\n"));
+      EXPECT_THAT(result.out, HasSubstr("man zelkova\n"));
+    } else {
+      EXPECT_EQ(result.out, c.out);
+    }
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos);
+    // Nothing of the dialogue came out and no file was made.
+    EXPECT_THAT(result.out, Not(HasSubstr("Enter name of data file")));
+    EXPECT_EQ(FilesIn(folder_.path()), std::set<std::string>{"data.txt"});
+  }
+}
+
+TEST_F(CommandLineRunTest, HelpTellsWhatTheProgramDoesAndHowToStartIt) {
+  const RunResult result = Run({"--help"});
+  EXPECT_EQ(result.status, 0);
+  for (const char* piece : {"adjacency matrix", "link", "80 by 25", "piped", "\"UNIT 2?\"",
+                            "\"--\"", "./-name", "  --help ", "  --version ", "man zelkova"}) {
+    SCOPED_TRACE(piece);
+    EXPECT_THAT(result.out, HasSubstr(piece));
+  }
+}
+
+// At a terminal a run clears the screen and places its questions with escape sequences; the
+// answers to --help and --version hold none, and nothing else is written.
+TEST_F(CommandLineRunTest, HelpAndVersionWriteNoEscapeSequenceAtATerminal) {
+  struct TerminalCase {
+    int line;
+    std::vector<std::string> arguments;
+    bool escapes;
+    std::string shown;  // a piece of what comes out
+  };
+  const TerminalCase cases[] = {
+      {__LINE__, {"--help"}, false, "Usage: zelkova [FILE]..."},
+      {__LINE__, {"--version"}, false, "zelkova " ZELKOVA_VERSION},
+      // The same run without an option does write them: the check can see them.
+      {__LINE__, {}, true, "Enter name of data file"},
+  };
+  for (const TerminalCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempFolder folder;
+    WriteFile(folder / "data.txt", MatrixLines(kMatrix, 1));
+    FaultRun run;
+    run.folder = folder.path();
+    run.arguments = c.arguments;
+    run.terminal = true;
+    run.input = ConversionAnswers("links.txt");
+    const FaultResult result = RunFault(run);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.find('\x1b') != std::string::npos, c.escapes);
+    EXPECT_EQ(fs::exists(folder / "links.txt"), c.escapes);
+    EXPECT_THAT(result.out, HasSubstr(c.shown));
+  }
+}
+
+TEST_F(CommandLineRunTest, FileNameAfterDoubleDashIsTheOutputFileOfTheImplicitOpen) {
+  WriteFile(folder_ / "links.txt", "kept\r\n");
+  const RunResult result =
+      RunZelkova(folder_.path(), ConversionAnswers("links.txt", "N"), {"--", "-name.txt"});
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_THAT(result.out, HasSubstr("Okay? (Y or N)"));
+  EXPECT_THAT(result.out, Not(HasSubstr("UNIT 2?")));
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), "kept\r\n");
+  EXPECT_EQ(ReadFile(folder_ / "-name.txt"), Links());
+  EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt", "-name.txt"}));
+}
+
+TEST_F(CommandLineRunTest, DoubleDashAloneLeavesNoFileName) {
+  WriteFile(folder_ / "links.txt", "kept\r\n");
+  const RunResult result = RunZelkova(
+      folder_.path(), ConversionAnswers("links.txt", "N") + AnswerLines({"typed.txt"}), {"--"});
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  // With no file name on the command line the output file is asked for.
+  EXPECT_THAT(result.out,
+              HasSubstr("File name missing or blank - please enter file name\r\nUNIT 2? "));
+  EXPECT_EQ(ReadFile(folder_ / "typed.txt"), Links());
+  EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt", "typed.txt"}));
+}
+
+TEST_F(CommandLineRunTest, DashAloneIsAFileName) {
+  WriteFile(folder_ / "links.txt", "kept\r\n");
+  const RunResult result =
+      RunZelkova(folder_.path(), ConversionAnswers("links.txt", "n"), {"-", "second.txt"});
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_THAT(result.out, Not(HasSubstr("UNIT 2?")));
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), "kept\r\n");
+  EXPECT_EQ(ReadFile(folder_ / "-"), Links());
+  // Only the first file name was needed.
+  EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt", "-"}));
+}
+
+TEST_F(CommandLineRunTest, FileNamesWithoutOptionsRunTheConversionAsBefore) {
+  // A new output file: the command-line name is not needed and stays unused.
+  const RunResult result = Run({"unused.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_THAT(result.out, HasSubstr("File will be created: links.txt"));
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), Links());
+  EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt"}));
+}
+
+}  // namespace
+}  // namespace zelkova::runs
