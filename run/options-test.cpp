@@ -39,10 +39,13 @@ const Case kCases[] = {
     // An option counts wherever it stands before "--".
     {__LINE__, {"links.txt", "--help"}, Request::Help, "--help", {}},
     {__LINE__, {"links.txt", "--version", "x"}, Request::Version, "--version", {}},
-    // The first option decides.
+    // The first option decides, but an unknown option wherever it stands.
     {__LINE__, {"--help", "--version"}, Request::Help, "--help", {}},
-    {__LINE__, {"--version", "--bogus"}, Request::Version, "--version", {}},
+    {__LINE__, {"--version", "--help"}, Request::Version, "--version", {}},
+    {__LINE__, {"--version", "--bogus"}, Request::UnknownOption, "--bogus", {}},
+    {__LINE__, {"--help", "a.txt", "-x", "-y"}, Request::UnknownOption, "-x", {}},
     {__LINE__, {"--bogus", "--help"}, Request::UnknownOption, "--bogus", {}},
+    {__LINE__, {"--help", "--", "-x"}, Request::Help, "--help", {}},
     // Unknown options: any other spelling, abbreviations and single letters included.
     {__LINE__, {"-x"}, Request::UnknownOption, "-x", {}},
     {__LINE__, {"-x", "--", "a.txt"}, Request::UnknownOption, "-x", {}},

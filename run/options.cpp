@@ -34,9 +34,13 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     if (!optionsEnded && argument == kEndOfOptions) {
       optionsEnded = true;
     } else if (!optionsEnded && IsOption(argument)) {
-      commandLine.request = RequestOf(argument);
-      commandLine.option = argument;
-      return commandLine;
+      const Request request = RequestOf(argument);
+      // An unknown option is reported wherever it stands; of the others the first decides.
+      if (commandLine.request == Request::Convert || request == Request::UnknownOption) {
+        commandLine.request = request;
+        commandLine.option = argument;
+      }
+      if (request == Request::UnknownOption) return commandLine;
     } else {
       commandLine.fileArguments.push_back(argv[i]);
     }

@@ -26,8 +26,8 @@ struct CommandLine {
 };
 
 // Every argument that starts with '-', up to an argument "--", is an option, wherever it
-// stands; '-' alone is a file name, and so is every argument after "--". The first option
-// decides the request; the arguments are not looked at further once one has.
+// stands; '-' alone is a file name, and so is every argument after "--". The first unknown
+// option decides the request, wherever it stands; without one, the first option does.
 CommandLine ReadCommandLine(int argc, char** argv);
 
 // The texts of the requests that end the program before the run, each ended by a line end.

@@ -75,7 +75,12 @@ TEST_F(CommandLineRunTest, OptionsAreAnsweredBeforeTheRunAndMakeNoFile) {
       {__LINE__, {"--help"}, 0, "", ""},
       {__LINE__, {"links.txt", "--help"}, 0, "", ""},
       {__LINE__, {"--version"}, 0, kVersion, ""},
-      {__LINE__, {"--version", "--bogus"}, 0, kVersion, ""},
+      // An unknown option is reported wherever it stands.
+      {__LINE__,
+       {"--version", "--bogus"},
+       2,
+       "",
+       "zelkova: unknown option '--bogus'\nTry 'zelkova --help' for more information.\n"},
       {__LINE__,
        {"--bogus"},
        2,
