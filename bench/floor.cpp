@@ -7,9 +7,13 @@
 // DATA is read in 1024-byte blocks (trailing Ctrl-Z and NUL bytes of a block are read again as
 // the start of the next one, a last line without line end is a line), and OUT is written in
 // 1024-byte blocks. FORMATLINE y: the first line of DATA is a format line and is passed over.
-// Each row's first 2000 characters are cut into NODES integer fields of WIDTH characters,
-// blanks dropped, fields past the 2000th character reading as 0. The weights are written in the
-// integer style, and KEEPZEROS y keeps the links of weight 0.
+// Each row, read whole, is cut into NODES integer fields of WIDTH characters, blanks dropped,
+// fields past the row's end reading as 0. The weights are written in the integer style, and
+// KEEPZEROS y keeps the links of weight 0.
+//
+// Everything that does not change from row to row is made once: the receiver fields of every
+// column and the text of every weight; a row's link lines are then put together from copies of
+// fixed size straight into a row buffer, which goes out through the 1024-byte blocks.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,8 +26,7 @@
 
 namespace {
 
-constexpr int kBlockSize = 1024;
-constexpr int kDataLineLength = 2000;
+constexpr std::size_t kBlockSize = 1024;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "floor: %s\n", what);
@@ -37,11 +40,11 @@ class BlockReader {
  public:
   explicit BlockReader(int fd) : fd_{fd} {}
 
-  // Reads the next line's data (up to its first CR or LF) into line: its first kDataLineLength
-  // characters, the rest of line blank-filled; skips up to and including the LF. Returns false
-  // when the file has no further line.
-  bool ReadLine(char* line, int lineSize) {
-    int taken = 0;
+  // Reads the next line's data (up to its first CR or LF) into `line`, whole, and skips up to
+  // and including the LF; `line` is then blank-filled to at least `least` characters. Returns
+  // false when the file has no further line.
+  bool ReadLine(std::vector<char>& line, std::size_t least) {
+    line.clear();
     bool inData = true;
     bool started = false;
     for (;;) {
@@ -53,11 +56,12 @@ class BlockReader {
       const char* p = block_ + pos_;
       const char* end = block_ + len_;
       if (inData) {
-        const char* q = p;
-        while (q < end && *q != '\r' && *q != '\n') ++q;
-        const int keep = std::min(static_cast<int>(q - p), kDataLineLength - taken);
-        std::memcpy(line + taken, p, static_cast<std::size_t>(keep));
-        taken += keep;
+        // The data ends at the first CR or LF.
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* q = lf != nullptr ? static_cast<const char*>(lf) : end;
+        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(q - p));
+        if (cr != nullptr) q = static_cast<const char*>(cr);
+        line.insert(line.end(), p, q);
         if (q == end) {
           pos_ = len_;
           continue;
@@ -73,7 +77,7 @@ class BlockReader {
       pos_ = static_cast<int>(static_cast<const char*>(lf) - block_) + 1;
       break;
     }
-    std::memset(line + taken, ' ', static_cast<std::size_t>(lineSize - taken));
+    if (line.size() < least) line.resize(least, ' ');
     return true;
   }
 
@@ -98,43 +102,47 @@ class BlockReader {
   char block_[kBlockSize];
 };
 
-// Writes a file through one 1024-byte block, sent whenever it is full.
+// Writes a file in 1024-byte blocks. The text of a whole row is put together in place, after
+// what is left of the previous row's last block; every full block is then written from where it
+// stands and the rest, less than a block, moves to the front.
+//
+//   buffer_: [ held (< kBlockSize) | text put since ... fill_ ) [ room for one more row )
 class BlockWriter {
  public:
-  explicit BlockWriter(int fd) : fd_{fd} {}
+  BlockWriter(int fd, std::size_t mostPerRow) : fd_{fd}, buffer_(kBlockSize + mostPerRow) {}
 
-  int room() const { return kBlockSize - fill_; }
-  char* next() { return block_ + fill_; }
-  void Advance(int n) {
+  // Where the next characters go; at most `mostPerRow` of them are put there before Sent.
+  char* next() { return buffer_.data() + fill_; }
+  // `n` characters were put at next(): every full block goes out.
+  void Sent(std::size_t n) {
     fill_ += n;
-    if (fill_ == kBlockSize) Flush();
-  }
-
-  void Put(const char* text, int n) {
-    while (n > 0) {
-      const int part = std::min(n, room());
-      std::memcpy(block_ + fill_, text, static_cast<std::size_t>(part));
-      text += part;
-      n -= part;
-      Advance(part);
+    std::size_t at = 0;
+    for (; fill_ - at >= kBlockSize; at += kBlockSize) Write(buffer_.data() + at, kBlockSize);
+    if (at > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + at, fill_ - at);
+      fill_ -= at;
     }
   }
-
-  void Flush() {
-    const char* p = block_;
-    while (fill_ > 0) {
-      const ssize_t n = write(fd_, p, static_cast<std::size_t>(fill_));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) Fail("cannot write the output file");
-      p += n;
-      fill_ -= static_cast<int>(n);
-    }
+  // Writes what is left, the last block of the file, shorter than the others.
+  void Finish() {
+    Write(buffer_.data(), fill_);
+    fill_ = 0;
   }
 
  private:
+  void Write(const char* p, std::size_t count) {
+    while (count > 0) {
+      const ssize_t n = write(fd_, p, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Fail("cannot write the output file");
+      p += n;
+      count -= static_cast<std::size_t>(n);
+    }
+  }
+
   int fd_;
-  int fill_ = 0;
-  char block_[kBlockSize];
+  std::vector<char> buffer_;
+  std::size_t fill_ = 0;
 };
 
 // Edits value right-justified into the width characters at field; asterisks when it does not
@@ -178,6 +186,43 @@ int DecodeField(const char* field, int width) {
   return value;
 }
 
+// The values of a row: packed digits are read straight, every other field by DecodeField.
+void DecodeRow(const char* line, int width, int nodes, int* values) {
+  if (width == 1) {
+    for (int c = 0; c < nodes; ++c) {
+      const unsigned digit = static_cast<unsigned char>(line[c]) - unsigned{'0'};
+      values[c] = digit <= 9 ? static_cast<int>(digit) : DecodeField(line + c, 1);
+    }
+    return;
+  }
+  for (int c = 0; c < nodes; ++c) values[c] = DecodeField(line + c * width, width);
+}
+
+// The bytes of a link line after its sender, for each column: the receiver field, two blanks
+// where the weight goes, CR LF; padded to 16 bytes, so that each is copied whole.
+constexpr std::size_t kTail = 16;
+
+// The link lines of one row into `out`, which has kTail bytes of room past the row's last line;
+// returns the characters written. Each line is three copies of fixed size: the sender's 8 bytes
+// (those past the field are overwritten by the next copy), the column's tail and the weight's
+// two characters (by value + 32768) over the tail's blanks.
+template <std::size_t kNodeWidth>
+std::size_t EditRow(const char* sender, const char* tails, const char* weights, const int* values,
+                    int nodes, bool keepZeros, char* out) {
+  char senderBytes[8];
+  std::memcpy(senderBytes, sender, sizeof senderBytes);
+  char* p = out;
+  for (int c = 0; c < nodes; ++c) {
+    const int weight = values[c];
+    if (weight == 0 && !keepZeros) continue;
+    std::memcpy(p, senderBytes, sizeof senderBytes);
+    std::memcpy(p + kNodeWidth, tails + static_cast<std::size_t>(c) * kTail, kTail);
+    std::memcpy(p + 2 * kNodeWidth, weights + 2 * (weight + 32768), 2);
+    p += 2 * kNodeWidth + 4;
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
 bool YesFlag(const char* text) { return text[0] == 'y' || text[0] == 'Y'; }
 
 }  // namespace
@@ -198,58 +243,44 @@ int main(int argc, char** argv) {
   const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0) Fail("cannot create the output file");
   BlockReader reader{in};
-  BlockWriter writer{out};
-
   const int nodeWidth = nodes <= 99 ? 3 : nodes <= 999 ? 4 : 5;
+  const int linkLength = 2 * nodeWidth + 4;
+  BlockWriter writer{out, static_cast<std::size_t>(nodes * linkLength) + kTail};
+
   const char* head = nodeWidth == 3   ? "(2i3,i2)  \r\n"
                      : nodeWidth == 4 ? "(2i4,i2)  \r\n"
                                       : "(2i5,i2)  \r\n";
-  writer.Put(head, 12);
+  std::memcpy(writer.next(), head, 12);
+  writer.Sent(12);
 
-  const int lineSize = std::max(kDataLineLength, nodes * width);
-  std::vector<char> line(static_cast<std::size_t>(lineSize));
-  std::vector<int> values(static_cast<std::size_t>(nodes));
-  if (formatLine && !reader.ReadLine(line.data(), lineSize)) Fail("the data file ends early");
-
-  const int linkLength = 2 * nodeWidth + 4;
-  char spare[16];
-  char sender[8];
-  for (int row = 1; row <= nodes; ++row) {
-    if (!reader.ReadLine(line.data(), lineSize)) Fail("the data file ends early");
-    if (width == 1) {
-      for (int c = 0; c < nodes; ++c) {
-        const char ch = line[static_cast<std::size_t>(c)];
-        if (ch >= '0' && ch <= '9') {
-          values[static_cast<std::size_t>(c)] = ch - '0';
-        } else {
-          values[static_cast<std::size_t>(c)] = DecodeField(&line[static_cast<std::size_t>(c)], 1);
-        }
-      }
-    } else {
-      for (int c = 0; c < nodes; ++c) {
-        values[static_cast<std::size_t>(c)] =
-            DecodeField(&line[static_cast<std::size_t>(c * width)], width);
-      }
-    }
-    EditInteger(sender, nodeWidth, row);
-    for (int c = 0; c < nodes; ++c) {
-      const int weight = values[static_cast<std::size_t>(c)];
-      if (weight == 0 && !keepZeros) continue;
-      const bool direct = writer.room() >= linkLength;
-      char* link = direct ? writer.next() : spare;
-      std::memcpy(link, sender, static_cast<std::size_t>(nodeWidth));
-      EditInteger(link + nodeWidth, nodeWidth, c + 1);
-      EditInteger(link + 2 * nodeWidth, 2, weight);
-      link[linkLength - 2] = '\r';
-      link[linkLength - 1] = '\n';
-      if (direct) {
-        writer.Advance(linkLength);
-      } else {
-        writer.Put(spare, linkLength);
-      }
-    }
+  // The tail of every column's link lines and the weight field of every value.
+  std::vector<char> tails(static_cast<std::size_t>(nodes) * kTail, ' ');
+  for (int c = 0; c < nodes; ++c) {
+    char* tail = &tails[static_cast<std::size_t>(c) * kTail];
+    EditInteger(tail, nodeWidth, c + 1);
+    tail[nodeWidth + 2] = '\r';
+    tail[nodeWidth + 3] = '\n';
   }
-  writer.Flush();
+  // Two columns hold -9 to 99; every other value is two asterisks.
+  std::vector<char> weights(2 * 65536, '*');
+  for (int v = -9; v <= 99; ++v)
+    EditInteger(&weights[static_cast<std::size_t>(2 * (v + 32768))], 2, v);
+
+  const std::size_t least = static_cast<std::size_t>(nodes * width);
+  std::vector<char> line;
+  std::vector<int> values(static_cast<std::size_t>(nodes));
+  if (formatLine && !reader.ReadLine(line, least)) Fail("the data file ends early");
+
+  char sender[8] = {};
+  for (int row = 1; row <= nodes; ++row) {
+    if (!reader.ReadLine(line, least)) Fail("the data file ends early");
+    DecodeRow(line.data(), width, nodes, values.data());
+    EditInteger(sender, nodeWidth, row);
+    const auto edit = nodeWidth == 3 ? EditRow<3> : nodeWidth == 4 ? EditRow<4> : EditRow<5>;
+    writer.Sent(
+        edit(sender, tails.data(), weights.data(), values.data(), nodes, keepZeros, writer.next()));
+  }
+  writer.Finish();
   if (close(out) != 0) Fail("cannot close the output file");
   close(in);
   return 0;

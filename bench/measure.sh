@@ -80,7 +80,7 @@ referenceConvert() {  # data nodes width formatLine keepZeros
       sub(/\r$/, "")
       if (fmt == "y" && NR == 1) next
       if (++row > nodes) exit
-      line = substr($0, 1, 2000)
+      line = $0
       for (c = 1; c <= nodes; c++) {
         f = substr(line, (c - 1) * width + 1, width)
         gsub(/ /, "", f)
