@@ -4,19 +4,21 @@
 #
 #   bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3]...
 #
-#   --runs N        timed runs of each program on each workload (default 5), after one warm-up
+#   --runs N        timed runs of each program on each workload (default 7, at least 7 for a
+#                   verdict), after one warm-up
 #   --program PATH  time this binary instead of building build/release/run/zelkova
 #   --self-test     check the generator and the floor only (no zelkova needed), then stop
 #
-# Prints one line per workload: the median wall times of zelkova, of the floor and of
-# `cat OUT > COPY`, zelkova's ratios to the floor and to cat, and zelkova's peak memory (the
-# largest max RSS of its runs, from /usr/bin/time -v), each against its target. Exits with 1
-# when a run fails or zelkova's output differs from the floor's.
+# Prints one line per workload: the median wall and user times of zelkova, of the floor and of
+# `cat OUT > COPY`, zelkova's wall-time ratios to the floor and to cat, and zelkova's peak memory
+# (the largest max RSS of its runs, from /usr/bin/time -v), each against its target. The runs
+# of the three are interleaved, so that a change of the machine's load falls on all of them.
+# Exits with 1 when a run fails or zelkova's output differs from the floor's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-runs=5
+runs=7
 program=
 selfTest=no
 chosen=()
@@ -47,7 +49,7 @@ declare -A nodes=([w1]=2000 [w2]=2000 [w3]=500)
 declare -A width=([w1]=1 [w2]=1 [w3]=4)
 declare -A formatLine=([w1]=n [w2]=n [w3]=y)
 declare -A keepZeros=([w1]=y [w2]=n [w3]=n)
-declare -A floorTarget=([w1]=2 [w2]=3 [w3]=2)
+declare -A floorTarget=([w1]=1.5 [w2]=2 [w3]=1.5)
 memoryTargetKiB=8192
 
 # The checksums of the generated data files: the generator must give the same bytes everywhere.
@@ -152,8 +154,9 @@ if [ -z "$program" ]; then
   program=$root/build/release/run/zelkova
 fi
 
-# Runs one timed command; sets `seconds` (wall time) and `peakKiB` (max RSS). The command's
-# standard input, output and error are given by the caller's redirections.
+# Runs one timed command; sets `seconds` (wall time), `userSeconds` (user time) and `peakKiB`
+# (max RSS). The command's standard input, output and error are given by the caller's
+# redirections.
 timed() {
   local start end status=0
   start=$EPOCHREALTIME
@@ -161,6 +164,7 @@ timed() {
   end=$EPOCHREALTIME
   seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
   peakKiB=$(awk -F': ' '/Maximum resident set size/ { print $2 }' time.report)
+  userSeconds=$(awk -F': ' '/User time \(seconds\)/ { print $2 }' time.report)
   return $status
 }
 
@@ -204,25 +208,29 @@ for w in "${chosen[@]}"; do
   runFloor "$w" || continue
   runProgram "$w" || continue
   runCat "$w" || continue
-  programTimes=() floorTimes=() catTimes=() peak=0 ok=yes
+  programTimes=() floorTimes=() catTimes=() programUser=() floorUser=() catUser=()
+  peak=0 ok=yes
   for ((i = 1; i <= runs; i++)); do
     runProgram "$w" || { ok=no; break; }
-    programTimes+=("$seconds")
+    programTimes+=("$seconds") programUser+=("$userSeconds")
     [ "$peakKiB" -gt "$peak" ] && peak=$peakKiB
     runFloor "$w" || { ok=no; break; }
-    floorTimes+=("$seconds")
+    floorTimes+=("$seconds") floorUser+=("$userSeconds")
     runCat "$w" || { ok=no; break; }
-    catTimes+=("$seconds")
+    catTimes+=("$seconds") catUser+=("$userSeconds")
   done
   [ $ok = yes ] || continue
   rm -f "$w.copy"
   summary+=("$(awk -v w="$w" -v p="$(median "${programTimes[@]}")" \
-    -v f="$(median "${floorTimes[@]}")" -v c="$(median "${catTimes[@]}")" -v peak="$peak" \
+    -v f="$(median "${floorTimes[@]}")" -v c="$(median "${catTimes[@]}")" \
+    -v pu="$(median "${programUser[@]}")" -v fu="$(median "${floorUser[@]}")" \
+    -v cu="$(median "${catUser[@]}")" -v peak="$peak" -v runs="$runs" \
     -v target="${floorTarget[$w]}" -v memTarget="$memoryTargetKiB" 'BEGIN {
       rf = p / f; rc = p / c
-      printf "%s  zelkova %.3f s  floor %.3f s  cat %.3f s  zelkova/floor %.2f (target %d: %s)" \
-        "  zelkova/cat %.1f  peak %.2f MiB (target %d: %s)", w, p, f, c, rf, target,
-        rf <= target ? "met" : "MISSED", rc, peak / 1024, memTarget / 1024,
+      verdict = runs < 7 ? "too few runs" : rf <= target ? "met" : "MISSED"
+      printf "%s  zelkova %.3f s (user %.3f)  floor %.3f s (user %.3f)  cat %.3f s (user %.3f)" \
+        "  zelkova/floor %.2f (target %s: %s)  zelkova/cat %.1f  peak %.2f MiB (target %d: %s)",
+        w, p, pu, f, fu, c, cu, rf, target, verdict, rc, peak / 1024, memTarget / 1024,
         peak < memTarget ? "met" : "MISSED"
     }')")
 done
