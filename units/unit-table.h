@@ -8,9 +8,9 @@
 #include <string>
 
 #include "units/connection.h"
-#include "units/console-record.h"
+#include "units/terminal-connection.h"
 #include "units/error-stop.h"
-#include "units/internal-file.h"
+#include "units/internal-connection.h"
 #include "units/line-reader.h"
 #include "units/os.h"
 #include "units/units.h"
@@ -50,7 +50,7 @@ class UnitTable {
   // Maps a failed write (or cut, or close) to its report.
   [[noreturn]] void RaiseWriteFailure(UnitConnection& connection, const OsResult& result);
 
-  // Connection statements (unit-connections.cpp).
+  // Connection statements (unit-table-connections.cpp).
   void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
   bool InquireExists(std::string_view fileName);
   void RewindUnit(int unit);

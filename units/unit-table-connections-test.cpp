@@ -1,5 +1,5 @@
-// Tests of OPEN, INQUIRE, REWIND and the implicit open with its file-name prompt, on real
-// files in a temporary folder.
+// Tests of UnitTable's connection statements: OPEN, INQUIRE, REWIND and the implicit open with
+// its file-name prompt, on real files in a temporary folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-// Sequential disk-file records: block reads with the end-of-file rules, block writes after the
-// cut at the first output.
-#include "units/file-record.h"
+// FileConnection: block reads with the end-of-file rules, block writes after the cut at the
+// first output.
+#include "units/file-connection.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,13 +1,13 @@
-// Connecting units to files and devices: OPEN, the implicit open with its file-name prompt,
-// the existence inquiry and REWIND.
+// UnitTable's connection statements: OPEN, the implicit open with its file-name prompt, the
+// existence inquiry and REWIND, which connect units to files and devices.
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "units/console-record.h"
-#include "units/file-record.h"
+#include "units/terminal-connection.h"
+#include "units/file-connection.h"
 #include "units/unit-table.h"
 
 namespace zelkova {

@@ -1,4 +1,4 @@
-// The internal-file connection: a text variable read or written as one record.
+// InternalConnection: a text variable read or written as one record.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// Internal-file records on a text variable.
-#include "units/internal-file.h"
+// InternalConnection: internal-file records on a text variable.
+#include "units/internal-connection.h"
 
 #include <algorithm>
 #include <cstring>

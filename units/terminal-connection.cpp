@@ -1,5 +1,6 @@
-// Terminal records: carriage control on output, typed or redirected lines on input.
-#include "units/console-record.h"
+// TerminalConnection: console and device records, with carriage control on output and typed or
+// redirected lines on input.
+#include "units/terminal-connection.h"
 
 #include <algorithm>
 #include <cstring>
