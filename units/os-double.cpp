@@ -129,6 +129,4 @@ void OsDouble::DiscardTypedInput(int handle) {
 
 const char* OsDouble::Environment(const char* name) { return real_.Environment(name); }
 
-void OsDouble::Exit(int status) { throw OsDoubleExit{status}; }
-
 }  // namespace zelkova

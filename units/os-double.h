@@ -15,11 +15,6 @@ namespace zelkova {
 // The calls of Os that a fault can be attached to.
 enum class OsOp : std::uint8_t { Open, Create, Close, Read, Write, Cut, Seek };
 
-// Thrown by OsDouble::Exit, so that a test can watch a process end.
-struct OsDoubleExit {
-  int status;
-};
-
 class OsDouble final : public Os {
  public:
   static constexpr int kAnyHandle = -1;
@@ -65,7 +60,6 @@ class OsDouble final : public Os {
   void DiscardTypedInput(int handle) override;
   const char* Environment(const char* name) override;
   const std::vector<std::string>& Arguments() override { return arguments_; }
-  [[noreturn]] void Exit(int status) override;
 
  private:
   struct Fault {

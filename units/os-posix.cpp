@@ -176,8 +176,6 @@ class PosixOs final : public Os {
 
   const std::vector<std::string>& Arguments() override { return arguments_; }
 
-  [[noreturn]] void Exit(int status) override { std::exit(status); }
-
  private:
   // A directory opened as a file is refused: reading it would fail later with a worse report.
   OsResult Checked(int fd) {

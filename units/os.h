@@ -75,7 +75,6 @@ class Os {
   virtual const char* Environment(const char* name) = 0;
   // The command-line arguments after the program name.
   virtual const std::vector<std::string>& Arguments() = 0;
-  [[noreturn]] virtual void Exit(int status) = 0;
 };
 
 // Writes all of `data` to `handle`, continuing after short writes. A failing write, or one

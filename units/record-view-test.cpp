@@ -20,7 +20,7 @@ using testing::WriteWholeFile;
 
 constexpr std::size_t kAll = static_cast<std::size_t>(-1);
 
-class RecordViewTest : public ::testing::Test {
+class UnitRecordViewTest : public ::testing::Test {
  protected:
   InputRecord& OpenData(const std::string& bytes) {
     WriteWholeFile(folder_ / "data.txt", bytes);
@@ -32,7 +32,7 @@ class RecordViewTest : public ::testing::Test {
   MemoryRun run_;
 };
 
-TEST_F(RecordViewTest, FileViewEndsAtTheDataEndOfTheRecord) {
+TEST_F(UnitRecordViewTest, FileViewEndsAtTheDataEndOfTheRecord) {
   InputRecord& r = OpenData("zabc\r\ndef\nghi\rjkl\n");
   EXPECT_EQ(r.PeekChars(kAll), "");  // nothing read yet: the view never reads
   EXPECT_EQ(r.NextChar(), 'z');
@@ -54,7 +54,7 @@ TEST_F(RecordViewTest, FileViewEndsAtTheDataEndOfTheRecord) {
       testing::Stops([&] { r.NextChar(); }, 6501, StatementKind::Read, folder_ / "data.txt"));
 }
 
-TEST_F(RecordViewTest, FileViewEndsAtTheBlockEnd) {
+TEST_F(UnitRecordViewTest, FileViewEndsAtTheBlockEnd) {
   std::string line;
   for (int i = 0; i < 1500; ++i) line += static_cast<char>('a' + i % 26);
   InputRecord& r = OpenData(line + "\r\nnext\r\n");
@@ -84,7 +84,7 @@ TEST_F(RecordViewTest, FileViewEndsAtTheBlockEnd) {
   EXPECT_EQ(r.PeekChars(kAll), "next");
 }
 
-TEST_F(RecordViewTest, InternalViewIsTheRestOfTheVariable) {
+TEST_F(UnitRecordViewTest, InternalViewIsTheRestOfTheVariable) {
   const std::string variable = "12\r\n34";
   InputRecord& r = run_.units->StartRead(variable.data(), variable.size());
   EXPECT_EQ(r.PeekChars(kAll), variable);  // line-end characters are plain characters here
@@ -100,7 +100,7 @@ TEST_F(RecordViewTest, InternalViewIsTheRestOfTheVariable) {
 
 // Records of every length from 0 to 40 put in one call and put piece by piece: the same file,
 // whichever offset of the 1024-byte block each record and line end begins at.
-TEST_F(RecordViewTest, WholeRecordsAcrossBlockEnds) {
+TEST_F(UnitRecordViewTest, WholeRecordsAcrossBlockEnds) {
   run_.units->OpenUnit(2, folder_ / "whole.txt", OpenStatus::New);
   run_.units->OpenUnit(3, folder_ / "pieces.txt", OpenStatus::New);
   std::string expected;
@@ -117,7 +117,7 @@ TEST_F(RecordViewTest, WholeRecordsAcrossBlockEnds) {
   EXPECT_EQ(ReadWholeFile(folder_ / "pieces.txt"), expected);
 }
 
-TEST_F(RecordViewTest, WholeRecordsOnAFullDisk) {
+TEST_F(UnitRecordViewTest, WholeRecordsOnAFullDisk) {
   run_.units->OpenUnit(2, "/dev/full", OpenStatus::Old);
   const std::string text(12, 'x');
   int written = 0;
@@ -131,7 +131,7 @@ TEST_F(RecordViewTest, WholeRecordsOnAFullDisk) {
 
 // A unit connected again to another file, while other units come and go in other slots, is
 // selected on its new connection.
-TEST_F(RecordViewTest, SelectionFollowsNewConnections) {
+TEST_F(UnitRecordViewTest, SelectionFollowsNewConnections) {
   Units& units = *run_.units;
   units.OpenUnit(2, folder_ / "a.txt", OpenStatus::New);
   WriteRecord(units, 2, "to a");

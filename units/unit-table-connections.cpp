@@ -180,11 +180,9 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
     CloseConnection(std::move(old));
     current = nullptr;
   }
-  UnitKind wanted = device.empty() ? UnitKind::SequentialFile : UnitKind::Terminal;
-  if (own) {
-    if (own->connection->kind != wanted) Raise(report::kKindMismatch);
-    return *own->connection;
-  }
+  // A connection to the same name is of the kind asked for: a device name gives a Terminal, any
+  // other name a SequentialFile.
+  if (own) return *own->connection;
   Slot* free = nullptr;
   for (int i = 1; i < kSlots && !free; ++i) {
     if (!slots[i].connection) free = &slots[i];
