@@ -658,6 +658,10 @@ TEST(TerminalConnectionTest, CtrlZAtTheLineEndIsTheEndOfFile) {
        false},
       {__LINE__, "\x1A", true},
       {__LINE__, "", true},
+      // The input ends after a CR: the LF supplied makes the line end CR LF.
+      {__LINE__, "n\x1A\r", true},
+      {__LINE__, "\x1A\r", true},
+      {__LINE__, "n\r", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -666,6 +670,25 @@ TEST(TerminalConnectionTest, CtrlZAtTheLineEndIsTheEndOfFile) {
         Stops([&] { ReadRecord(*run.units, kConsoleUnit); }, 6501, StatementKind::Read, "CON");
     EXPECT_EQ(stopped, c.ends);
   }
+}
+
+TEST(TerminalConnectionTest, CtrlZAndCrAtTheEndOfRedirectedInput) {
+  // "n", Ctrl-Z, CR and then the end of the input, in one read or in pieces: the answer is not
+  // taken, the READ stops at the end of the file as after "n", Ctrl-Z, CR, LF.
+  for (const std::vector<std::string>& reads :
+       {std::vector<std::string>{"y\nn\x1A\r"}, {"y\nn\x1A", "\r"}, {"y\n", "n", "\x1A", "\r"},
+        {"y\nn\x1A\r\n"}}) {
+    SCOPED_TRACE(reads.size());
+    MemoryRun run(reads, false, false);
+    EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "y");
+    EXPECT_TRUE(
+        Stops([&] { ReadRecord(*run.units, kConsoleUnit); }, 6501, StatementKind::Read, "CON"));
+  }
+  // A last line ended by a CR alone is an ordinary line.
+  MemoryRun run({"n\r"}, false, false);
+  EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "n");
+  EXPECT_TRUE(
+      Stops([&] { ReadRecord(*run.units, kConsoleUnit); }, 6501, StatementKind::Read, "CON"));
 }
 
 TEST(TerminalConnectionTest, TypedLines) {
