@@ -298,22 +298,27 @@ TEST_F(FileConnectionTest, UnfinishedRecordIsWrittenAtTheClosingAfterAStop) {
 }
 
 TEST_F(FileConnectionTest, WriteFailuresAndTheirReports) {
+  // Every failed write but access denied is F6422; "disk full" is said only for a full disk or
+  // quota, any other failure names what happened.
   struct Case {
     int line;
-    OsCause cause;
+    OsCause cause;  // None: a write that writes no byte
     int error;
     int number;
-    std::string detail;
+    std::string text;
   };
   const Case cases[] = {
-      {__LINE__, OsCause::NoSpace, ENOSPC, 6422, ""},
-      {__LINE__, OsCause::NoSpace, EDQUOT, 6422, ""},
-      {__LINE__, OsCause::NoSpace, EFBIG, 6422, ""},
-      {__LINE__, OsCause::AccessDenied, EACCES, 6421, ""},
-      {__LINE__, OsCause::AccessDenied, EROFS, 6421, ""},
-      {__LINE__, OsCause::AccessDenied, EBADF, 6421, ""},
+      {__LINE__, OsCause::NoSpace, ENOSPC, 6422, "disk full"},
+      {__LINE__, OsCause::NoSpace, EDQUOT, 6422, "disk full"},
+      {__LINE__, OsCause::FileTooLarge, EFBIG, 6422, "file size limit exceeded"},
       {__LINE__, OsCause::BrokenPipe, EPIPE, 6422, "broken pipe"},
+      {__LINE__, OsCause::None, 0, 6422, "nothing was written"},
       {__LINE__, OsCause::Other, EIO, 6422, "input/output error"},
+      {__LINE__, OsCause::Other, ENXIO, 6422, "no such device"},
+      {__LINE__, OsCause::Other, 0, 6422, "write failed"},
+      {__LINE__, OsCause::AccessDenied, EACCES, 6421, "access denied while writing"},
+      {__LINE__, OsCause::AccessDenied, EROFS, 6421, "access denied while writing"},
+      {__LINE__, OsCause::AccessDenied, EBADF, 6421, "access denied while writing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -324,11 +329,9 @@ TEST_F(FileConnectionTest, WriteFailuresAndTheirReports) {
       for (int i = 0; i < 200; ++i) WriteRecord(*run.units, 2, "a line of output");
     });
     EXPECT_EQ(status, 1);
-    std::string expected = "\r\nrun-time error F" + std::to_string(c.number) + ": WRITE(" +
-                           Path("out.txt") + ")\r\n- " + std::string(MessageText(c.number));
-    if (!c.detail.empty()) expected += ": " + c.detail;
     // One report: the failed output is not tried again at the closing.
-    EXPECT_EQ(run.os.errors(), expected + "\r\n");
+    EXPECT_EQ(run.os.errors(), "\r\nrun-time error F" + std::to_string(c.number) + ": WRITE(" +
+                                   Path("out.txt") + ")\r\n- " + c.text + "\r\n");
   }
 }
 

@@ -40,8 +40,9 @@ OsCause CauseOf(int error) {
       return OsCause::InvalidName;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
       return OsCause::NoSpace;
+    case EFBIG:
+      return OsCause::FileTooLarge;
     case EPIPE:
       return OsCause::BrokenPipe;
     case ESPIPE:

@@ -765,8 +765,9 @@ TEST(TerminalConnectionTest, BrokenConsoleStopsOnceWithoutClosingLineEnd) {
 TEST(TerminalConnectionTest, BrokenPipeIsNamed) {
   MemoryRun run;
   run.os.AddFault(OsOp::Write, 1, OsCause::BrokenPipe, EPIPE, 1);
-  EXPECT_EQ(testing::StopDetail([&] { WriteRecord(*run.units, kConsoleUnit, " text"); }),
-            "broken pipe");
+  const auto write = [&] { WriteRecord(*run.units, kConsoleUnit, " text"); };
+  EXPECT_EQ(testing::StopText(write), "broken pipe");
+  EXPECT_EQ(testing::StopDetail(write), "no stop");  // the console has failed: nothing is sent
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TerminalConnection::TerminalConnection(UnitTable& owner, std::string n, int inHa
     : UnitConnection(owner, UnitKind::Terminal, std::move(n), outHandle),
       inHandle_(inHandle),
       outHandle_(outHandle),
-      glyphs_(outHandle >= 0 && owner.os.IsTerminal(outHandle)),
+      glyphs_(OutputIsTerminal(owner.os, outHandle)),
       reader_(reader) {}
 
 void TerminalConnection::BeginWrite() {

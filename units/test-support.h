@@ -79,4 +79,14 @@ inline std::string StopDetail(const std::function<void()>& body) {
   return "no stop";
 }
 
+// The message text of the stop that `body` raises, or "no stop".
+inline std::string StopText(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ErrorStop& stop) {
+    return stop.text();
+  }
+  return "no stop";
+}
+
 }  // namespace zelkova::testing

@@ -8,7 +8,7 @@ namespace zelkova {
 UnitTable::UnitTable(Os& system) : os(system), input(system, 0), internal(*this) {
   consoleIn_ = std::make_unique<TerminalConnection>(*this, "CON", 0, 1, &input);
   // One connection serves both directions only when both standard streams are terminals.
-  if (!os.IsTerminal(0) || !os.IsTerminal(1)) {
+  if (!os.IsTerminal(kStandardInput) || !OutputIsTerminal(os)) {
     consoleOut_ = std::make_unique<TerminalConnection>(*this, "CON", 0, 1, &input);
   }
 }
@@ -50,27 +50,43 @@ void UnitTable::Raise(int number, std::string detail) {
   RaiseOn(*current, number, std::move(detail));
 }
 
-void UnitTable::RaiseOn(UnitConnection& connection, int number, std::string detail) {
+void UnitTable::RaiseOn(UnitConnection& connection, int number, std::string detail,
+                        std::string text) {
   // An unfinished terminal record is never sent.
   connection.Abandon();
-  throw ErrorStop(number, kind, connection.name, std::move(detail));
+  throw ErrorStop(number, kind, connection.name, std::move(detail), std::move(text));
 }
 
 void UnitTable::RaiseNamed(int number, std::string name, std::string detail) {
   throw ErrorStop(number, kind, std::move(name), std::move(detail));
 }
 
-void UnitTable::RaiseWriteFailure(UnitConnection& connection, const OsResult& result) {
+namespace {
+
+// The message text of a failed write reported as F6422: "disk full" (the number's own text)
+// only for a full disk or quota, otherwise what happened.
+std::string WriteFailureText(const OsResult& result) {
   switch (result.cause) {
     case OsCause::NoSpace:
-      RaiseOn(connection, report::kDiskFull);
-    case OsCause::AccessDenied:
-      RaiseOn(connection, report::kWriteAccessDenied);
-    case OsCause::None:
-      RaiseOn(connection, report::kDiskFull, "nothing was written");
-    default:
-      RaiseOn(connection, report::kDiskFull, DescribeOsError(result.error));
+      return {};
+    case OsCause::BrokenPipe:
+      return "broken pipe";
+    case OsCause::FileTooLarge:
+      return "file size limit exceeded";
+    case OsCause::NothingWritten:
+      return "nothing was written";
+    default: {
+      std::string cause = DescribeOsError(result.error);
+      return cause.empty() ? "write failed" : cause;
+    }
   }
+}
+
+}  // namespace
+
+void UnitTable::RaiseWriteFailure(UnitConnection& connection, const OsResult& result) {
+  if (result.cause == OsCause::AccessDenied) RaiseOn(connection, report::kWriteAccessDenied);
+  RaiseOn(connection, report::kDiskFull, {}, WriteFailureText(result));
 }
 
 void UnitTable::CloseConnection(std::unique_ptr<UnitConnection> connection) {

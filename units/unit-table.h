@@ -45,7 +45,8 @@ class UnitTable {
   // Stops the run naming the connection in use (or NameBuffer in OPEN and INQUIRE).
   [[noreturn]] void Raise(int number, std::string detail = {});
   // Stops the run naming `connection`.
-  [[noreturn]] void RaiseOn(UnitConnection& connection, int number, std::string detail = {});
+  [[noreturn]] void RaiseOn(UnitConnection& connection, int number, std::string detail = {},
+                            std::string text = {});
   [[noreturn]] void RaiseNamed(int number, std::string name, std::string detail = {});
   // Maps a failed write (or cut, or close) to its report.
   [[noreturn]] void RaiseWriteFailure(UnitConnection& connection, const OsResult& result);

@@ -65,7 +65,7 @@ namespace {
 // A report that cannot be written has nowhere left to go.
 void WriteReport(Os& os, const ErrorStop& stop) {
   const std::string text = FormatReport(stop);
-  WriteAllOrDrop(os, 2, text.data(), text.size());
+  WriteAll(os, kStandardError, text.data(), text.size());
 }
 
 }  // namespace
