@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "units/file-handle.h"
 #include "units/os.h"
 #include "units/record.h"
 
@@ -53,7 +54,7 @@ class UnitConnection : public InputRecord, public OutputRecord {
   int handle;
   UnitFlags flags;
   OsAccess access = OsAccess::ReadWrite;
-  bool ownsHandle = false;  // the handle is closed with the connection
+  FileHandle owned;  // `handle` when the open made it: closed with the connection
   bool seekable = false;
   bool failed = false;  // a write failed: nothing more is sent on this connection
   OsFileInfo identity;  // the file behind the handle, to refuse a second connection

@@ -203,9 +203,10 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
       OsAccess access = OsAccess::ReadWrite;
       OsResult r = OpenWithFallback(os, path, device != "NUL", false, access);
       if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
-      int fd = static_cast<int>(r.value);
+      FileHandle opened(os, static_cast<int>(r.value));
+      const int fd = opened.get();
       connection = std::make_unique<TerminalConnection>(*this, nameBuffer, fd, fd, nullptr);
-      connection->ownsHandle = true;
+      connection->owned = std::move(opened);
       connection->access = access;
     }
     connection->device = device;
@@ -220,12 +221,16 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
       Raise(OpenFailureNumber(r.cause),
             PlainCause(r.cause) ? std::string{} : DescribeOsError(r.error));
     }
-    int fd = static_cast<int>(r.value);
+    // From here on the handle is closed again if a later step fails.
+    FileHandle opened(os, static_cast<int>(r.value));
+    const int fd = opened.get();
+    const OsFileInfo identity = os.InspectHandle(fd);
+    const bool seekable = os.Seek(fd, 0, OsWhence::Current).ok();
     auto file = std::make_unique<FileConnection>(*this, nameBuffer, fd);
-    file->ownsHandle = true;
+    file->owned = std::move(opened);
     file->access = access;
-    file->identity = os.InspectHandle(fd);
-    file->seekable = os.Seek(fd, 0, OsWhence::Current).ok();
+    file->identity = identity;
+    file->seekable = seekable;
     connection = std::move(file);
   }
   free->number = unit;

@@ -13,12 +13,8 @@ UnitTable::UnitTable(Os& system) : os(system), input(system, 0), internal(*this)
   }
 }
 
-UnitTable::~UnitTable() {
-  // Nothing is written here; handles still open are released.
-  for (Slot& slot : slots) {
-    if (slot.connection && slot.connection->ownsHandle) os.Close(slot.connection->handle);
-  }
-}
+// Nothing is written here; the handles still open are closed with their connections.
+UnitTable::~UnitTable() = default;
 
 UnitConnection* UnitTable::Select(int unit, bool output) {
   if (unit != kConsoleUnit) {
@@ -91,14 +87,9 @@ void UnitTable::RaiseWriteFailure(UnitConnection& connection, const OsResult& re
 
 void UnitTable::CloseConnection(std::unique_ptr<UnitConnection> connection) {
   current = connection.get();
-  OsResult closed;
-  try {
-    connection->SendPending();
-  } catch (...) {
-    if (connection->ownsHandle) os.Close(connection->handle);
-    throw;
-  }
-  if (connection->ownsHandle) closed = os.Close(connection->handle);
+  // When the pending output fails, the handle is closed with the connection all the same.
+  connection->SendPending();
+  const OsResult closed = connection->owned.Close();
   if (!closed.ok()) RaiseWriteFailure(*connection, closed);
 }
 
