@@ -11,10 +11,14 @@ namespace zelkova {
 UnitConnection::UnitConnection(UnitTable& owner, UnitKind k, std::string n, int h)
     : table(owner), kind(k), name(std::move(n)), handle(h) {}
 
+UnitConnection::~UnitConnection() { table.Forget(*this); }
+
 void UnitConnection::Fail(int number) { table.RaiseOn(*this, number); }
 
+void UnitConnection::Fail(int number, std::string_view at) { table.RaiseOn(*this, number, {}, at); }
+
 void UnitConnection::Send(int to, const char* data, std::size_t count) {
-  const OsResult r = WriteAll(table.os, to, data, count);
+  const OsResult r = WriteAll(table.os(), to, data, count);
   if (!r.ok()) FailWrite(r);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "units/file-handle.h"
 #include "units/os.h"
@@ -28,7 +29,8 @@ struct UnitFlags {
 class UnitConnection : public InputRecord, public OutputRecord {
  public:
   UnitConnection(UnitTable& table, UnitKind kind, std::string name, int handle);
-  virtual ~UnitConnection() = default;
+  // No statement names the connection any more.
+  virtual ~UnitConnection();
   UnitConnection(const UnitConnection&) = delete;
   UnitConnection& operator=(const UnitConnection&) = delete;
 
@@ -47,6 +49,7 @@ class UnitConnection : public InputRecord, public OutputRecord {
     return kind == UnitKind::InternalFile ? RecordKind::Internal : RecordKind::Unit;
   }
   [[noreturn]] void Fail(int number) override;
+  [[noreturn]] void Fail(int number, std::string_view at) override;
 
   UnitTable& table;
   UnitKind kind;

@@ -105,7 +105,8 @@ TEST_F(FileConnectionTest, RecordsLongerThanTheBuffer) {
   std::string longLine;
   for (int i = 0; i < 100000; ++i) longLine += static_cast<char>('a' + i % 26);
   OpenData(longLine + "\r\nnext\r\n" + longLine);
-  InputRecord& r = run_.units->StartRead(1);
+  Statement read = run_.units->StartRead(1);
+  InputRecord& r = read.input();
   EXPECT_EQ(TakeRecord(r, 2000), longLine.substr(0, 2000));
   r.EndInputRecord();  // the rest of the line is skipped
   EXPECT_EQ(ReadRecord(*run_.units, 1), "next");
@@ -117,7 +118,8 @@ TEST_F(FileConnectionTest, MovingBackIntoAPartNoLongerBufferedReadsItAgain) {
   std::string line;
   for (int i = 0; i < 5000; ++i) line += static_cast<char>('0' + i % 10);
   OpenData(line + "\r\nnext\r\n");
-  InputRecord& r = run_.units->StartRead(1);
+  Statement read = run_.units->StartRead(1);
+  InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(3000), 3000);
   EXPECT_FALSE(r.Refetched());
   r.SeekColumn(5);  // long gone from the buffer
@@ -135,7 +137,8 @@ TEST_F(FileConnectionTest, MovingBackIntoAPartNoLongerBufferedReadsItAgain) {
 
 TEST_F(FileConnectionTest, PositionWithinARecord) {
   OpenData("abcdef\r\nxyz\r\n");
-  InputRecord& r = run_.units->StartRead(1);
+  Statement read = run_.units->StartRead(1);
+  InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(2), 2);
   EXPECT_EQ(r.NextChar(), 'c');
   r.SeekColumn(1);
@@ -145,7 +148,8 @@ TEST_F(FileConnectionTest, PositionWithinARecord) {
   r.SeekColumn(50);  // never further than reached
   EXPECT_EQ(r.NextChar(), InputRecord::kRecordEnd);
   r.EndInputRecord();
-  InputRecord& next = run_.units->StartRead(1);
+  Statement nextRead = run_.units->StartRead(1);
+  InputRecord& next = nextRead.input();
   next.SeekColumn(0);
   EXPECT_EQ(TakeRecord(next), "xyz");
 }
@@ -178,7 +182,8 @@ TEST_F(FileConnectionTest, WritesWholeBlocks) {
 
 TEST_F(FileConnectionTest, ReplacingWithinARecord) {
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
-  OutputRecord& r = run_.units->StartWrite(2);
+  Statement write = run_.units->StartWrite(2);
+  OutputRecord& r = write.output();
   r.PutChars("abcdef", 6);
   r.SetColumn(1);
   r.PutChars("X", 1);
@@ -220,7 +225,8 @@ TEST_F(FileConnectionTest, MovingBackIntoWrittenBlocksReplacesCharacters) {
     MemoryRun run;
     run.units->OpenUnit(2, path, OpenStatus::New);
     WriteRecord(*run.units, 2, std::string(c.before, 'f'));
-    OutputRecord& r = run.units->StartWrite(2);
+    Statement write = run.units->StartWrite(2);
+    OutputRecord& r = write.output();
     std::string expected(c.length, 'a');
     r.PutChars(expected.data(), expected.size());
     for (const Piece& p : c.pieces) {
@@ -287,7 +293,8 @@ TEST_F(FileConnectionTest, UnfinishedRecordIsWrittenAtTheClosingAfterAStop) {
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
   int status = run_.units->Run([&] {
     WriteRecord(*run_.units, 2, "  1  2  3");
-    OutputRecord& r = run_.units->StartWrite(2);
+    Statement write = run_.units->StartWrite(2);
+    OutputRecord& r = write.output();
     r.PutChars("  1  3", 6);
     r.Fail(6207);
   });

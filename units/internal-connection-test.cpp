@@ -22,7 +22,8 @@ class InternalConnectionTest : public ::testing::Test {
 
 TEST_F(InternalConnectionTest, ReadingGivesBlanksPastTheEnd) {
   const char text[] = "12 34";
-  InputRecord& r = run_.units->StartRead(text, 5);
+  Statement read = run_.units->StartRead(text, 5);
+  InputRecord& r = read.input();
   EXPECT_EQ(TakeRecord(r, 7), "12 34  ");
   EXPECT_TRUE(r.AtEndlessBlanks());
   EXPECT_EQ(r.SkipChars(4000000000000LL), 4000000000000LL);  // computed, not stepped
@@ -32,7 +33,8 @@ TEST_F(InternalConnectionTest, ReadingGivesBlanksPastTheEnd) {
 
 TEST_F(InternalConnectionTest, RecordEndStaysAndColumnsCountAnew) {
   const char text[] = "abcdefgh";
-  InputRecord& r = run_.units->StartRead(text, 8);
+  Statement read = run_.units->StartRead(text, 8);
+  InputRecord& r = read.input();
   EXPECT_EQ(r.NextChar(), 'a');
   EXPECT_EQ(r.NextChar(), 'b');
   r.EndInputRecord();
@@ -47,7 +49,8 @@ TEST_F(InternalConnectionTest, RecordEndStaysAndColumnsCountAnew) {
 TEST_F(InternalConnectionTest, WritingFillsTheRecordWithBlanks) {
   char text[10];
   std::fill(text, text + 10, '#');
-  OutputRecord& r = run_.units->StartWrite(text, 10);
+  Statement write = run_.units->StartWrite(text, 10);
+  OutputRecord& r = write.output();
   r.PutChars("(2i", 3);
   r.PutBlanks(1);
   r.PutChars("5)", 2);
@@ -61,8 +64,12 @@ TEST_F(InternalConnectionTest, WritingFillsTheRecordWithBlanks) {
 TEST_F(InternalConnectionTest, OutputBeyondTheEndStops) {
   char text[4];
   const auto overflow = [&](const std::function<void(OutputRecord&)>& act) {
-    return Stops([&] { act(run_.units->StartWrite(text, 4)); }, 6600, StatementKind::Write,
-                 "internal");
+    return Stops(
+        [&] {
+          Statement write = run_.units->StartWrite(text, 4);
+          act(write.output());
+        },
+        6600, StatementKind::Write, "internal");
   };
   EXPECT_TRUE(overflow([](OutputRecord& r) { r.PutChars("12345", 5); }));
   EXPECT_TRUE(overflow([](OutputRecord& r) { r.PutBlanks(5); }));
@@ -72,7 +79,8 @@ TEST_F(InternalConnectionTest, OutputBeyondTheEndStops) {
     r.EndOutputRecord();
     r.PutChars("2", 1);
   }));
-  OutputRecord& r = run_.units->StartWrite(text, 4);
+  Statement write = run_.units->StartWrite(text, 4);
+  OutputRecord& r = write.output();
   r.PutChars("1234", 4);
   r.EndOutputRecord();
   EXPECT_EQ(std::string(text, 4), "1234");
@@ -80,7 +88,8 @@ TEST_F(InternalConnectionTest, OutputBeyondTheEndStops) {
 
 TEST_F(InternalConnectionTest, BadCharacterNamesTheInternalFile) {
   const char text[] = "1x";
-  InputRecord& r = run_.units->StartRead(text, 2);
+  Statement read = run_.units->StartRead(text, 2);
+  InputRecord& r = read.input();
   EXPECT_TRUE(Stops([&] { r.Fail(6101); }, 6101, StatementKind::Read, "internal"));
 }
 

@@ -26,6 +26,10 @@ void InternalConnection::StartWriting(char* variable, std::size_t length) {
   pos_ = base_ = written_ = 0;
 }
 
+void InternalConnection::BeginWrite() {}
+
+void InternalConnection::BeginRead() {}
+
 std::int64_t InternalConnection::SkipChars(std::int64_t count) {
   if (count <= 0) return 0;
   // Past the end every character is a blank, so the step is computed.

@@ -1,5 +1,7 @@
 // Tests of the services built on the Os interface alone: the write loop and the two questions
 // about where output goes.
+#include "units/os.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include "units/os.h"
 
 namespace zelkova {
 namespace {
@@ -95,9 +95,9 @@ TEST(OutputQuestionsTest, ATerminalShowsGlyphsAndTakesCursorSequencesWhenTermAll
     bool cursor;
   };
   const Case cases[] = {
-      {__LINE__, true, "xterm", true},     {__LINE__, true, "linux", true},
-      {__LINE__, true, nullptr, false},    {__LINE__, true, "", false},
-      {__LINE__, true, "dumb", false},     {__LINE__, false, "xterm", false},
+      {__LINE__, true, "xterm", true},   {__LINE__, true, "linux", true},
+      {__LINE__, true, nullptr, false},  {__LINE__, true, "", false},
+      {__LINE__, true, "dumb", false},   {__LINE__, false, "xterm", false},
       {__LINE__, false, nullptr, false},
   };
   for (const Case& c : cases) {

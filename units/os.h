@@ -12,12 +12,12 @@ namespace zelkova {
 // Why an operating-system call failed, in the terms the unit layer reports.
 enum class OsCause : std::uint8_t {
   None,
-  NotFound,      // ENOENT, ENOTDIR
-  Exists,        // EEXIST
-  AccessDenied,  // EACCES, EPERM, EROFS, EBADF
-  IsDirectory,   // EISDIR, or a directory opened as a file
-  TooManyFiles,  // EMFILE, ENFILE
-  InvalidName,   // ENAMETOOLONG, EINVAL, ELOOP, a NUL byte in the name
+  NotFound,        // ENOENT, ENOTDIR
+  Exists,          // EEXIST
+  AccessDenied,    // EACCES, EPERM, EROFS, EBADF
+  IsDirectory,     // EISDIR, or a directory opened as a file
+  TooManyFiles,    // EMFILE, ENFILE
+  InvalidName,     // ENAMETOOLONG, EINVAL, ELOOP, a NUL byte in the name
   NoSpace,         // ENOSPC, EDQUOT
   FileTooLarge,    // EFBIG: the file size limit or the largest file the system keeps
   BrokenPipe,      // EPIPE

@@ -22,7 +22,8 @@ constexpr std::size_t kAll = static_cast<std::size_t>(-1);
 
 class UnitRecordViewTest : public ::testing::Test {
  protected:
-  InputRecord& OpenData(const std::string& bytes) {
+  // Opens a data file holding `bytes` on unit 1 and starts a READ of it.
+  Statement OpenData(const std::string& bytes) {
     WriteWholeFile(folder_ / "data.txt", bytes);
     run_.units->OpenUnit(1, folder_ / "data.txt", OpenStatus::Old);
     return run_.units->StartRead(1);
@@ -33,7 +34,8 @@ class UnitRecordViewTest : public ::testing::Test {
 };
 
 TEST_F(UnitRecordViewTest, FileViewEndsAtTheDataEndOfTheRecord) {
-  InputRecord& r = OpenData("zabc\r\ndef\nghi\rjkl\n");
+  Statement read = OpenData("zabc\r\ndef\nghi\rjkl\n");
+  InputRecord& r = read.input();
   EXPECT_EQ(r.PeekChars(kAll), "");  // nothing read yet: the view never reads
   EXPECT_EQ(r.NextChar(), 'z');
   EXPECT_EQ(r.PeekChars(kAll), "abc");
@@ -57,7 +59,8 @@ TEST_F(UnitRecordViewTest, FileViewEndsAtTheDataEndOfTheRecord) {
 TEST_F(UnitRecordViewTest, FileViewEndsAtTheBlockEnd) {
   std::string line;
   for (int i = 0; i < 1500; ++i) line += static_cast<char>('a' + i % 26);
-  InputRecord& r = OpenData(line + "\r\nnext\r\n");
+  Statement read = OpenData(line + "\r\nnext\r\n");
+  InputRecord& r = read.input();
   EXPECT_EQ(r.PeekChars(kAll), "");  // nothing read yet
   EXPECT_EQ(r.NextChar(), 'a');
   std::string_view view = r.PeekChars(kAll);
@@ -86,7 +89,8 @@ TEST_F(UnitRecordViewTest, FileViewEndsAtTheBlockEnd) {
 
 TEST_F(UnitRecordViewTest, InternalViewIsTheRestOfTheVariable) {
   const std::string variable = "12\r\n34";
-  InputRecord& r = run_.units->StartRead(variable.data(), variable.size());
+  Statement read = run_.units->StartRead(variable.data(), variable.size());
+  InputRecord& r = read.input();
   EXPECT_EQ(r.PeekChars(kAll), variable);  // line-end characters are plain characters here
   EXPECT_EQ(r.PeekChars(3), "12\r");
   r.TakeChars(4);
@@ -107,7 +111,7 @@ TEST_F(UnitRecordViewTest, WholeRecordsAcrossBlockEnds) {
   for (int round = 0; round < 40; ++round) {
     for (std::size_t length = 0; length <= 40; ++length) {
       const std::string text(length, static_cast<char>('a' + (round + length) % 26));
-      run_.units->StartWrite(2).PutRecord(text.data(), text.size());
+      run_.units->StartWrite(2).output().PutRecord(text.data(), text.size());
       WriteRecord(*run_.units, 3, text);
       expected += text + "\r\n";
     }
@@ -123,7 +127,9 @@ TEST_F(UnitRecordViewTest, WholeRecordsOnAFullDisk) {
   int written = 0;
   EXPECT_TRUE(testing::Stops(
       [&] {
-        for (; written < 1000; ++written) run_.units->StartWrite(2).PutRecord(text.data(), 12);
+        for (; written < 1000; ++written) {
+          run_.units->StartWrite(2).output().PutRecord(text.data(), 12);
+        }
       },
       6422, StatementKind::Write, "/dev/full"));
   EXPECT_EQ(written, 73);  // 73 records of 14 bytes fit the first block

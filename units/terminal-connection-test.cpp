@@ -110,7 +110,8 @@ TEST(TerminalConnectionTest, EmptyRecordsAndBlankLines) {
   WriteRecord(*run.units, kConsoleUnit, "");  // a line end is owed now
   EXPECT_EQ(run.os.output(), "\r\n");
   // '//' before a text after a finished line gives two empty lines.
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   r.EndOutputRecord();
   r.EndOutputRecord();
   r.PutChars(" Text", 5);
@@ -131,7 +132,8 @@ TEST(TerminalConnectionTest, LongRecordsGoOutInPiecesWithOneControl) {
 
 TEST(TerminalConnectionTest, MovingBackReplacesCharacters) {
   MemoryRun run;
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   r.PutChars(" abcdef", 7);
   r.SetColumn(3);
   r.PutChars("XY", 2);
@@ -144,7 +146,8 @@ TEST(TerminalConnectionTest, MovingBackReplacesCharacters) {
 
 TEST(TerminalConnectionTest, MovingBackIntoASentPieceDropsWhatCannotBeReplaced) {
   MemoryRun run;
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   std::string text(140, 'a');
   r.PutChars(text.data(), text.size());
   r.SetColumn(2);
@@ -431,7 +434,8 @@ const Rendering kRenderings[] = {
 std::string Rendered(const Rendering& c, bool terminal, bool showBytes, std::size_t padding = 0,
                      std::size_t after = 0) {
   MemoryRun run({}, false, terminal);
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   if (showBytes) r.ShowBytes();
   const std::string record =
       Join({" ", std::string(padding, 'a'), c.bytes, std::string(after, 'z')});
@@ -456,7 +460,8 @@ TEST(TerminalConnectionTest, TerminalShowsUtf8TextAndGlyphsRedirectedPassesBytes
 
 TEST(TerminalConnectionTest, ShowBytesLastsForOneWrite) {
   MemoryRun run({}, false, true);
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   r.ShowBytes();
   r.PutChars(" \xC3\xA9", 3);
   r.EndOutputRecord();
@@ -541,7 +546,8 @@ TEST(TerminalConnectionTest, MovingBackIntoAPieceSentWithAHeldCharacter) {
   // The column bookkeeping is that of any long record: the held bytes count as sent, so what
   // would replace them is dropped, and the bytes of the next piece can still be replaced.
   MemoryRun run({}, false, true);
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   const std::string text = Join({" ", std::string(130, 'a'), "\xC3\xA9", "bcdefgh"});
   r.PutChars(text.data(), text.size());
   r.SetColumn(2);
@@ -555,7 +561,8 @@ TEST(TerminalConnectionTest, MovingBackIntoAPieceSentWithAHeldCharacter) {
 
 TEST(TerminalConnectionTest, AStopDropsTheHeldBytes) {
   MemoryRun run({}, false, true);
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   const std::string text = Join({" ", std::string(130, 'a'), "\xC3\xA9", "b"});
   r.PutChars(text.data(), text.size());
   EXPECT_TRUE(Stops([&] { r.Fail(6205); }, 6205, StatementKind::Write, "CON"));
@@ -578,7 +585,8 @@ TEST(TerminalConnectionTest, LongRedirectedLineGivesItsFirst132Characters) {
   std::string longLine(200, 'x');
   longLine[131] = 'y';
   MemoryRun run({longLine + "\nnext\n"}, false, false);
-  InputRecord& r = run.units->StartRead(kConsoleUnit);
+  Statement read = run.units->StartRead(kConsoleUnit);
+  InputRecord& r = read.input();
   std::string got = TakeRecord(r);
   EXPECT_EQ(got.size(), 132u);
   EXPECT_EQ(got.back(), 'y');
@@ -607,7 +615,8 @@ TEST(TerminalConnectionTest, LineCutTellsARedirectedLineThatLostItsEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     MemoryRun run({c.input + (c.input.back() == '\n' ? "short\n" : "")}, false, false);
-    InputRecord& r = run.units->StartRead(kConsoleUnit);
+    Statement read = run.units->StartRead(kConsoleUnit);
+    InputRecord& r = read.input();
     EXPECT_FALSE(r.LineCut());
     // Known from the first character of the record on, and after the record has ended.
     r.NextChar();
@@ -619,7 +628,8 @@ TEST(TerminalConnectionTest, LineCutTellsARedirectedLineThatLostItsEnd) {
     EXPECT_EQ(r.LineCut(), c.cut);
     if (c.input.back() != '\n') continue;
     // The next line is whole again, from the start of the next READ on.
-    InputRecord& next = run.units->StartRead(kConsoleUnit);
+    Statement nextRead = run.units->StartRead(kConsoleUnit);
+    InputRecord& next = nextRead.input();
     EXPECT_FALSE(next.LineCut());
     EXPECT_EQ(TakeRecord(next), "short");
     EXPECT_FALSE(next.LineCut());
@@ -630,7 +640,8 @@ TEST(TerminalConnectionTest, LineCutTellsARedirectedLineThatLostItsEnd) {
 TEST(TerminalConnectionTest, LineCutWithinOneRead) {
   // A second record of the same READ ('/' in its format) is judged by its own line.
   MemoryRun run({std::string(150, 'a') + "\nshort\n" + std::string(140, 'b') + "\n"});
-  InputRecord& r = run.units->StartRead(kConsoleUnit);
+  Statement read = run.units->StartRead(kConsoleUnit);
+  InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(1000), 132);
   EXPECT_TRUE(r.LineCut());
   r.EndInputRecord();
@@ -675,9 +686,10 @@ TEST(TerminalConnectionTest, CtrlZAtTheLineEndIsTheEndOfFile) {
 TEST(TerminalConnectionTest, CtrlZAndCrAtTheEndOfRedirectedInput) {
   // "n", Ctrl-Z, CR and then the end of the input, in one read or in pieces: the answer is not
   // taken, the READ stops at the end of the file as after "n", Ctrl-Z, CR, LF.
-  for (const std::vector<std::string>& reads :
-       {std::vector<std::string>{"y\nn\x1A\r"}, {"y\nn\x1A", "\r"}, {"y\n", "n", "\x1A", "\r"},
-        {"y\nn\x1A\r\n"}}) {
+  for (const std::vector<std::string>& reads : {std::vector<std::string>{"y\nn\x1A\r"},
+                                                {"y\nn\x1A", "\r"},
+                                                {"y\n", "n", "\x1A", "\r"},
+                                                {"y\nn\x1A\r\n"}}) {
     SCOPED_TRACE(reads.size());
     MemoryRun run(reads, false, false);
     EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "y");
@@ -716,14 +728,16 @@ TEST(TerminalConnectionTest, TypedLineTooLong) {
 
 TEST(TerminalConnectionTest, ReadThatTakesNothingStillTakesALine) {
   MemoryRun run({"skipped\nkept\n"});
-  InputRecord& r = run.units->StartRead(kConsoleUnit);
+  Statement read = run.units->StartRead(kConsoleUnit);
+  InputRecord& r = read.input();
   r.EndInputRecord();
   EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "kept");
 }
 
 TEST(TerminalConnectionTest, PositionWithinALine) {
   MemoryRun run({"abcdef\r\n"});
-  InputRecord& r = run.units->StartRead(kConsoleUnit);
+  Statement read = run.units->StartRead(kConsoleUnit);
+  InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(2), 2);
   EXPECT_EQ(r.NextChar(), 'c');
   r.SeekColumn(0);

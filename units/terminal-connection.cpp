@@ -35,7 +35,7 @@ TerminalConnection::TerminalConnection(UnitTable& owner, std::string n, int inHa
     : UnitConnection(owner, UnitKind::Terminal, std::move(n), outHandle),
       inHandle_(inHandle),
       outHandle_(outHandle),
-      glyphs_(OutputIsTerminal(owner.os, outHandle)),
+      glyphs_(OutputIsTerminal(owner.os(), outHandle)),
       reader_(reader) {}
 
 void TerminalConnection::BeginWrite() {
@@ -151,7 +151,7 @@ void TerminalConnection::BeginRead() {
 
 void TerminalConnection::FetchLine() {
   if (!reader_) {
-    if (!ownReader_) ownReader_ = std::make_unique<LineReader>(table.os, inHandle_);
+    if (!ownReader_) ownReader_ = std::make_unique<LineReader>(table.os(), inHandle_);
     reader_ = ownReader_.get();
   }
   LineTaken t = reader_->TakeLine(buffer_, kBufferSize, true);

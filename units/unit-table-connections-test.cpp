@@ -94,8 +94,10 @@ TEST_F(ConnectionTest, ImplicitOpenOfAUnitOutOfRange) {
   units().OpenUnit(1, "first.txt", OpenStatus::New);
   for (int unit : {40000, -40000}) {
     SCOPED_TRACE(unit);
-    EXPECT_TRUE(Stops([&] { units().StartWrite(unit); }, 6314, StatementKind::Open, ""));
-    EXPECT_TRUE(Stops([&] { units().StartRead(unit); }, 6314, StatementKind::Open, ""));
+    EXPECT_TRUE(
+        Stops([&] { static_cast<void>(units().StartWrite(unit)); }, 6314, StatementKind::Open, ""));
+    EXPECT_TRUE(
+        Stops([&] { static_cast<void>(units().StartRead(unit)); }, 6314, StatementKind::Open, ""));
   }
   WriteRecord(units(), 2, "x");
   units().CloseAllUnits();
