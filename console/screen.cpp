@@ -70,10 +70,10 @@ void Console::ReadLine(std::string& line) {
 
 void Console::ShowDataAt(int column, int row, const CompiledFormat& format, std::string_view text) {
   SetCursor(column, row);
-  OutputRecord& record = units_.StartWrite(kConsoleUnit);
-  record.ShowBytes();
+  Statement statement = units_.StartWrite(kConsoleUnit);
+  statement.output().ShowBytes();
   const Item items[] = {TextItem(text)};
-  EditWrite(record, format, items);
+  EditWrite(statement.output(), format, items);
 }
 
 void Console::WaitForEnter() {

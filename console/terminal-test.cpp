@@ -43,7 +43,6 @@ class RecordingOs : public Os {
     return found == environment.end() ? nullptr : found->second.c_str();
   }
   const std::vector<std::string>& Arguments() override { return arguments_; }
-  [[noreturn]] void Exit(int) override { std::abort(); }
 
  private:
   static OsResult Failed() { return {0, OsCause::Other, 5}; }

@@ -2,29 +2,18 @@
 #include "console/terminal.h"
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 
 namespace zelkova {
-namespace {
 
-constexpr int kStandardOutput = 1;
-
-bool TerminalWanted(Os& os) {
-  if (!os.IsTerminal(kStandardOutput)) return false;
-  const char* term = os.Environment("TERM");
-  return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
-}
-
-}  // namespace
-
-Terminal::Terminal(Os& os) : os_(os), active_(TerminalWanted(os)) {}
+Terminal::Terminal(Os& os) : os_(os), active_(OutputTakesCursorSequences(os)) {}
 
 void Terminal::SetVideoMode(int mode) {
   // Mode 3 is the 80 by 25 text mode: a cleared screen with the cursor at the top left.
   if (!active_ || (mode & 0xFF) != 3) return;
   static constexpr char kClear[] = "\x1b[H\x1b[2J";
-  WriteAllOrDrop(os_, kStandardOutput, kClear, sizeof kClear - 1);
+  // Neither service reports a failed write.
+  WriteAll(os_, kStandardOutput, kClear, sizeof kClear - 1);
 }
 
 void Terminal::SetCursor(int column, int row) {
@@ -34,7 +23,7 @@ void Terminal::SetCursor(int column, int row) {
   sequence += ';';
   sequence += std::to_string((column & 0xFF) + 1);
   sequence += 'H';
-  WriteAllOrDrop(os_, kStandardOutput, sequence.data(), sequence.size());
+  WriteAll(os_, kStandardOutput, sequence.data(), sequence.size());
 }
 
 }  // namespace zelkova

@@ -5,9 +5,9 @@
 
 namespace zelkova {
 
-// Sends the VT100 sequences straight to standard output when it is a terminal and TERM is set
-// and not "dumb"; otherwise both services send nothing, so a piped run gives a clean transcript.
-// Neither reports anything.
+// Sends the VT100 sequences straight to standard output when it takes them
+// (OutputTakesCursorSequences: a terminal, with TERM set and not "dumb"); otherwise both
+// services send nothing, so a piped run gives a clean transcript. Neither reports anything.
 class Terminal {
  public:
   explicit Terminal(Os& os);

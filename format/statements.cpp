@@ -1,10 +1,12 @@
-// The whole formatted statements on units and text variables.
+// The whole formatted statements on units and text variables: each holds its statement while
+// the editing works on the statement's record.
 #include "format/statements.h"
 
 namespace zelkova {
 
 void Write(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items) {
-  EditWrite(units.StartWrite(unit), format, items, RecordKind::Unit);
+  Statement statement = units.StartWrite(unit);
+  EditWrite(statement.output(), format, items, RecordKind::Unit);
 }
 
 void Write(Units& units, int unit, const CompiledFormat& format,
@@ -13,7 +15,8 @@ void Write(Units& units, int unit, const CompiledFormat& format,
 }
 
 void Read(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items) {
-  EditRead(units.StartRead(unit), format, items, RecordKind::Unit);
+  Statement statement = units.StartRead(unit);
+  EditRead(statement.input(), format, items, RecordKind::Unit);
 }
 
 void Read(Units& units, int unit, const CompiledFormat& format, std::initializer_list<Item> items) {
@@ -22,7 +25,8 @@ void Read(Units& units, int unit, const CompiledFormat& format, std::initializer
 
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
                    std::span<const Item> items) {
-  EditWrite(units.StartWrite(variable, length), format, items, RecordKind::Internal);
+  Statement statement = units.StartWrite(variable, length);
+  EditWrite(statement.output(), format, items, RecordKind::Internal);
 }
 
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
@@ -33,7 +37,8 @@ void WriteInternal(Units& units, char* variable, std::size_t length, const Compi
 
 void ReadInternal(Units& units, const char* variable, std::size_t length,
                   const CompiledFormat& format, std::span<const Item> items) {
-  EditRead(units.StartRead(variable, length), format, items, RecordKind::Internal);
+  Statement statement = units.StartRead(variable, length);
+  EditRead(statement.input(), format, items, RecordKind::Internal);
 }
 
 }  // namespace zelkova

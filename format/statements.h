@@ -21,8 +21,8 @@ void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<con
 void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items,
               RecordKind kind = RecordKind::Unit);
 
-// Whole statements: start the record on the unit (kConsoleUnit for '*') or the text variable,
-// edit the items, end the statement.
+// Whole statements: start the statement on the unit (kConsoleUnit for '*') or the text
+// variable, edit the items on its record, end the statement.
 void Write(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items);
 void Write(Units& units, int unit, const CompiledFormat& format, std::initializer_list<Item> items);
 void Read(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items);

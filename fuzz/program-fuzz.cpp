@@ -93,9 +93,6 @@ class FixedEnvironmentOs final : public Os {
     return std::strcmp(name, "TERM") == 0 ? "xterm" : nullptr;
   }
   const std::vector<std::string>& Arguments() override { return arguments_; }
-  [[noreturn]] void Exit(int status) override {
-    Fail("the run called Exit", std::to_string(status));
-  }
 
  private:
   Os& real_;

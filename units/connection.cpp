@@ -11,15 +11,15 @@ namespace zelkova {
 UnitConnection::UnitConnection(UnitTable& owner, UnitKind k, std::string n, int h)
     : table(owner), kind(k), name(std::move(n)), handle(h) {}
 
+UnitConnection::~UnitConnection() { table.Forget(*this); }
+
 void UnitConnection::Fail(int number) { table.RaiseOn(*this, number); }
 
+void UnitConnection::Fail(int number, std::string_view at) { table.RaiseOn(*this, number, {}, at); }
+
 void UnitConnection::Send(int to, const char* data, std::size_t count) {
-  while (count > 0) {
-    OsResult r = table.os.Write(to, data, count);
-    if (!r.ok() || r.value <= 0) FailWrite(r);
-    data += r.value;
-    count -= static_cast<std::size_t>(r.value);
-  }
+  const OsResult r = WriteAll(table.os(), to, data, count);
+  if (!r.ok()) FailWrite(r);
 }
 
 void UnitConnection::FailWrite(const OsResult& result) {

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "units/file-handle.h"
 #include "units/os.h"
 #include "units/record.h"
 
@@ -27,7 +29,8 @@ struct UnitFlags {
 class UnitConnection : public InputRecord, public OutputRecord {
  public:
   UnitConnection(UnitTable& table, UnitKind kind, std::string name, int handle);
-  virtual ~UnitConnection() = default;
+  // No statement names the connection any more.
+  virtual ~UnitConnection();
   UnitConnection(const UnitConnection&) = delete;
   UnitConnection& operator=(const UnitConnection&) = delete;
 
@@ -46,6 +49,7 @@ class UnitConnection : public InputRecord, public OutputRecord {
     return kind == UnitKind::InternalFile ? RecordKind::Internal : RecordKind::Unit;
   }
   [[noreturn]] void Fail(int number) override;
+  [[noreturn]] void Fail(int number, std::string_view at) override;
 
   UnitTable& table;
   UnitKind kind;
@@ -53,7 +57,7 @@ class UnitConnection : public InputRecord, public OutputRecord {
   int handle;
   UnitFlags flags;
   OsAccess access = OsAccess::ReadWrite;
-  bool ownsHandle = false;  // the handle is closed with the connection
+  FileHandle owned;  // `handle` when the open made it: closed with the connection
   bool seekable = false;
   bool failed = false;  // a write failed: nothing more is sent on this connection
   OsFileInfo identity;  // the file behind the handle, to refuse a second connection

@@ -22,8 +22,8 @@ TEST(ErrorStopTest, ReportIsLaidOutByteForByte) {
        "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n"},
       {__LINE__, 6415, StatementKind::Open, "out.txt", "",
        "\r\nrun-time error F6415: OPEN(out.txt)\r\n- file already exists\r\n"},
-      {__LINE__, 6422, StatementKind::Write, "CON", "broken pipe",
-       "\r\nrun-time error F6422: WRITE(CON)\r\n- disk full: broken pipe\r\n"},
+      {__LINE__, 6500, StatementKind::Read, "data.txt", "input/output error",
+       "\r\nrun-time error F6500: READ(data.txt)\r\n- read error: input/output error\r\n"},
       {__LINE__, 6101, StatementKind::Read, "internal", "",
        "\r\nrun-time error F6101: READ(internal)\r\n- invalid character in integer field\r\n"},
       {__LINE__, 6422, StatementKind::Close, "links.txt", "",
@@ -41,6 +41,19 @@ TEST(ErrorStopTest, ReportIsLaidOutByteForByte) {
     ErrorStop stop(c.number, c.kind, c.name, c.detail);
     EXPECT_EQ(FormatReport(stop), c.expected);
   }
+}
+
+TEST(ErrorStopTest, AConditionSharingANumberSaysWhatHappened) {
+  ErrorStop pipe(6422, StatementKind::Write, "CON", "", "broken pipe");
+  EXPECT_EQ(pipe.text(), "broken pipe");
+  EXPECT_EQ(FormatReport(pipe), "\r\nrun-time error F6422: WRITE(CON)\r\n- broken pipe\r\n");
+  ErrorStop full(6422, StatementKind::Close, "links.txt");
+  EXPECT_EQ(full.text(), "disk full");
+}
+
+TEST(ErrorStopTest, ConsoleLineTextMatchesItsCondition) {
+  // The stop comes at 132 characters already.
+  EXPECT_EQ(MessageText(6407), "console line of 132 characters or more");
 }
 
 TEST(ErrorStopTest, EveryReportNumberHasAShortText) {

@@ -27,7 +27,7 @@ constexpr std::array kMessages{
     Message{report::kBadBase, "base of integer field outside 2 to 36"},
     Message{report::kUnitRange, "unit number out of range"},
     Message{report::kRewindTerminal, "cannot rewind a terminal or device"},
-    Message{report::kConsoleLineTooLong, "console line longer than 132 characters"},
+    Message{report::kConsoleLineTooLong, "console line of 132 characters or more"},
     Message{report::kCommaRefetched, "comma not allowed in a field read again from the file"},
     Message{report::kInvalidName, "invalid file name"},
     Message{report::kAlreadyConnected, "file already connected to another unit"},
@@ -118,17 +118,19 @@ std::string_view StatementPiece(StatementKind kind) {
   return ": CLOSE(";
 }
 
-ErrorStop::ErrorStop(int number, StatementKind kind, std::string name, std::string detail)
+ErrorStop::ErrorStop(int number, StatementKind kind, std::string name, std::string detail,
+                     std::string text)
     : number_(number),
       kind_(kind),
       name_(std::move(name)),
+      text_(text.empty() ? std::string(MessageText(number)) : std::move(text)),
       detail_(std::move(detail)),
       what_(Describe(number_, kind_, name_)) {}
 
 std::string FormatReport(const ErrorStop& stop) {
   std::string out = "\r\nrun-time error ";
   out += Describe(stop.number(), stop.kind(), stop.name());
-  std::string_view text = MessageText(stop.number());
+  const std::string& text = stop.text();
   out += text.empty() ? "\r\n" : "\r\n- ";
   out += text;
   if (!text.empty() && !stop.detail().empty()) {

@@ -59,12 +59,17 @@ std::string_view StatementPiece(StatementKind kind);
 // the run. Everything the report shows is taken when it is raised.
 class ErrorStop : public std::exception {
  public:
-  ErrorStop(int number, StatementKind kind, std::string name, std::string detail = {});
+  // An empty `text` is the number's own message text.
+  ErrorStop(int number, StatementKind kind, std::string name, std::string detail = {},
+            std::string text = {});
 
   int number() const { return number_; }
   StatementKind kind() const { return kind_; }
   const std::string& name() const { return name_; }
-  // Words added after the message text, such as the cause of a failed write.
+  // The message text: the number's own, or the words of a condition that shares the number
+  // with others (a failed write says what happened, such as "broken pipe").
+  const std::string& text() const { return text_; }
+  // Words added after the message text, such as the cause of a failed read.
   const std::string& detail() const { return detail_; }
   const char* what() const noexcept override { return what_.c_str(); }
 
@@ -72,12 +77,13 @@ class ErrorStop : public std::exception {
   int number_;
   StatementKind kind_;
   std::string name_;
+  std::string text_;
   std::string detail_;
   std::string what_;
 };
 
 // The bytes of the report on standard error: CR LF, "run-time error F6501: READ(CON)", CR LF,
-// "- " and the message text, CR LF.
+// "- " and the message text (followed by ": " and the detail when there is one), CR LF.
 std::string FormatReport(const ErrorStop& stop);
 
 }  // namespace zelkova

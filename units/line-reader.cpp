@@ -46,12 +46,16 @@ LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest) {
     if (begin_ == end_ && !Fill(t.failure)) {
       if (!t.failure.ok()) {
         t.status = LineTaken::Status::Failed;
-      } else if (t.length == 0) {
-        t.status = LineTaken::Status::End;
-      } else {
-        t.ended = true;
+        return t;
       }
-      return t;
+      if (t.length == 0) {
+        t.status = LineTaken::Status::End;
+        return t;
+      }
+      // The input ended within the line: the LF supplied after it ends the line like any
+      // other, so a CR before it makes the line end CR LF.
+      t.ended = true;
+      break;
     }
     const char* p = buffer_ + begin_;
     std::size_t pending = end_ - begin_;

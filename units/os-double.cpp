@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <utility>
 
 namespace zelkova {
@@ -29,8 +30,15 @@ void OsDouble::AllowOnly(std::set<std::string> names) {
   allowed_ = std::move(names);
 }
 
+void OsDouble::ThrowAt(OsOp op, int nth) {
+  throws_.push_back({op, nth, OsCause::None, 0, kAnyHandle, false});
+}
+
 const OsDouble::Fault* OsDouble::Meet(OsOp op, int handle) {
   ++counts_[static_cast<int>(op)];
+  for (Fault& t : throws_) {
+    if (t.op == op && ++t.seen == t.nth) throw std::bad_alloc();
+  }
   const Fault* met = nullptr;
   for (Fault& f : faults_) {
     bool handleMatches =
@@ -49,18 +57,24 @@ bool OsDouble::Allowed(const std::string& name) const {
 OsResult OsDouble::OpenExisting(const std::string& name, OsAccess access, bool nonBlocking) {
   if (const Fault* f = Meet(OsOp::Open, kAnyHandle)) return {0, f->cause, f->error};
   if (!Allowed(name)) return {0, OsCause::NotFound, ENOENT};
-  return real_.OpenExisting(name, access, nonBlocking);
+  return Opened(real_.OpenExisting(name, access, nonBlocking));
 }
 
 OsResult OsDouble::Create(const std::string& name, bool exclusive) {
   if (const Fault* f = Meet(OsOp::Create, kAnyHandle)) return {0, f->cause, f->error};
   if (!Allowed(name)) return {0, OsCause::AccessDenied, EACCES};
-  return real_.Create(name, exclusive);
+  return Opened(real_.Create(name, exclusive));
+}
+
+OsResult OsDouble::Opened(const OsResult& result) {
+  if (result.ok()) open_.insert(static_cast<int>(result.value));
+  return result;
 }
 
 OsResult OsDouble::Close(int handle) {
   const Fault* f = Meet(OsOp::Close, handle);
   if (Memory(handle)) return {};
+  open_.erase(handle);
   OsResult r = real_.Close(handle);
   if (f) return {0, f->cause, f->error};
   return r;
@@ -108,6 +122,7 @@ OsFileInfo OsDouble::Inspect(const std::string& name) {
 }
 
 OsFileInfo OsDouble::InspectHandle(int handle) {
+  if (Meet(OsOp::InspectHandle, handle)) return {};
   if (Memory(handle)) {
     OsFileInfo info;
     info.exists = true;
@@ -128,7 +143,5 @@ void OsDouble::DiscardTypedInput(int handle) {
 }
 
 const char* OsDouble::Environment(const char* name) { return real_.Environment(name); }
-
-void OsDouble::Exit(int status) { throw OsDoubleExit{status}; }
 
 }  // namespace zelkova

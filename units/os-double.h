@@ -13,12 +13,7 @@
 namespace zelkova {
 
 // The calls of Os that a fault can be attached to.
-enum class OsOp : std::uint8_t { Open, Create, Close, Read, Write, Cut, Seek };
-
-// Thrown by OsDouble::Exit, so that a test can watch a process end.
-struct OsDoubleExit {
-  int status;
-};
+enum class OsOp : std::uint8_t { Open, Create, Close, Read, Write, Cut, Seek, InspectHandle };
 
 class OsDouble final : public Os {
  public:
@@ -38,9 +33,14 @@ class OsDouble final : public Os {
   int discards() const { return discards_; }
 
   // The `nth` call (from 1) of `op` from now on, on `handle` or on any handle, fails with
-  // `cause`; with `sticky` every later such call fails too.
+  // `cause`; with `sticky` every later such call fails too. A failing InspectHandle knows
+  // nothing of the handle.
   void AddFault(OsOp op, int nth, OsCause cause, int error = 0, int handle = kAnyHandle,
                 bool sticky = false);
+  // The `nth` call (from 1) of `op` from now on throws std::bad_alloc, as a step that runs out
+  // of memory there would; for the steps that follow an open (InspectHandle, Seek), never for
+  // Close.
+  void ThrowAt(OsOp op, int nth);
   // Every write writes at most `bytes` bytes (0: no limit).
   void LimitWrites(std::size_t bytes) { writeLimit_ = bytes; }
   // Only these names can be opened, created or inspected; every other name is refused as
@@ -51,6 +51,8 @@ class OsDouble final : public Os {
 
   // How many calls of `op` were made.
   int calls(OsOp op) const { return counts_[static_cast<int>(op)]; }
+  // How many handles that OpenExisting or Create gave are not closed yet.
+  int openHandles() const { return static_cast<int>(open_.size()); }
 
   OsResult OpenExisting(const std::string& name, OsAccess access, bool nonBlocking) override;
   OsResult Create(const std::string& name, bool exclusive) override;
@@ -65,7 +67,6 @@ class OsDouble final : public Os {
   void DiscardTypedInput(int handle) override;
   const char* Environment(const char* name) override;
   const std::vector<std::string>& Arguments() override { return arguments_; }
-  [[noreturn]] void Exit(int status) override;
 
  private:
   struct Fault {
@@ -78,8 +79,10 @@ class OsDouble final : public Os {
     int seen = 0;
   };
 
-  // Counts the call and gives the fault it meets, or nullptr.
+  // Counts the call and gives the fault it meets, or nullptr; throws where ThrowAt says.
   const Fault* Meet(OsOp op, int handle);
+  // Keeps the handle of a successful open.
+  OsResult Opened(const OsResult& result);
   bool Allowed(const std::string& name) const;
   bool Memory(int handle) const { return memory_ && handle >= 0 && handle <= 2; }
 
@@ -93,7 +96,9 @@ class OsDouble final : public Os {
   std::string errors_;
   int discards_ = 0;
   std::vector<Fault> faults_;
-  int counts_[7] = {};
+  std::vector<Fault> throws_;
+  std::set<int> open_;
+  int counts_[8] = {};
   std::size_t writeLimit_ = 0;
   bool allowOnly_ = false;
   std::set<std::string> allowed_;

@@ -40,8 +40,9 @@ OsCause CauseOf(int error) {
       return OsCause::InvalidName;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
       return OsCause::NoSpace;
+    case EFBIG:
+      return OsCause::FileTooLarge;
     case EPIPE:
       return OsCause::BrokenPipe;
     case ESPIPE:
@@ -175,8 +176,6 @@ class PosixOs final : public Os {
   const char* Environment(const char* name) override { return std::getenv(name); }
 
   const std::vector<std::string>& Arguments() override { return arguments_; }
-
-  [[noreturn]] void Exit(int status) override { std::exit(status); }
 
  private:
   // A directory opened as a file is refused: reading it would fail later with a worse report.

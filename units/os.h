@@ -12,15 +12,17 @@ namespace zelkova {
 // Why an operating-system call failed, in the terms the unit layer reports.
 enum class OsCause : std::uint8_t {
   None,
-  NotFound,      // ENOENT, ENOTDIR
-  Exists,        // EEXIST
-  AccessDenied,  // EACCES, EPERM, EROFS, EBADF
-  IsDirectory,   // EISDIR, or a directory opened as a file
-  TooManyFiles,  // EMFILE, ENFILE
-  InvalidName,   // ENAMETOOLONG, EINVAL, ELOOP, a NUL byte in the name
-  NoSpace,       // ENOSPC, EDQUOT, EFBIG
-  BrokenPipe,    // EPIPE
-  NotSeekable,   // ESPIPE
+  NotFound,        // ENOENT, ENOTDIR
+  Exists,          // EEXIST
+  AccessDenied,    // EACCES, EPERM, EROFS, EBADF
+  IsDirectory,     // EISDIR, or a directory opened as a file
+  TooManyFiles,    // EMFILE, ENFILE
+  InvalidName,     // ENAMETOOLONG, EINVAL, ELOOP, a NUL byte in the name
+  NoSpace,         // ENOSPC, EDQUOT
+  FileTooLarge,    // EFBIG: the file size limit or the largest file the system keeps
+  BrokenPipe,      // EPIPE
+  NotSeekable,     // ESPIPE
+  NothingWritten,  // a write that wrote no byte (WriteAll)
   Other,
 };
 
@@ -75,22 +77,26 @@ class Os {
   virtual const char* Environment(const char* name) = 0;
   // The command-line arguments after the program name.
   virtual const std::vector<std::string>& Arguments() = 0;
-  [[noreturn]] virtual void Exit(int status) = 0;
 };
 
-// Writes all of `data` to `handle`, continuing after short writes. A failing write, or one
-// that writes nothing, drops the rest: false, for callers that have nowhere to report it.
-inline bool WriteAllOrDrop(Os& os, int handle, const char* data, std::size_t count) {
-  while (count > 0) {
-    const OsResult result = os.Write(handle, data, count);
-    if (!result.ok() || result.value <= 0) return false;
-    const auto written = static_cast<std::size_t>(result.value);
-    if (written >= count) return true;
-    data += written;
-    count -= written;
-  }
-  return true;
-}
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// Writes all of `data` to `handle`, continuing after short writes; a write that reports more
+// than it was given counts as having written the rest. The first failed write ends it: its
+// result, or NothingWritten for a write that wrote no byte. ok() when everything was written.
+// Callers that have nowhere to report a failure drop the result.
+OsResult WriteAll(Os& os, int handle, const char* data, std::size_t count);
+
+// The two questions about where output goes, each answered here alone.
+//
+// Is `handle` a terminal? Records sent to a terminal show every byte as text or as a glyph,
+// so that no control byte of the data reaches a terminal raw.
+bool OutputIsTerminal(Os& os, int handle = kStandardOutput);
+// Does standard output take cursor sequences? Only a terminal does (OutputIsTerminal), and
+// only when TERM is set and not "dumb"; otherwise the screen is neither cleared nor placed.
+bool OutputTakesCursorSequences(Os& os);
 
 // A short text for an errno value, for message texts.
 std::string DescribeOsError(int error);

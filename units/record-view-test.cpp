@@ -20,9 +20,10 @@ using testing::WriteWholeFile;
 
 constexpr std::size_t kAll = static_cast<std::size_t>(-1);
 
-class RecordViewTest : public ::testing::Test {
+class UnitRecordViewTest : public ::testing::Test {
  protected:
-  InputRecord& OpenData(const std::string& bytes) {
+  // Opens a data file holding `bytes` on unit 1 and starts a READ of it.
+  Statement OpenData(const std::string& bytes) {
     WriteWholeFile(folder_ / "data.txt", bytes);
     run_.units->OpenUnit(1, folder_ / "data.txt", OpenStatus::Old);
     return run_.units->StartRead(1);
@@ -32,8 +33,9 @@ class RecordViewTest : public ::testing::Test {
   MemoryRun run_;
 };
 
-TEST_F(RecordViewTest, FileViewEndsAtTheDataEndOfTheRecord) {
-  InputRecord& r = OpenData("zabc\r\ndef\nghi\rjkl\n");
+TEST_F(UnitRecordViewTest, FileViewEndsAtTheDataEndOfTheRecord) {
+  Statement read = OpenData("zabc\r\ndef\nghi\rjkl\n");
+  InputRecord& r = read.input();
   EXPECT_EQ(r.PeekChars(kAll), "");  // nothing read yet: the view never reads
   EXPECT_EQ(r.NextChar(), 'z');
   EXPECT_EQ(r.PeekChars(kAll), "abc");
@@ -54,10 +56,11 @@ TEST_F(RecordViewTest, FileViewEndsAtTheDataEndOfTheRecord) {
       testing::Stops([&] { r.NextChar(); }, 6501, StatementKind::Read, folder_ / "data.txt"));
 }
 
-TEST_F(RecordViewTest, FileViewEndsAtTheBlockEnd) {
+TEST_F(UnitRecordViewTest, FileViewEndsAtTheBlockEnd) {
   std::string line;
   for (int i = 0; i < 1500; ++i) line += static_cast<char>('a' + i % 26);
-  InputRecord& r = OpenData(line + "\r\nnext\r\n");
+  Statement read = OpenData(line + "\r\nnext\r\n");
+  InputRecord& r = read.input();
   EXPECT_EQ(r.PeekChars(kAll), "");  // nothing read yet
   EXPECT_EQ(r.NextChar(), 'a');
   std::string_view view = r.PeekChars(kAll);
@@ -84,9 +87,10 @@ TEST_F(RecordViewTest, FileViewEndsAtTheBlockEnd) {
   EXPECT_EQ(r.PeekChars(kAll), "next");
 }
 
-TEST_F(RecordViewTest, InternalViewIsTheRestOfTheVariable) {
+TEST_F(UnitRecordViewTest, InternalViewIsTheRestOfTheVariable) {
   const std::string variable = "12\r\n34";
-  InputRecord& r = run_.units->StartRead(variable.data(), variable.size());
+  Statement read = run_.units->StartRead(variable.data(), variable.size());
+  InputRecord& r = read.input();
   EXPECT_EQ(r.PeekChars(kAll), variable);  // line-end characters are plain characters here
   EXPECT_EQ(r.PeekChars(3), "12\r");
   r.TakeChars(4);
@@ -100,14 +104,14 @@ TEST_F(RecordViewTest, InternalViewIsTheRestOfTheVariable) {
 
 // Records of every length from 0 to 40 put in one call and put piece by piece: the same file,
 // whichever offset of the 1024-byte block each record and line end begins at.
-TEST_F(RecordViewTest, WholeRecordsAcrossBlockEnds) {
+TEST_F(UnitRecordViewTest, WholeRecordsAcrossBlockEnds) {
   run_.units->OpenUnit(2, folder_ / "whole.txt", OpenStatus::New);
   run_.units->OpenUnit(3, folder_ / "pieces.txt", OpenStatus::New);
   std::string expected;
   for (int round = 0; round < 40; ++round) {
     for (std::size_t length = 0; length <= 40; ++length) {
       const std::string text(length, static_cast<char>('a' + (round + length) % 26));
-      run_.units->StartWrite(2).PutRecord(text.data(), text.size());
+      run_.units->StartWrite(2).output().PutRecord(text.data(), text.size());
       WriteRecord(*run_.units, 3, text);
       expected += text + "\r\n";
     }
@@ -117,13 +121,15 @@ TEST_F(RecordViewTest, WholeRecordsAcrossBlockEnds) {
   EXPECT_EQ(ReadWholeFile(folder_ / "pieces.txt"), expected);
 }
 
-TEST_F(RecordViewTest, WholeRecordsOnAFullDisk) {
+TEST_F(UnitRecordViewTest, WholeRecordsOnAFullDisk) {
   run_.units->OpenUnit(2, "/dev/full", OpenStatus::Old);
   const std::string text(12, 'x');
   int written = 0;
   EXPECT_TRUE(testing::Stops(
       [&] {
-        for (; written < 1000; ++written) run_.units->StartWrite(2).PutRecord(text.data(), 12);
+        for (; written < 1000; ++written) {
+          run_.units->StartWrite(2).output().PutRecord(text.data(), 12);
+        }
       },
       6422, StatementKind::Write, "/dev/full"));
   EXPECT_EQ(written, 73);  // 73 records of 14 bytes fit the first block
@@ -131,7 +137,7 @@ TEST_F(RecordViewTest, WholeRecordsOnAFullDisk) {
 
 // A unit connected again to another file, while other units come and go in other slots, is
 // selected on its new connection.
-TEST_F(RecordViewTest, SelectionFollowsNewConnections) {
+TEST_F(UnitRecordViewTest, SelectionFollowsNewConnections) {
   Units& units = *run_.units;
   units.OpenUnit(2, folder_ / "a.txt", OpenStatus::New);
   WriteRecord(units, 2, "to a");

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace zelkova {
@@ -51,6 +52,14 @@ class InputRecord {
   virtual RecordKind Kind() const = 0;
   // Stops the run with the report `number`, naming the statement and this record's unit.
   [[noreturn]] virtual void Fail(int number) = 0;
+  // The same, telling where in the record or the format the editing stood, such as
+  // "column 45"; a report tells `at` after the statement's `where`, and only with one. A record
+  // that cannot tell it drops it.
+  [[noreturn]] virtual void Fail(int number, std::string_view at) {
+    static_cast<void>(at);
+    Fail(number);
+    std::abort();  // Fail(number) never returns
+  }
 
  protected:
   ~InputRecord() = default;
@@ -86,6 +95,12 @@ class OutputRecord {
   virtual RecordKind Kind() const = 0;
   // Stops the run with the report `number`, naming the statement and this record's unit.
   [[noreturn]] virtual void Fail(int number) = 0;
+  // The same, telling where in the record or the format the editing stood (InputRecord::Fail).
+  [[noreturn]] virtual void Fail(int number, std::string_view at) {
+    static_cast<void>(at);
+    Fail(number);
+    std::abort();  // Fail(number) never returns
+  }
 
  protected:
   ~OutputRecord() = default;

@@ -31,7 +31,8 @@ struct MemoryRun {
 
 // One WRITE of one record.
 inline void WriteRecord(Units& units, int unit, const std::string& text, bool dollar = false) {
-  OutputRecord& r = units.StartWrite(unit);
+  Statement write = units.StartWrite(unit);
+  OutputRecord& r = write.output();
   r.PutChars(text.data(), text.size());
   r.EndOutputRecord();
   r.FinishWrite(dollar);
@@ -48,7 +49,8 @@ inline std::string TakeRecord(InputRecord& r, std::size_t most = 1u << 20) {
 
 // One READ of one record.
 inline std::string ReadRecord(Units& units, int unit) {
-  InputRecord& r = units.StartRead(unit);
+  Statement read = units.StartRead(unit);
+  InputRecord& r = read.input();
   std::string text = TakeRecord(r);
   r.EndInputRecord();
   return text;
@@ -75,6 +77,16 @@ inline std::string StopDetail(const std::function<void()>& body) {
     body();
   } catch (const ErrorStop& stop) {
     return stop.detail();
+  }
+  return "no stop";
+}
+
+// The message text of the stop that `body` raises, or "no stop".
+inline std::string StopText(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ErrorStop& stop) {
+    return stop.text();
   }
   return "no stop";
 }

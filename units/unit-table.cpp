@@ -1,34 +1,64 @@
-// The unit table: unit selection, the one place that raises a stop, and the closing.
+// UnitTable: the statements on records, unit selection, the one place that raises a stop, and
+// the closing.
 #include "units/unit-table.h"
 
+#include <initializer_list>
 #include <utility>
 
 namespace zelkova {
+namespace {
 
-UnitTable::UnitTable(Os& system) : os(system), input(system, 0), internal(*this) {
-  consoleIn_ = std::make_unique<TerminalConnection>(*this, "CON", 0, 1, &input);
+// The message text of a failed write reported as F6422: "disk full" (the number's own text)
+// only for a full disk or quota, otherwise what happened.
+std::string WriteFailureText(const OsResult& result) {
+  switch (result.cause) {
+    case OsCause::NoSpace:
+      return {};
+    case OsCause::BrokenPipe:
+      return "broken pipe";
+    case OsCause::FileTooLarge:
+      return "file size limit exceeded";
+    case OsCause::NothingWritten:
+      return "nothing was written";
+    default: {
+      std::string cause = DescribeOsError(result.error);
+      return cause.empty() ? "write failed" : cause;
+    }
+  }
+}
+
+// The detail of a report: the non-empty parts of the cause, the statement's `where` and the
+// place `at` which the editing stood, joined by ", ". `at` is told only with a `where`.
+std::string JoinDetail(std::string cause, std::string_view where, std::string_view at) {
+  for (std::string_view part : {where, where.empty() ? std::string_view{} : at}) {
+    if (part.empty()) continue;
+    if (!cause.empty()) cause += ", ";
+    cause += part;
+  }
+  return cause;
+}
+
+bool NamesBuffer(StatementKind kind) {
+  return kind == StatementKind::Open || kind == StatementKind::Inquire;
+}
+
+}  // namespace
+
+UnitTable::UnitTable(Os& system) : os_(system), input_(system, kStandardInput), internal_(*this) {
+  consoleIn_ = std::make_unique<TerminalConnection>(*this, "CON", 0, 1, &input_);
   // One connection serves both directions only when both standard streams are terminals.
-  if (!os.IsTerminal(0) || !os.IsTerminal(1)) {
-    consoleOut_ = std::make_unique<TerminalConnection>(*this, "CON", 0, 1, &input);
+  if (!os_.IsTerminal(kStandardInput) || !OutputIsTerminal(os_)) {
+    consoleOut_ = std::make_unique<TerminalConnection>(*this, "CON", 0, 1, &input_);
   }
 }
 
-UnitTable::~UnitTable() {
-  // Nothing is written here; handles still open are released.
-  for (Slot& slot : slots) {
-    if (slot.connection && slot.connection->ownsHandle) os.Close(slot.connection->handle);
-  }
-}
+UnitTable::~UnitTable() = default;
 
 UnitConnection* UnitTable::Select(int unit, bool output) {
+  if (UnitConnection* again = SelectAgain(unit)) return again;
   if (unit != kConsoleUnit) {
-    // A unit number is in one slot at most, so the slot found last time is checked first.
-    Slot& last = slots[lastSlot_];
-    if (last.number == unit && last.connection && !last.connection->flags.consoleAlias) {
-      return last.connection.get();
-    }
     for (int i = 1; i < kSlots; ++i) {
-      Slot& slot = slots[i];
+      Slot& slot = slots_[i];
       if (slot.number == unit && slot.connection) {
         lastSlot_ = i;
         if (!slot.connection->flags.consoleAlias) return slot.connection.get();
@@ -45,59 +75,83 @@ UnitConnection* UnitTable::Select(int unit, bool output) {
   return nullptr;
 }
 
-void UnitTable::Raise(int number, std::string detail) {
-  if (namesBuffer_ || !current) RaiseNamed(number, nameBuffer, std::move(detail));
-  RaiseOn(*current, number, std::move(detail));
+UnitConnection& UnitTable::SelectOrOpen(int unit, bool output) {
+  UnitConnection* connection = Select(unit, output);
+  return connection ? *connection : ImplicitOpen(unit, !output);
 }
 
-void UnitTable::RaiseOn(UnitConnection& connection, int number, std::string detail) {
+Statement UnitTable::StartWrite(char* variable, std::size_t length) {
+  internal_.StartWriting(variable, length);
+  return Statement(statements_, StatementKind::Write, Statement::kNoUnit, &internal_);
+}
+
+Statement UnitTable::StartRead(const char* variable, std::size_t length) {
+  internal_.StartReading(variable, length);
+  return Statement(statements_, StatementKind::Read, Statement::kNoUnit, &internal_);
+}
+
+StatementKind UnitTable::statementKind() const {
+  return statements_.current ? statements_.current->kind_ : statements_.lastKind;
+}
+
+void UnitTable::Raise(int number, std::string detail) {
+  const Statement* statement = statements_.current;
+  UnitConnection* record = statement ? statement->record_ : statements_.lastRecord;
+  if (record && !NamesBuffer(statementKind())) RaiseOn(*record, number, std::move(detail));
+  RaiseNamed(number, nameBuffer_, std::move(detail));
+}
+
+void UnitTable::RaiseOn(UnitConnection& connection, int number, std::string detail,
+                        std::string_view at, std::string text) {
   // An unfinished terminal record is never sent.
   connection.Abandon();
-  throw ErrorStop(number, kind, connection.name, std::move(detail));
+  Throw(number, connection.name, std::move(detail), at, std::move(text));
 }
 
-void UnitTable::RaiseNamed(int number, std::string name, std::string detail) {
-  throw ErrorStop(number, kind, std::move(name), std::move(detail));
+void UnitTable::RaiseNamed(int number, std::string_view name, std::string detail) {
+  Throw(number, name, std::move(detail), {}, {});
+}
+
+void UnitTable::Throw(int number, std::string_view name, std::string detail, std::string_view at,
+                      std::string text) {
+  const Statement* statement = statements_.current;
+  std::string_view where = statement ? statement->where() : std::string_view{};
+  throw ErrorStop(number, statementKind(), std::string(name),
+                  JoinDetail(std::move(detail), where, at), std::move(text));
 }
 
 void UnitTable::RaiseWriteFailure(UnitConnection& connection, const OsResult& result) {
-  switch (result.cause) {
-    case OsCause::NoSpace:
-      RaiseOn(connection, report::kDiskFull);
-    case OsCause::AccessDenied:
-      RaiseOn(connection, report::kWriteAccessDenied);
-    case OsCause::None:
-      RaiseOn(connection, report::kDiskFull, "nothing was written");
-    default:
-      RaiseOn(connection, report::kDiskFull, DescribeOsError(result.error));
+  if (result.cause == OsCause::AccessDenied) RaiseOn(connection, report::kWriteAccessDenied);
+  RaiseOn(connection, report::kDiskFull, {}, {}, WriteFailureText(result));
+}
+
+void UnitTable::Forget(const UnitConnection& connection) {
+  for (Statement* s = statements_.current; s != nullptr; s = s->outer_) {
+    if (s->record_ == &connection) s->record_ = nullptr;
   }
+  if (statements_.lastRecord == &connection) statements_.lastRecord = nullptr;
 }
 
 void UnitTable::CloseConnection(std::unique_ptr<UnitConnection> connection) {
-  current = connection.get();
-  OsResult closed;
-  try {
-    connection->SendPending();
-  } catch (...) {
-    if (connection->ownsHandle) os.Close(connection->handle);
-    throw;
-  }
-  if (connection->ownsHandle) closed = os.Close(connection->handle);
+  // When the pending output fails, the handle is closed with the connection all the same.
+  connection->SendPending();
+  const OsResult closed = connection->owned.Close();
   if (!closed.ok()) RaiseWriteFailure(*connection, closed);
 }
 
 void UnitTable::CloseAllUnits() {
-  Begin(StatementKind::Close);
+  Statement close(statements_, StatementKind::Close, Statement::kNoUnit, nullptr);
   for (int i = 1; i < kSlots; ++i) {
-    Slot& slot = slots[i];
+    Slot& slot = slots_[i];
     if (!slot.connection) continue;
     std::unique_ptr<UnitConnection> connection = std::move(slot.connection);
     slot.number = kConsoleUnit;
+    close.set_record(connection.get());
     CloseConnection(std::move(connection));
   }
   if (!consoleClosed_) {
     consoleClosed_ = true;
-    current = &ConsoleOutput();
+    close.set_record(&ConsoleOutput());
     ConsoleOutput().SendPending();
   }
 }

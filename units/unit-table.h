@@ -1,88 +1,133 @@
-// The state of every unit of a run: the slots, the console and internal connections, the
-// statement in progress and the names handled by the connection statements.
+// UnitTable: the units of a run, with their slots, the console and internal connections, the
+// statements in progress and the names handled by the connection statements.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "units/connection.h"
-#include "units/console-record.h"
 #include "units/error-stop.h"
-#include "units/internal-file.h"
+#include "units/internal-connection.h"
 #include "units/line-reader.h"
 #include "units/os.h"
+#include "units/statement.h"
+#include "units/terminal-connection.h"
 #include "units/units.h"
 
 namespace zelkova {
 
+// The state behind Units. Every statement is a Statement object made here; the connections
+// reach the system and raise their stops through the table.
 class UnitTable {
  public:
   static constexpr int kSlots = 21;  // slot 0 is the console; 1 to 20 hold numbered units
 
-  struct Slot {
-    int number = kConsoleUnit;  // kConsoleUnit marks a free slot
-    std::unique_ptr<UnitConnection> connection;
-  };
-
   explicit UnitTable(Os& os);
+  // Writes nothing; the handles still open are closed with their connections.
   ~UnitTable();
+  UnitTable(const UnitTable&) = delete;
+  UnitTable& operator=(const UnitTable&) = delete;
 
-  // The connection a unit designator selects, or nullptr for an unconnected number. `output`
-  // picks the console's output side (WRITE and the closing) rather than its input side.
-  UnitConnection* Select(int unit, bool output);
-  TerminalConnection& ConsoleInput() { return *consoleIn_; }
-  TerminalConnection& ConsoleOutput() { return consoleOut_ ? *consoleOut_ : *consoleIn_; }
+  Os& os() { return os_; }
 
-  // Starts a statement: its kind, and whether a failure names NameBuffer (OPEN, INQUIRE).
-  void Begin(StatementKind k, bool namesBuffer = false) {
-    kind = k;
-    namesBuffer_ = namesBuffer;
-    current = nullptr;
-  }
+  // Record statements. A READ or WRITE of a unit is one inlined path: one is made for every
+  // link line.
+  Statement StartWrite(int unit) { return StartTransfer(StatementKind::Write, unit); }
+  Statement StartWrite(char* variable, std::size_t length);
+  Statement StartRead(int unit) { return StartTransfer(StatementKind::Read, unit); }
+  Statement StartRead(const char* variable, std::size_t length);
 
-  // Stops the run naming the connection in use (or NameBuffer in OPEN and INQUIRE).
-  [[noreturn]] void Raise(int number, std::string detail = {});
-  // Stops the run naming `connection`.
-  [[noreturn]] void RaiseOn(UnitConnection& connection, int number, std::string detail = {});
-  [[noreturn]] void RaiseNamed(int number, std::string name, std::string detail = {});
-  // Maps a failed write (or cut, or close) to its report.
-  [[noreturn]] void RaiseWriteFailure(UnitConnection& connection, const OsResult& result);
-
-  // Connection statements (unit-connections.cpp).
+  // Connection statements (unit-table-connections.cpp).
   void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
   bool InquireExists(std::string_view fileName);
   void RewindUnit(int unit);
-  UnitConnection& ImplicitOpen(int unit, bool forRead);
-  void ObtainFileName(int unit);
 
   // Closes every unit still open; a failure stops the run, and a second call goes on with the
   // units not closed yet.
   void CloseAllUnits();
 
-  Os& os;
-  StatementKind kind = StatementKind::Write;
-  UnitConnection* current = nullptr;
-  std::string nameBuffer;        // NameBuffer: the name being opened or inquired about, whole
-  std::size_t nextArgument = 0;  // NextArgument: the next command-line argument, from 0
-  LineReader input;              // standard input, for console READs and the file-name prompt
-  std::array<Slot, kSlots> slots;
-  InternalConnection internal;
+  // The kind of the statement in progress, or of the last one when none is.
+  StatementKind statementKind() const;
+
+  // Stops the run naming the innermost statement (see Statement), or the last one when none
+  // is in progress. `detail` is the cause, such as the system's description of a failure.
+  [[noreturn]] void Raise(int number, std::string detail = {});
+  // Stops the run naming `connection`; `at` (where the editing stood) is told only when the
+  // statement has a `where`. An empty `text` is the number's own message text.
+  [[noreturn]] void RaiseOn(UnitConnection& connection, int number, std::string detail = {},
+                            std::string_view at = {}, std::string text = {});
+  // Maps a failed write (or cut, or close) to its report.
+  [[noreturn]] void RaiseWriteFailure(UnitConnection& connection, const OsResult& result);
+
+  // A connection that goes is no longer named by any statement.
+  void Forget(const UnitConnection& connection);
 
  private:
+  // A slot holds a connection exactly when its number is not kConsoleUnit.
+  struct Slot {
+    int number = kConsoleUnit;  // kConsoleUnit marks a free slot
+    std::unique_ptr<UnitConnection> connection;
+  };
+
+  Statement StartTransfer(StatementKind kind, int unit) {
+    return Statement(statements_, kind, unit, [this](Statement& s) { BeginTransfer(s); });
+  }
+  // Gives the READ or WRITE `statement` its connection, opening the unit implicitly when it
+  // has none, and begins the record.
+  void BeginTransfer(Statement& statement) {
+    const bool write = statement.kind_ == StatementKind::Write;
+    UnitConnection* connection = SelectAgain(statement.unit_);
+    if (!connection) connection = &SelectOrOpen(statement.unit_, write);
+    statement.set_record(connection);
+    if (write) {
+      connection->BeginWrite();
+    } else {
+      connection->BeginRead();
+    }
+  }
+  // The connection that the last selection of a unit number found, when `unit` is that number
+  // (a unit number is in one slot at most) and not a console alias; else nullptr.
+  UnitConnection* SelectAgain(int unit) {
+    const Slot& last = slots_[lastSlot_];
+    // A free slot's number is kConsoleUnit, so a slot with this number holds a connection.
+    if (unit == kConsoleUnit || last.number != unit) return nullptr;
+    UnitConnection* connection = last.connection.get();
+    return connection->flags.consoleAlias ? nullptr : connection;
+  }
+  // The connection a unit designator selects, or nullptr for an unconnected number. `output`
+  // picks the console's output side (WRITE and the closing) rather than its input side.
+  UnitConnection* Select(int unit, bool output);
+  // Select for a READ or WRITE: an unconnected number is opened implicitly.
+  UnitConnection& SelectOrOpen(int unit, bool output);
+  TerminalConnection& ConsoleInput() { return *consoleIn_; }
+  TerminalConnection& ConsoleOutput() { return consoleOut_ ? *consoleOut_ : *consoleIn_; }
+  UnitConnection& ImplicitOpen(int unit, bool forRead);
+  void ObtainFileName(int unit);
   // Connects `unit` to the file or device named in NameBuffer, or keeps its connection to that
   // same one; a file held by another unit is refused, another file held by this unit is closed
   // first.
   UnitConnection& Connect(int unit, OpenStatus status);
+  // Sends the connection's pending output and closes it; a failure stops the run naming it.
   void CloseConnection(std::unique_ptr<UnitConnection> connection);
   void SetName(std::string_view name);
+  [[noreturn]] void RaiseNamed(int number, std::string_view name, std::string detail = {});
+  [[noreturn]] void Throw(int number, std::string_view name, std::string detail,
+                          std::string_view at, std::string text);
 
+  Os& os_;
+  StatementChain statements_;     // before the connections: one that goes still finds it
+  std::string nameBuffer_;        // NameBuffer: the name being opened or inquired about, whole
+  std::size_t nextArgument_ = 0;  // NextArgument: the next command-line argument, from 0
+  LineReader input_;              // standard input, for console READs and the file-name prompt
+  std::array<Slot, kSlots> slots_;
+  InternalConnection internal_;
   std::unique_ptr<TerminalConnection> consoleIn_;
   std::unique_ptr<TerminalConnection> consoleOut_;  // only when a standard stream is redirected
   int lastSlot_ = 1;  // the slot the last selection of a unit number found
   bool consoleClosed_ = false;
-  bool namesBuffer_ = false;
 };
 
 }  // namespace zelkova

@@ -147,7 +147,7 @@ TEST(UnitsRunTest, BrokenPipeOnTheConsoleIsOneReport) {
   });
   // Not ended by SIGPIPE: the failed write is reported.
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6422: WRITE(CON)\r\n- disk full: broken pipe\r\n");
+  EXPECT_EQ(r.errors, "\r\nrun-time error F6422: WRITE(CON)\r\n- broken pipe\r\n");
 }
 
 TEST(UnitsRunTest, FileSizeLimitIsAFailedWrite) {
@@ -163,7 +163,8 @@ TEST(UnitsRunTest, FileSizeLimitIsAFailedWrite) {
     for (int i = 0; i < 1000; ++i) WriteRecord(u, 2, "0123456789");
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6422: WRITE(big.txt)\r\n- disk full\r\n");
+  EXPECT_EQ(r.errors,
+            "\r\nrun-time error F6422: WRITE(big.txt)\r\n- file size limit exceeded\r\n");
   EXPECT_EQ(ReadWholeFile(folder / "big.txt").size(), 2048u);
 }
 
@@ -313,7 +314,7 @@ TEST(UnitsRunTest, TypedNameLongerThanAConsoleRecord) {
     EXPECT_EQ(r.output, prompt);
     EXPECT_EQ(
         r.errors,
-        "\r\nrun-time error F6407: OPEN(CON)\r\n- console line longer than 132 characters\r\n");
+        "\r\nrun-time error F6407: OPEN(CON)\r\n- console line of 132 characters or more\r\n");
     // Nothing was made, under the cut name or the next line's.
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
   }

@@ -12,36 +12,16 @@ Units::Units(Os& os) : os_(os), table_(std::make_unique<UnitTable>(os)) {}
 
 Units::~Units() = default;
 
-OutputRecord& Units::StartWrite(int unit) {
-  table_->Begin(StatementKind::Write);
-  UnitConnection* connection = table_->Select(unit, true);
-  if (!connection) connection = &table_->ImplicitOpen(unit, false);
-  table_->current = connection;
-  connection->BeginWrite();
-  return *connection;
+Statement Units::StartWrite(int unit) { return table_->StartWrite(unit); }
+
+Statement Units::StartWrite(char* variable, std::size_t length) {
+  return table_->StartWrite(variable, length);
 }
 
-OutputRecord& Units::StartWrite(char* variable, std::size_t length) {
-  table_->Begin(StatementKind::Write);
-  table_->internal.StartWriting(variable, length);
-  table_->current = &table_->internal;
-  return table_->internal;
-}
+Statement Units::StartRead(int unit) { return table_->StartRead(unit); }
 
-InputRecord& Units::StartRead(int unit) {
-  table_->Begin(StatementKind::Read);
-  UnitConnection* connection = table_->Select(unit, false);
-  if (!connection) connection = &table_->ImplicitOpen(unit, true);
-  table_->current = connection;
-  connection->BeginRead();
-  return *connection;
-}
-
-InputRecord& Units::StartRead(const char* variable, std::size_t length) {
-  table_->Begin(StatementKind::Read);
-  table_->internal.StartReading(variable, length);
-  table_->current = &table_->internal;
-  return table_->internal;
+Statement Units::StartRead(const char* variable, std::size_t length) {
+  return table_->StartRead(variable, length);
 }
 
 void Units::OpenUnit(int unit, std::string_view fileName, OpenStatus status) {
@@ -58,14 +38,14 @@ void Units::RaiseErrorStop(int number, std::string detail) {
   table_->Raise(number, std::move(detail));
 }
 
-StatementKind Units::statementKind() const { return table_->kind; }
+StatementKind Units::statementKind() const { return table_->statementKind(); }
 
 namespace {
 
 // A report that cannot be written has nowhere left to go.
 void WriteReport(Os& os, const ErrorStop& stop) {
   const std::string text = FormatReport(stop);
-  WriteAllOrDrop(os, 2, text.data(), text.size());
+  WriteAll(os, kStandardError, text.data(), text.size());
 }
 
 }  // namespace
@@ -100,7 +80,7 @@ int Units::Run(const std::function<void()>& body) {
     }
   }
   // Typed input that was not read must not reach the shell after the program has ended.
-  if (status != 0 && os_.IsTerminal(0)) os_.DiscardTypedInput(0);
+  if (status != 0 && os_.IsTerminal(kStandardInput)) os_.DiscardTypedInput(kStandardInput);
   return status;
 }
 

@@ -12,6 +12,7 @@
 #include "units/error-stop.h"
 #include "units/os.h"
 #include "units/record.h"
+#include "units/statement.h"
 
 namespace zelkova {
 
@@ -33,13 +34,14 @@ class Units {
 
   Os& os() { return os_; }
 
-  // Record statements. Each sets the statement kind first, selects the connection (opening an
-  // unconnected unit implicitly) and returns the record the editing works on; the record stays
-  // valid until the next statement starts.
-  OutputRecord& StartWrite(int unit);
-  OutputRecord& StartWrite(char* variable, std::size_t length);  // an internal file
-  InputRecord& StartRead(int unit);
-  InputRecord& StartRead(const char* variable, std::size_t length);  // an internal file
+  // Record statements. Each starts the statement, selects the connection (opening an
+  // unconnected unit implicitly, in an OPEN statement within this one) and begins the record;
+  // the caller holds the statement while the editing works on its record (output(), input()),
+  // and the statement ends when it goes.
+  Statement StartWrite(int unit);
+  Statement StartWrite(char* variable, std::size_t length);  // an internal file
+  Statement StartRead(int unit);
+  Statement StartRead(const char* variable, std::size_t length);  // an internal file
 
   // Connections.
   void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
@@ -50,9 +52,11 @@ class Units {
   void CloseAllUnits();
 
   // Stops the run: takes the report number, the statement piece and the name of the
-  // connection in use now, clears a failing terminal's flags, and throws ErrorStop.
+  // innermost statement in progress (or of the last one), clears a failing terminal's flags,
+  // and throws ErrorStop.
   [[noreturn]] void RaiseErrorStop(int number, std::string detail = {});
 
+  // The kind of the innermost statement in progress, or of the last one when none is.
   StatementKind statementKind() const;
 
   // Runs `body` as the whole run and ends it: on a normal return the units are closed and the

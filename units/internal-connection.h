@@ -1,4 +1,4 @@
-// The internal-file connection: a text variable read or written as one record.
+// InternalConnection: a text variable read or written as one record.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +19,10 @@ class InternalConnection final : public UnitConnection {
   void StartReading(const char* variable, std::size_t length);
   void StartWriting(char* variable, std::size_t length);
 
-  void BeginWrite() override {}
-  void BeginRead() override {}
+  // StartReading and StartWriting begin a transfer; these do nothing. They are out of line so
+  // that the compiler does not guess them as the target at the start of every unit's record.
+  void BeginWrite() override;
+  void BeginRead() override;
   void SendPending() override {}
 
   int NextChar() override {

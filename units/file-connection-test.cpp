@@ -1,4 +1,4 @@
-// Tests of sequential disk-file records on real files: line ends, block ends, long records,
+// Tests of FileConnection on real files: line ends, block ends, long records,
 // the cut at the first write, and the failures of reads and writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ using testing::TempFolder;
 using testing::WriteRecord;
 using testing::WriteWholeFile;
 
-class FileRecordTest : public ::testing::Test {
+class FileConnectionTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) { return folder_ / name; }
   // Opens a data file holding `bytes` on unit 1.
@@ -49,7 +49,7 @@ class FileRecordTest : public ::testing::Test {
   MemoryRun run_;
 };
 
-TEST_F(FileRecordTest, LineEndsAndBlockEnds) {
+TEST_F(FileConnectionTest, LineEndsAndBlockEnds) {
   using Lines = std::vector<std::string>;
   struct Case {
     int line;
@@ -84,7 +84,7 @@ TEST_F(FileRecordTest, LineEndsAndBlockEnds) {
   }
 }
 
-TEST_F(FileRecordTest, CtrlZAndNulAtABlockEndAreReadAgainWithTheNextBlock) {
+TEST_F(FileConnectionTest, CtrlZAndNulAtABlockEndAreReadAgainWithTheNextBlock) {
   // A block that ends in such bytes keeps them for the next one, where data follows them.
   std::string first(1020, 'x');
   std::string bytes = first + "\x1A\x1A" + std::string(2, '\0') + "tail\r\nz\r\n";
@@ -95,17 +95,18 @@ TEST_F(FileRecordTest, CtrlZAndNulAtABlockEndAreReadAgainWithTheNextBlock) {
   EXPECT_EQ(records[1], "z");
 }
 
-TEST_F(FileRecordTest, BlockOfOnlyCtrlZIsTheEnd) {
+TEST_F(FileConnectionTest, BlockOfOnlyCtrlZIsTheEnd) {
   OpenData("a\n" + std::string(1022, '\x1A') + std::string(1024, '\x1A') + "more\n");
   // The second block holds only Ctrl-Z bytes: it counts as no bytes.
   EXPECT_EQ(ReadAll(), std::vector<std::string>{"a"});
 }
 
-TEST_F(FileRecordTest, RecordsLongerThanTheBuffer) {
+TEST_F(FileConnectionTest, RecordsLongerThanTheBuffer) {
   std::string longLine;
   for (int i = 0; i < 100000; ++i) longLine += static_cast<char>('a' + i % 26);
   OpenData(longLine + "\r\nnext\r\n" + longLine);
-  InputRecord& r = run_.units->StartRead(1);
+  Statement read = run_.units->StartRead(1);
+  InputRecord& r = read.input();
   EXPECT_EQ(TakeRecord(r, 2000), longLine.substr(0, 2000));
   r.EndInputRecord();  // the rest of the line is skipped
   EXPECT_EQ(ReadRecord(*run_.units, 1), "next");
@@ -113,11 +114,12 @@ TEST_F(FileRecordTest, RecordsLongerThanTheBuffer) {
   EXPECT_EQ(ReadAll().size(), 0u);
 }
 
-TEST_F(FileRecordTest, MovingBackIntoAPartNoLongerBufferedReadsItAgain) {
+TEST_F(FileConnectionTest, MovingBackIntoAPartNoLongerBufferedReadsItAgain) {
   std::string line;
   for (int i = 0; i < 5000; ++i) line += static_cast<char>('0' + i % 10);
   OpenData(line + "\r\nnext\r\n");
-  InputRecord& r = run_.units->StartRead(1);
+  Statement read = run_.units->StartRead(1);
+  InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(3000), 3000);
   EXPECT_FALSE(r.Refetched());
   r.SeekColumn(5);  // long gone from the buffer
@@ -133,9 +135,10 @@ TEST_F(FileRecordTest, MovingBackIntoAPartNoLongerBufferedReadsItAgain) {
   EXPECT_EQ(ReadRecord(*run_.units, 1), "next");
 }
 
-TEST_F(FileRecordTest, PositionWithinARecord) {
+TEST_F(FileConnectionTest, PositionWithinARecord) {
   OpenData("abcdef\r\nxyz\r\n");
-  InputRecord& r = run_.units->StartRead(1);
+  Statement read = run_.units->StartRead(1);
+  InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(2), 2);
   EXPECT_EQ(r.NextChar(), 'c');
   r.SeekColumn(1);
@@ -145,12 +148,13 @@ TEST_F(FileRecordTest, PositionWithinARecord) {
   r.SeekColumn(50);  // never further than reached
   EXPECT_EQ(r.NextChar(), InputRecord::kRecordEnd);
   r.EndInputRecord();
-  InputRecord& next = run_.units->StartRead(1);
+  Statement nextRead = run_.units->StartRead(1);
+  InputRecord& next = nextRead.input();
   next.SeekColumn(0);
   EXPECT_EQ(TakeRecord(next), "xyz");
 }
 
-TEST_F(FileRecordTest, WritesLinesWithCrLf) {
+TEST_F(FileConnectionTest, WritesLinesWithCrLf) {
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
   WriteRecord(*run_.units, 2, "  1  2 3");
   WriteRecord(*run_.units, 2, "");
@@ -161,7 +165,7 @@ TEST_F(FileRecordTest, WritesLinesWithCrLf) {
   EXPECT_EQ(ReadWholeFile(Path("out.txt")), "  1  2 3\r\n\r\ntrailing   \r\n");
 }
 
-TEST_F(FileRecordTest, WritesWholeBlocks) {
+TEST_F(FileConnectionTest, WritesWholeBlocks) {
   run_.os.LimitWrites(0);
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
   int before = run_.os.calls(OsOp::Write);
@@ -176,9 +180,10 @@ TEST_F(FileRecordTest, WritesWholeBlocks) {
   EXPECT_EQ(run_.os.calls(OsOp::Write) - before, static_cast<int>((expected.size() + 1023) / 1024));
 }
 
-TEST_F(FileRecordTest, ReplacingWithinARecord) {
+TEST_F(FileConnectionTest, ReplacingWithinARecord) {
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
-  OutputRecord& r = run_.units->StartWrite(2);
+  Statement write = run_.units->StartWrite(2);
+  OutputRecord& r = write.output();
   r.PutChars("abcdef", 6);
   r.SetColumn(1);
   r.PutChars("X", 1);
@@ -192,7 +197,7 @@ TEST_F(FileRecordTest, ReplacingWithinARecord) {
   EXPECT_EQ(ReadWholeFile(Path("out.txt")), "aXcdef  Y  \r\n");
 }
 
-TEST_F(FileRecordTest, MovingBackIntoWrittenBlocksReplacesCharacters) {
+TEST_F(FileConnectionTest, MovingBackIntoWrittenBlocksReplacesCharacters) {
   // Each case writes a first record of `before` characters, then a record of `length` a's, and
   // then puts the pieces at their columns; the file is written again where a piece falls into
   // a block already sent, and the rest of the record stays as it was.
@@ -220,7 +225,8 @@ TEST_F(FileRecordTest, MovingBackIntoWrittenBlocksReplacesCharacters) {
     MemoryRun run;
     run.units->OpenUnit(2, path, OpenStatus::New);
     WriteRecord(*run.units, 2, std::string(c.before, 'f'));
-    OutputRecord& r = run.units->StartWrite(2);
+    Statement write = run.units->StartWrite(2);
+    OutputRecord& r = write.output();
     std::string expected(c.length, 'a');
     r.PutChars(expected.data(), expected.size());
     for (const Piece& p : c.pieces) {
@@ -238,7 +244,7 @@ TEST_F(FileRecordTest, MovingBackIntoWrittenBlocksReplacesCharacters) {
   }
 }
 
-TEST_F(FileRecordTest, FirstWriteCutsTheOldContents) {
+TEST_F(FileConnectionTest, FirstWriteCutsTheOldContents) {
   WriteWholeFile(Path("out.txt"), "old line one\r\nold line two\r\n");
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::Old);
   // The open leaves the contents in place.
@@ -249,7 +255,7 @@ TEST_F(FileRecordTest, FirstWriteCutsTheOldContents) {
   EXPECT_EQ(ReadWholeFile(Path("out.txt")), "new\r\n");
 }
 
-TEST_F(FileRecordTest, WriteAfterReadingCutsAfterTheLastRecordRead) {
+TEST_F(FileConnectionTest, WriteAfterReadingCutsAfterTheLastRecordRead) {
   OpenData("one\r\ntwo\r\nthree\r\n");
   EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
   WriteRecord(*run_.units, 1, "TWO");
@@ -261,7 +267,7 @@ TEST_F(FileRecordTest, WriteAfterReadingCutsAfterTheLastRecordRead) {
   EXPECT_EQ(ReadWholeFile(Path("data.txt")), "one\r\nTWO\r\n");
 }
 
-TEST_F(FileRecordTest, WriteAfterALastLineWithoutLineEnd) {
+TEST_F(FileConnectionTest, WriteAfterALastLineWithoutLineEnd) {
   OpenData("one\r\ntwo");
   EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
   EXPECT_EQ(ReadRecord(*run_.units, 1), "two");
@@ -271,7 +277,7 @@ TEST_F(FileRecordTest, WriteAfterALastLineWithoutLineEnd) {
   EXPECT_EQ(ReadWholeFile(Path("data.txt")), "one\r\ntwo3\r\n");
 }
 
-TEST_F(FileRecordTest, RewindReadsFromTheFirstLineAgain) {
+TEST_F(FileConnectionTest, RewindReadsFromTheFirstLineAgain) {
   OpenData("1\r\n2\r\n3\r\n4\r\n5\r\n");
   for (const char* expected : {"1", "2", "3", "4"}) {
     EXPECT_EQ(ReadRecord(*run_.units, 1), expected);
@@ -283,11 +289,12 @@ TEST_F(FileRecordTest, RewindReadsFromTheFirstLineAgain) {
   EXPECT_EQ(run_.units->statementKind(), StatementKind::Rewind);
 }
 
-TEST_F(FileRecordTest, UnfinishedRecordIsWrittenAtTheClosingAfterAStop) {
+TEST_F(FileConnectionTest, UnfinishedRecordIsWrittenAtTheClosingAfterAStop) {
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
   int status = run_.units->Run([&] {
     WriteRecord(*run_.units, 2, "  1  2  3");
-    OutputRecord& r = run_.units->StartWrite(2);
+    Statement write = run_.units->StartWrite(2);
+    OutputRecord& r = write.output();
     r.PutChars("  1  3", 6);
     r.Fail(6207);
   });
@@ -297,23 +304,28 @@ TEST_F(FileRecordTest, UnfinishedRecordIsWrittenAtTheClosingAfterAStop) {
                                   ")\r\n- integer item without a matching edit descriptor\r\n");
 }
 
-TEST_F(FileRecordTest, WriteFailuresAndTheirReports) {
+TEST_F(FileConnectionTest, WriteFailuresAndTheirReports) {
+  // Every failed write but access denied is F6422; "disk full" is said only for a full disk or
+  // quota, any other failure names what happened.
   struct Case {
     int line;
-    OsCause cause;
+    OsCause cause;  // None: a write that writes no byte
     int error;
     int number;
-    std::string detail;
+    std::string text;
   };
   const Case cases[] = {
-      {__LINE__, OsCause::NoSpace, ENOSPC, 6422, ""},
-      {__LINE__, OsCause::NoSpace, EDQUOT, 6422, ""},
-      {__LINE__, OsCause::NoSpace, EFBIG, 6422, ""},
-      {__LINE__, OsCause::AccessDenied, EACCES, 6421, ""},
-      {__LINE__, OsCause::AccessDenied, EROFS, 6421, ""},
-      {__LINE__, OsCause::AccessDenied, EBADF, 6421, ""},
+      {__LINE__, OsCause::NoSpace, ENOSPC, 6422, "disk full"},
+      {__LINE__, OsCause::NoSpace, EDQUOT, 6422, "disk full"},
+      {__LINE__, OsCause::FileTooLarge, EFBIG, 6422, "file size limit exceeded"},
       {__LINE__, OsCause::BrokenPipe, EPIPE, 6422, "broken pipe"},
+      {__LINE__, OsCause::None, 0, 6422, "nothing was written"},
       {__LINE__, OsCause::Other, EIO, 6422, "input/output error"},
+      {__LINE__, OsCause::Other, ENXIO, 6422, "no such device"},
+      {__LINE__, OsCause::Other, 0, 6422, "write failed"},
+      {__LINE__, OsCause::AccessDenied, EACCES, 6421, "access denied while writing"},
+      {__LINE__, OsCause::AccessDenied, EROFS, 6421, "access denied while writing"},
+      {__LINE__, OsCause::AccessDenied, EBADF, 6421, "access denied while writing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -324,15 +336,13 @@ TEST_F(FileRecordTest, WriteFailuresAndTheirReports) {
       for (int i = 0; i < 200; ++i) WriteRecord(*run.units, 2, "a line of output");
     });
     EXPECT_EQ(status, 1);
-    std::string expected = "\r\nrun-time error F" + std::to_string(c.number) + ": WRITE(" +
-                           Path("out.txt") + ")\r\n- " + std::string(MessageText(c.number));
-    if (!c.detail.empty()) expected += ": " + c.detail;
     // One report: the failed output is not tried again at the closing.
-    EXPECT_EQ(run.os.errors(), expected + "\r\n");
+    EXPECT_EQ(run.os.errors(), "\r\nrun-time error F" + std::to_string(c.number) + ": WRITE(" +
+                                   Path("out.txt") + ")\r\n- " + c.text + "\r\n");
   }
 }
 
-TEST_F(FileRecordTest, FailedCutIsAFailedWrite) {
+TEST_F(FileConnectionTest, FailedCutIsAFailedWrite) {
   WriteWholeFile(Path("out.txt"), "old\r\n");
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::Old);
   run_.os.AddFault(OsOp::Cut, 1, OsCause::NoSpace, ENOSPC);
@@ -340,7 +350,7 @@ TEST_F(FileRecordTest, FailedCutIsAFailedWrite) {
                     Path("out.txt")));
 }
 
-TEST_F(FileRecordTest, FailedCloseStopsAsAClose) {
+TEST_F(FileConnectionTest, FailedCloseStopsAsAClose) {
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
   WriteRecord(*run_.units, 2, "x");
   run_.os.AddFault(OsOp::Close, 1, OsCause::Other, EIO);
@@ -349,20 +359,20 @@ TEST_F(FileRecordTest, FailedCloseStopsAsAClose) {
   EXPECT_EQ(ReadWholeFile(Path("out.txt")), "x\r\n");
 }
 
-TEST_F(FileRecordTest, FailedReadStops) {
+TEST_F(FileConnectionTest, FailedReadStops) {
   OpenData("line\r\n");
   run_.os.AddFault(OsOp::Read, 1, OsCause::Other, EIO);
   EXPECT_TRUE(
       Stops([&] { ReadRecord(*run_.units, 1); }, 6500, StatementKind::Read, Path("data.txt")));
 }
 
-TEST_F(FileRecordTest, FullDisk) {
+TEST_F(FileConnectionTest, FullDisk) {
   run_.units->OpenUnit(2, "/dev/full", OpenStatus::Old);
   WriteRecord(*run_.units, 2, "first");  // buffered; /dev/full has nothing to cut
   EXPECT_TRUE(Stops([&] { run_.units->CloseAllUnits(); }, 6422, StatementKind::Close, "/dev/full"));
 }
 
-TEST_F(FileRecordTest, ShortWritesLoseNothing) {
+TEST_F(FileConnectionTest, ShortWritesLoseNothing) {
   run_.os.LimitWrites(7);
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
   std::string expected;
@@ -374,7 +384,7 @@ TEST_F(FileRecordTest, ShortWritesLoseNothing) {
   EXPECT_EQ(ReadWholeFile(Path("out.txt")), expected);
 }
 
-TEST_F(FileRecordTest, NamedPipeAsDataFile) {
+TEST_F(FileConnectionTest, NamedPipeAsDataFile) {
   // A writer has filled the pipe and holds it open, with nobody reading yet: the unit becomes
   // its reading side.
   const std::string name = Path("data.fifo");
@@ -395,7 +405,7 @@ TEST_F(FileRecordTest, NamedPipeAsDataFile) {
   run_.units->CloseAllUnits();
 }
 
-TEST_F(FileRecordTest, NamedPipeAsOutputFile) {
+TEST_F(FileConnectionTest, NamedPipeAsOutputFile) {
   // A program reads the pipe: the unit becomes its writing side, and the reader gets the lines.
   const std::string name = Path("links.fifo");
   ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
@@ -410,82 +420,13 @@ TEST_F(FileRecordTest, NamedPipeAsOutputFile) {
   ::close(reader);
 }
 
-TEST_F(FileRecordTest, NamedPipeWithNobodyAtTheOtherEnd) {
+TEST_F(FileConnectionTest, NamedPipeWithNobodyAtTheOtherEnd) {
   // Neither open waits: the first READ meets the end of the file.
   const std::string name = Path("lonely.fifo");
   ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
   run_.units->OpenUnit(1, name, OpenStatus::Old);
   EXPECT_TRUE(Stops([&] { ReadRecord(*run_.units, 1); }, 6501, StatementKind::Read, name));
   run_.units->CloseAllUnits();
-}
-
-class InternalFileTest : public ::testing::Test {
- protected:
-  MemoryRun run_;
-};
-
-TEST_F(InternalFileTest, ReadingGivesBlanksPastTheEnd) {
-  const char text[] = "12 34";
-  InputRecord& r = run_.units->StartRead(text, 5);
-  EXPECT_EQ(TakeRecord(r, 7), "12 34  ");
-  EXPECT_TRUE(r.AtEndlessBlanks());
-  EXPECT_EQ(r.SkipChars(4000000000000LL), 4000000000000LL);  // computed, not stepped
-  EXPECT_EQ(r.NextChar(), ' ');
-  EXPECT_FALSE(r.Refetched());
-}
-
-TEST_F(InternalFileTest, RecordEndStaysAndColumnsCountAnew) {
-  const char text[] = "abcdefgh";
-  InputRecord& r = run_.units->StartRead(text, 8);
-  EXPECT_EQ(r.NextChar(), 'a');
-  EXPECT_EQ(r.NextChar(), 'b');
-  r.EndInputRecord();
-  EXPECT_EQ(r.NextChar(), 'c');
-  r.SeekColumn(0);
-  EXPECT_EQ(r.NextChar(), 'c');
-  r.SeekColumn(3);
-  EXPECT_EQ(r.NextChar(), 'f');
-  EXPECT_EQ(run_.units->statementKind(), StatementKind::Read);
-}
-
-TEST_F(InternalFileTest, WritingFillsTheRecordWithBlanks) {
-  char text[10];
-  std::fill(text, text + 10, '#');
-  OutputRecord& r = run_.units->StartWrite(text, 10);
-  r.PutChars("(2i", 3);
-  r.PutBlanks(1);
-  r.PutChars("5)", 2);
-  r.SetColumn(1);
-  r.PutChars("3", 1);
-  r.EndOutputRecord();
-  r.FinishWrite(false);
-  EXPECT_EQ(std::string(text, 10), "(3i 5)    ");
-}
-
-TEST_F(InternalFileTest, OutputBeyondTheEndStops) {
-  char text[4];
-  const auto overflow = [&](const std::function<void(OutputRecord&)>& act) {
-    return Stops([&] { act(run_.units->StartWrite(text, 4)); }, 6600, StatementKind::Write,
-                 "internal");
-  };
-  EXPECT_TRUE(overflow([](OutputRecord& r) { r.PutChars("12345", 5); }));
-  EXPECT_TRUE(overflow([](OutputRecord& r) { r.PutBlanks(5); }));
-  EXPECT_TRUE(overflow([](OutputRecord& r) { r.PutBlanks(4000000000000LL); }));
-  EXPECT_TRUE(overflow([](OutputRecord& r) {
-    r.PutChars("1", 1);
-    r.EndOutputRecord();
-    r.PutChars("2", 1);
-  }));
-  OutputRecord& r = run_.units->StartWrite(text, 4);
-  r.PutChars("1234", 4);
-  r.EndOutputRecord();
-  EXPECT_EQ(std::string(text, 4), "1234");
-}
-
-TEST_F(InternalFileTest, BadCharacterNamesTheInternalFile) {
-  const char text[] = "1x";
-  InputRecord& r = run_.units->StartRead(text, 2);
-  EXPECT_TRUE(Stops([&] { r.Fail(6101); }, 6101, StatementKind::Read, "internal"));
 }
 
 }  // namespace

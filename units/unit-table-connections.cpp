@@ -1,13 +1,13 @@
-// Connecting units to files and devices: OPEN, the implicit open with its file-name prompt,
-// the existence inquiry and REWIND.
+// UnitTable's connection statements: OPEN, the implicit open with its file-name prompt, the
+// existence inquiry and REWIND, which connect units to files and devices.
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "units/console-record.h"
-#include "units/file-record.h"
+#include "units/file-connection.h"
+#include "units/terminal-connection.h"
 #include "units/unit-table.h"
 
 namespace zelkova {
@@ -96,35 +96,34 @@ OsResult OpenWithFallback(Os& os, const std::string& name, bool nonBlocking, boo
 
 }  // namespace
 
-void UnitTable::SetName(std::string_view name) { nameBuffer.assign(Trim(name)); }
+void UnitTable::SetName(std::string_view name) { nameBuffer_.assign(Trim(name)); }
 
 void UnitTable::OpenUnit(int unit, std::string_view fileName, OpenStatus status) {
-  Begin(StatementKind::Open, true);
+  Statement open(statements_, StatementKind::Open, unit, nullptr);
   SetName(fileName);
-  if (nameBuffer.empty()) ObtainFileName(unit);
+  if (nameBuffer_.empty()) ObtainFileName(unit);
   Connect(unit, status);
 }
 
 UnitConnection& UnitTable::ImplicitOpen(int unit, bool forRead) {
-  StatementKind transfer = kind;
-  Begin(StatementKind::Open, true);
-  nameBuffer.clear();
+  // An OPEN statement within the READ or WRITE: a failure is reported as an OPEN, and when it
+  // ends the transfer is the statement in progress again.
+  Statement open(statements_, StatementKind::Open, unit, nullptr);
+  nameBuffer_.clear();
   // A unit number out of range is refused before a name is asked for or an argument used;
   // the report then names no file rather than the last one handled.
   if (unit < kLowestUnit || unit > kHighestUnit) Raise(report::kUnitRange);
   ObtainFileName(unit);
-  UnitConnection& connection = Connect(unit, forRead ? OpenStatus::Old : OpenStatus::Unknown);
-  Begin(transfer);
-  return connection;
+  return Connect(unit, forRead ? OpenStatus::Old : OpenStatus::Unknown);
 }
 
 void UnitTable::ObtainFileName(int unit) {
-  const std::vector<std::string>& arguments = os.Arguments();
+  const std::vector<std::string>& arguments = os_.Arguments();
   TerminalConnection& console = ConsoleOutput();
-  if (nextArgument < arguments.size()) {
-    std::string_view argument = arguments[nextArgument++];
+  if (nextArgument_ < arguments.size()) {
+    std::string_view argument = arguments[nextArgument_++];
     SetName(argument);
-    if (!nameBuffer.empty()) return;
+    if (!nameBuffer_.empty()) return;
   } else if (console.flags.writing && !console.failed) {
     console.SendRaw("\r\n", 2);
   }
@@ -132,12 +131,12 @@ void UnitTable::ObtainFileName(int unit) {
   std::string prompt = "File name missing or blank - please enter file name\r\nUNIT ";
   prompt += std::to_string(unit);
   prompt += "? ";
-  while (nameBuffer.empty()) {
+  while (nameBuffer_.empty()) {
     console.SendRaw(prompt.data(), prompt.size());
     // The reply is a console record: a name is used whole or not at all, so a line whose data
     // does not fit the record stops the run rather than giving a name cut short.
     char line[TerminalConnection::kBufferSize + 1];  // the longest data and a CR
-    LineTaken t = input.TakeLine(line, sizeof line, true);
+    LineTaken t = input_.TakeLine(line, sizeof line, true);
     if (t.status == LineTaken::Status::Failed) {
       RaiseNamed(report::kReadFailed, "CON", DescribeOsError(t.failure.error));
     }
@@ -152,19 +151,19 @@ void UnitTable::ObtainFileName(int unit) {
 UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
   if (unit < kLowestUnit || unit > kHighestUnit) Raise(report::kUnitRange);
   // A name is never cut short at a NUL byte.
-  if (nameBuffer.find('\0') != std::string::npos) Raise(report::kInvalidName);
-  OsFileInfo info = os.Inspect(nameBuffer);
+  if (nameBuffer_.find('\0') != std::string::npos) Raise(report::kInvalidName);
+  OsFileInfo info = os_.Inspect(nameBuffer_);
   // A file or directory of that name wins over a device name.
-  std::string_view device = info.exists ? std::string_view{} : DeviceOf(nameBuffer);
+  std::string_view device = info.exists ? std::string_view{} : DeviceOf(nameBuffer_);
   bool shared = device == "NUL" || device == "CON";
 
   auto sameAs = [&](const UnitConnection& c) {
     if (!device.empty()) return c.device == device;
-    return c.device.empty() && (c.name == nameBuffer || SameFile(info, c.identity));
+    return c.device.empty() && (c.name == nameBuffer_ || SameFile(info, c.identity));
   };
   Slot* own = nullptr;
   for (int i = 1; i < kSlots; ++i) {
-    Slot& slot = slots[i];
+    Slot& slot = slots_[i];
     if (!slot.connection) continue;
     if (slot.number == unit) {
       own = &slot;
@@ -178,36 +177,34 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
     own->number = kConsoleUnit;
     own = nullptr;
     CloseConnection(std::move(old));
-    current = nullptr;
   }
-  UnitKind wanted = device.empty() ? UnitKind::SequentialFile : UnitKind::Terminal;
-  if (own) {
-    if (own->connection->kind != wanted) Raise(report::kKindMismatch);
-    return *own->connection;
-  }
+  // A connection to the same name is of the kind asked for: a device name gives a Terminal, any
+  // other name a SequentialFile.
+  if (own) return *own->connection;
   Slot* free = nullptr;
   for (int i = 1; i < kSlots && !free; ++i) {
-    if (!slots[i].connection) free = &slots[i];
+    if (!slots_[i].connection) free = &slots_[i];
   }
   if (!free) Raise(report::kNoFreeUnit);
 
   std::unique_ptr<UnitConnection> connection;
   if (!device.empty()) {
     if (device == "CON") {
-      connection = std::make_unique<TerminalConnection>(*this, nameBuffer, 0, 1, &input);
+      connection = std::make_unique<TerminalConnection>(*this, nameBuffer_, 0, 1, &input_);
       connection->flags.consoleAlias = true;
     } else if (device == "ERR") {
-      connection = std::make_unique<TerminalConnection>(*this, nameBuffer, 2, 2, nullptr);
+      connection = std::make_unique<TerminalConnection>(*this, nameBuffer_, 2, 2, nullptr);
     } else {
       std::string path = device == "PRN"    ? "/dev/lp0"
                          : device == "COM1" ? "/dev/ttyS0"
                                             : "/dev/null";
       OsAccess access = OsAccess::ReadWrite;
-      OsResult r = OpenWithFallback(os, path, device != "NUL", false, access);
+      OsResult r = OpenWithFallback(os_, path, device != "NUL", false, access);
       if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
-      int fd = static_cast<int>(r.value);
-      connection = std::make_unique<TerminalConnection>(*this, nameBuffer, fd, fd, nullptr);
-      connection->ownsHandle = true;
+      FileHandle opened(os_, static_cast<int>(r.value));
+      const int fd = opened.get();
+      connection = std::make_unique<TerminalConnection>(*this, nameBuffer_, fd, fd, nullptr);
+      connection->owned = std::move(opened);
       connection->access = access;
     }
     connection->device = device;
@@ -216,18 +213,22 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
     if (status == OpenStatus::Unknown) status = info.exists ? OpenStatus::Old : OpenStatus::New;
     OsAccess access = OsAccess::ReadWrite;
     OsResult r = status == OpenStatus::New
-                     ? os.Create(nameBuffer, true)
-                     : OpenWithFallback(os, nameBuffer, false, info.fifo, access);
+                     ? os_.Create(nameBuffer_, true)
+                     : OpenWithFallback(os_, nameBuffer_, false, info.fifo, access);
     if (!r.ok()) {
       Raise(OpenFailureNumber(r.cause),
             PlainCause(r.cause) ? std::string{} : DescribeOsError(r.error));
     }
-    int fd = static_cast<int>(r.value);
-    auto file = std::make_unique<FileConnection>(*this, nameBuffer, fd);
-    file->ownsHandle = true;
+    // From here on the handle is closed again if a later step fails.
+    FileHandle opened(os_, static_cast<int>(r.value));
+    const int fd = opened.get();
+    const OsFileInfo identity = os_.InspectHandle(fd);
+    const bool seekable = os_.Seek(fd, 0, OsWhence::Current).ok();
+    auto file = std::make_unique<FileConnection>(*this, nameBuffer_, fd);
+    file->owned = std::move(opened);
     file->access = access;
-    file->identity = os.InspectHandle(fd);
-    file->seekable = os.Seek(fd, 0, OsWhence::Current).ok();
+    file->identity = identity;
+    file->seekable = seekable;
     connection = std::move(file);
   }
   free->number = unit;
@@ -236,22 +237,22 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
 }
 
 bool UnitTable::InquireExists(std::string_view fileName) {
-  Begin(StatementKind::Inquire, true);
+  Statement inquire(statements_, StatementKind::Inquire, Statement::kNoUnit, nullptr);
   SetName(fileName);
-  if (nameBuffer.empty()) return false;
-  for (const Slot& slot : slots) {
-    if (slot.connection && slot.connection->name == nameBuffer) return true;
+  if (nameBuffer_.empty()) return false;
+  for (const Slot& slot : slots_) {
+    if (slot.connection && slot.connection->name == nameBuffer_) return true;
   }
-  if (nameBuffer == "CON") return true;
-  if (os.Inspect(nameBuffer).exists) return true;
-  return !DeviceOf(nameBuffer).empty();
+  if (nameBuffer_ == "CON") return true;
+  if (os_.Inspect(nameBuffer_).exists) return true;
+  return !DeviceOf(nameBuffer_).empty();
 }
 
 void UnitTable::RewindUnit(int unit) {
-  Begin(StatementKind::Rewind);
+  Statement rewind(statements_, StatementKind::Rewind, unit, nullptr);
   UnitConnection* connection = Select(unit, false);
   if (!connection) return;
-  current = connection;
+  rewind.set_record(connection);
   if (connection->kind == UnitKind::Terminal) connection->Fail(report::kRewindTerminal);
   connection->Rewind();
 }

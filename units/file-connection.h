@@ -1,4 +1,5 @@
-// Records of a sequential disk file: CR LF lines through one 1024-byte block buffer.
+// FileConnection: records of a sequential disk file, CR LF lines through one 1024-byte block
+// buffer.
 #pragma once
 
 #include <cstddef>

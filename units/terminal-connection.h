@@ -1,4 +1,4 @@
-// Terminal connections: the console and the devices, with carriage control on output and one
+// TerminalConnection: the console and the devices, with carriage control on output and one
 // line per input record.
 #pragma once
 

@@ -1,5 +1,5 @@
-// Internal-file records on a text variable.
-#include "units/internal-file.h"
+// InternalConnection: internal-file records on a text variable.
+#include "units/internal-connection.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +25,10 @@ void InternalConnection::StartWriting(char* variable, std::size_t length) {
   length_ = static_cast<std::int64_t>(length);
   pos_ = base_ = written_ = 0;
 }
+
+void InternalConnection::BeginWrite() {}
+
+void InternalConnection::BeginRead() {}
 
 std::int64_t InternalConnection::SkipChars(std::int64_t count) {
   if (count <= 0) return 0;

@@ -1,10 +1,11 @@
-// Tests of OPEN, INQUIRE, REWIND and the implicit open with its file-name prompt, on real
-// files in a temporary folder.
+// Tests of UnitTable's connection statements: OPEN, INQUIRE, REWIND and the implicit open with
+// its file-name prompt, on real files in a temporary folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,10 @@ TEST_F(ConnectionTest, ImplicitOpenOfAUnitOutOfRange) {
   units().OpenUnit(1, "first.txt", OpenStatus::New);
   for (int unit : {40000, -40000}) {
     SCOPED_TRACE(unit);
-    EXPECT_TRUE(Stops([&] { units().StartWrite(unit); }, 6314, StatementKind::Open, ""));
-    EXPECT_TRUE(Stops([&] { units().StartRead(unit); }, 6314, StatementKind::Open, ""));
+    EXPECT_TRUE(
+        Stops([&] { static_cast<void>(units().StartWrite(unit)); }, 6314, StatementKind::Open, ""));
+    EXPECT_TRUE(
+        Stops([&] { static_cast<void>(units().StartRead(unit)); }, 6314, StatementKind::Open, ""));
   }
   WriteRecord(units(), 2, "x");
   units().CloseAllUnits();
@@ -522,6 +525,82 @@ TEST_F(ConnectionTest, TypedNameLongerThanAConsoleRecordStops) {
 TEST_F(ConnectionTest, EndOfInputAtThePrompt) {
   Start({"\n"});
   EXPECT_TRUE(Stops([&] { WriteRecord(units(), 2, "x"); }, 6501, StatementKind::Open, "CON"));
+}
+
+TEST_F(ConnectionTest, AStepFailingAfterTheOpenLeaksNoHandle) {
+  WriteWholeFile("data.txt", "1\r\n");
+  struct Case {
+    int line;
+    OsOp op;        // the step after the open that runs out of memory
+    bool implicit;  // the implicit open of a WRITE to unit 2, else an OPEN of unit 1
+    OpenStatus status;
+    std::string name;
+  };
+  const Case cases[] = {
+      {__LINE__, OsOp::InspectHandle, false, OpenStatus::Old, "data.txt"},
+      {__LINE__, OsOp::Seek, false, OpenStatus::Old, "data.txt"},
+      {__LINE__, OsOp::InspectHandle, false, OpenStatus::New, "new.txt"},
+      {__LINE__, OsOp::Seek, false, OpenStatus::New, "new.txt"},
+      {__LINE__, OsOp::InspectHandle, true, OpenStatus::Unknown, "out.txt"},
+      {__LINE__, OsOp::Seek, true, OpenStatus::Unknown, "out.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove("new.txt");
+    std::filesystem::remove("out.txt");
+    Start({}, {c.name});
+    OsDouble& os = run_->os;
+    const auto open = [&] {
+      if (c.implicit) {
+        WriteRecord(units(), 2, "x");
+      } else {
+        units().OpenUnit(1, c.name, c.status);
+      }
+    };
+    os.ThrowAt(c.op, 1);
+    EXPECT_THROW(open(), std::bad_alloc);
+    EXPECT_EQ(os.calls(OsOp::Open) + os.calls(OsOp::Create), 1);
+    EXPECT_EQ(os.openHandles(), 0);
+    // In a run the lack of memory is reported as the OPEN of that name.
+    std::filesystem::remove("new.txt");
+    std::filesystem::remove("out.txt");
+    Start({}, {c.name});
+    run_->os.ThrowAt(c.op, 1);
+    EXPECT_EQ(units().Run(open), 1);
+    EXPECT_EQ(run_->os.errors(),
+              "\r\nrun-time error F6700: OPEN(" + c.name + ")\r\n- out of memory\r\n");
+    EXPECT_EQ(run_->os.openHandles(), 0);
+    // Nothing was connected: the file opens as usual afterwards, and its handle is closed at
+    // the end.
+    Start({});
+    units().OpenUnit(3, c.name, OpenStatus::Old);
+    EXPECT_EQ(run_->os.openHandles(), 1);
+    units().CloseAllUnits();
+    EXPECT_EQ(run_->os.openHandles(), 0);
+  }
+}
+
+TEST_F(ConnectionTest, HandlesAreClosedWithTheirConnections) {
+  WriteWholeFile("a.txt", "a\r\n");
+  OsDouble& os = run_->os;
+  units().OpenUnit(1, "a.txt", OpenStatus::Old);
+  units().OpenUnit(2, "b.txt", OpenStatus::New);
+  units().OpenUnit(7, "NUL", OpenStatus::Old);
+  EXPECT_EQ(os.openHandles(), 3);
+  // Another file on a connected unit closes the first.
+  units().OpenUnit(2, "c.txt", OpenStatus::New);
+  EXPECT_EQ(os.openHandles(), 3);
+  // A closing that fails closes the handle all the same.
+  WriteRecord(units(), 2, "x");
+  os.AddFault(OsOp::Write, 1, OsCause::NoSpace, ENOSPC, OsDouble::kAnyFile, true);
+  EXPECT_EQ(units().Run([] {}), 1);
+  EXPECT_EQ(os.openHandles(), 0);
+  // Units that go without a closing close their handles too.
+  Start({});
+  units().OpenUnit(1, "a.txt", OpenStatus::Old);
+  EXPECT_EQ(run_->os.openHandles(), 1);
+  Start({});
+  EXPECT_EQ(run_->os.openHandles(), 0);
 }
 
 TEST_F(ConnectionTest, RewindOfAFileOpenForWriting) {

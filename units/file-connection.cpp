@@ -1,6 +1,6 @@
-// Sequential disk-file records: block reads with the end-of-file rules, block writes after the
-// cut at the first output.
-#include "units/file-record.h"
+// FileConnection: block reads with the end-of-file rules, block writes after the cut at the
+// first output.
+#include "units/file-connection.h"
 
 #include <algorithm>
 #include <utility>
@@ -39,7 +39,7 @@ void FileConnection::Refill() {
   held_ = fill_ = pos_ = 0;
   for (;;) {
     if (n < kBlockSize && !endSeen_) {
-      OsResult r = table.os.Read(handle, buffer_ + n, kBlockSize - n);
+      OsResult r = table.os().Read(handle, buffer_ + n, kBlockSize - n);
       if (!r.ok()) FailRead(r);
       if (r.value == 0) endSeen_ = true;
       n += static_cast<std::size_t>(r.value);
@@ -76,18 +76,18 @@ int FileConnection::NextRefetched() {
   if (refetchAt_ < refetchOffset_ ||
       refetchAt_ >= refetchOffset_ + static_cast<std::int64_t>(refetchLength_)) {
     if (!seekable) FailRead({}, "cannot read the record again");
-    OsResult here = table.os.Seek(handle, 0, OsWhence::Current);
+    OsResult here = table.os().Seek(handle, 0, OsWhence::Current);
     if (!here.ok()) FailRead(here);
     std::size_t want = static_cast<std::size_t>(
         std::min<std::int64_t>(sizeof refetch_, bufferOffset_ - refetchAt_));
-    OsResult r = table.os.Seek(handle, refetchAt_, OsWhence::Start);
+    OsResult r = table.os().Seek(handle, refetchAt_, OsWhence::Start);
     std::size_t got = 0;
     while (r.ok() && got < want) {
-      r = table.os.Read(handle, refetch_ + got, want - got);
+      r = table.os().Read(handle, refetch_ + got, want - got);
       if (!r.ok() || r.value == 0) break;
       got += static_cast<std::size_t>(r.value);
     }
-    OsResult back = table.os.Seek(handle, here.value, OsWhence::Start);
+    OsResult back = table.os().Seek(handle, here.value, OsWhence::Start);
     if (!r.ok()) FailRead(r);
     if (!back.ok()) FailRead(back);
     if (got == 0) FailRead({}, "the record has changed");
@@ -168,11 +168,11 @@ void FileConnection::BeginWrite() {
     }
     std::int64_t at = ReadOffset();
     if (identity.regular) {
-      OsResult r = table.os.Cut(handle, at);
+      OsResult r = table.os().Cut(handle, at);
       if (!r.ok()) FailWrite(r);
     }
     if (seekable) {
-      OsResult r = table.os.Seek(handle, at, OsWhence::Start);
+      OsResult r = table.os().Seek(handle, at, OsWhence::Start);
       if (!r.ok()) FailWrite(r);
     }
     bufferOffset_ = at;
@@ -209,7 +209,7 @@ void FileConnection::PutBlanks(std::int64_t count) {
 void FileConnection::Relocate(std::int64_t offset) {
   recordEnd_ = std::max(recordEnd_, BufferEnd());
   Flush();
-  OsResult r = table.os.Seek(handle, offset, OsWhence::Start);
+  OsResult r = table.os().Seek(handle, offset, OsWhence::Start);
   if (!r.ok()) FailWrite(r);
   bufferOffset_ = offset;
   pos_ = fill_ = 0;
@@ -252,7 +252,7 @@ void FileConnection::Rewind() {
     flags.writing = false;
   }
   flags.atEnd = false;
-  OsResult r = table.os.Seek(handle, 0, OsWhence::Start);
+  OsResult r = table.os().Seek(handle, 0, OsWhence::Start);
   if (!r.ok()) table.RaiseOn(*this, report::kRewindTerminal, DescribeOsError(r.error));
   bufferOffset_ = recordStart_ = reached_ = 0;
   pos_ = fill_ = held_ = 0;

@@ -1,4 +1,4 @@
-// Tests of console records: carriage control in every console state, pieces of long records,
+// Tests of TerminalConnection: carriage control in every console state, pieces of long records,
 // the glyphs on a terminal, and console lines typed or redirected.
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ std::string Enter(MemoryRun& run, State state) {
   return run.os.output();
 }
 
-TEST(ConsoleRecordTest, CarriageControlInEveryState) {
+TEST(TerminalConnectionTest, CarriageControlInEveryState) {
   struct Case {
     int line;
     State state;
@@ -82,7 +82,7 @@ TEST(ConsoleRecordTest, CarriageControlInEveryState) {
   }
 }
 
-TEST(ConsoleRecordTest, ClosingEndsAnOwedLine) {
+TEST(TerminalConnectionTest, ClosingEndsAnOwedLine) {
   struct Case {
     int line;
     State state;
@@ -103,14 +103,15 @@ TEST(ConsoleRecordTest, ClosingEndsAnOwedLine) {
   }
 }
 
-TEST(ConsoleRecordTest, EmptyRecordsAndBlankLines) {
+TEST(TerminalConnectionTest, EmptyRecordsAndBlankLines) {
   MemoryRun run;
   WriteRecord(*run.units, kConsoleUnit, "");  // at a line start: nothing at all
   EXPECT_EQ(run.os.output(), "");
   WriteRecord(*run.units, kConsoleUnit, "");  // a line end is owed now
   EXPECT_EQ(run.os.output(), "\r\n");
   // '//' before a text after a finished line gives two empty lines.
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   r.EndOutputRecord();
   r.EndOutputRecord();
   r.PutChars(" Text", 5);
@@ -119,7 +120,7 @@ TEST(ConsoleRecordTest, EmptyRecordsAndBlankLines) {
   EXPECT_EQ(run.os.output(), "\r\n\r\n\r\n\r\nText");
 }
 
-TEST(ConsoleRecordTest, LongRecordsGoOutInPiecesWithOneControl) {
+TEST(TerminalConnectionTest, LongRecordsGoOutInPiecesWithOneControl) {
   MemoryRun run;
   WriteRecord(*run.units, kConsoleUnit, " A");
   std::string record = std::string("0").append(299, 'a');
@@ -129,9 +130,10 @@ TEST(ConsoleRecordTest, LongRecordsGoOutInPiecesWithOneControl) {
   EXPECT_EQ(run.os.calls(OsOp::Write), 4);
 }
 
-TEST(ConsoleRecordTest, MovingBackReplacesCharacters) {
+TEST(TerminalConnectionTest, MovingBackReplacesCharacters) {
   MemoryRun run;
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   r.PutChars(" abcdef", 7);
   r.SetColumn(3);
   r.PutChars("XY", 2);
@@ -142,9 +144,10 @@ TEST(ConsoleRecordTest, MovingBackReplacesCharacters) {
   EXPECT_EQ(run.os.output(), "abXYef  Z");
 }
 
-TEST(ConsoleRecordTest, MovingBackIntoASentPieceDropsWhatCannotBeReplaced) {
+TEST(TerminalConnectionTest, MovingBackIntoASentPieceDropsWhatCannotBeReplaced) {
   MemoryRun run;
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   std::string text(140, 'a');
   r.PutChars(text.data(), text.size());
   r.SetColumn(2);
@@ -156,7 +159,7 @@ TEST(ConsoleRecordTest, MovingBackIntoASentPieceDropsWhatCannotBeReplaced) {
   EXPECT_EQ(run.os.output(), std::string(131, 'a') + std::string(8, 'a'));
 }
 
-TEST(ConsoleRecordTest, PromptAndAnswerShareTheLine) {
+TEST(TerminalConnectionTest, PromptAndAnswerShareTheLine) {
   MemoryRun run({"42\n"}, true, true);
   WriteRecord(*run.units, kConsoleUnit, " Nodes? ", true);
   EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "42");
@@ -166,14 +169,14 @@ TEST(ConsoleRecordTest, PromptAndAnswerShareTheLine) {
   EXPECT_EQ(run.os.output(), "Nodes? next");
 }
 
-TEST(ConsoleRecordTest, ReadEndsAnOwedLineFirst) {
+TEST(TerminalConnectionTest, ReadEndsAnOwedLineFirst) {
   MemoryRun run({"yes\n"}, true, true);
   WriteRecord(*run.units, kConsoleUnit, " Question");
   EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "yes");
   EXPECT_EQ(run.os.output(), "Question\r\n");
 }
 
-TEST(ConsoleRecordTest, RedirectedStreamsKeepSeparateStates) {
+TEST(TerminalConnectionTest, RedirectedStreamsKeepSeparateStates) {
   // Input redirected: the READ does not touch the output side, whose line end stays owed.
   MemoryRun run({"yes\n"}, false, true);
   WriteRecord(*run.units, kConsoleUnit, " Question");
@@ -182,7 +185,7 @@ TEST(ConsoleRecordTest, RedirectedStreamsKeepSeparateStates) {
   EXPECT_EQ(run.os.output(), "Question\r\nNext");
 }
 
-TEST(ConsoleRecordTest, PreconnectedUnits) {
+TEST(TerminalConnectionTest, PreconnectedUnits) {
   MemoryRun run({"five\n", "zero\n"}, false, false);
   WriteRecord(*run.units, 6, " six");
   WriteRecord(*run.units, 0, " zero");
@@ -191,7 +194,7 @@ TEST(ConsoleRecordTest, PreconnectedUnits) {
   EXPECT_EQ(run.os.output(), "six\r\nzero");
 }
 
-TEST(ConsoleRecordTest, TerminalShowsGlyphsRedirectedPassesBytes) {
+TEST(TerminalConnectionTest, TerminalShowsGlyphsRedirectedPassesBytes) {
   const std::string record = std::string(" \x19\x1B\xB0\x01\x7F\xFF\x80~\0", 10);
   {
     MemoryRun run({}, false, true);
@@ -431,7 +434,8 @@ const Rendering kRenderings[] = {
 std::string Rendered(const Rendering& c, bool terminal, bool showBytes, std::size_t padding = 0,
                      std::size_t after = 0) {
   MemoryRun run({}, false, terminal);
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   if (showBytes) r.ShowBytes();
   const std::string record =
       Join({" ", std::string(padding, 'a'), c.bytes, std::string(after, 'z')});
@@ -444,7 +448,7 @@ std::string Rendered(const Rendering& c, bool terminal, bool showBytes, std::siz
   return run.os.output();
 }
 
-TEST(ConsoleRecordTest, TerminalShowsUtf8TextAndGlyphsRedirectedPassesBytes) {
+TEST(TerminalConnectionTest, TerminalShowsUtf8TextAndGlyphsRedirectedPassesBytes) {
   for (const Rendering& c : kRenderings) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(Rendered(c, true, false), c.shown);
@@ -454,9 +458,10 @@ TEST(ConsoleRecordTest, TerminalShowsUtf8TextAndGlyphsRedirectedPassesBytes) {
   }
 }
 
-TEST(ConsoleRecordTest, ShowBytesLastsForOneWrite) {
+TEST(TerminalConnectionTest, ShowBytesLastsForOneWrite) {
   MemoryRun run({}, false, true);
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   r.ShowBytes();
   r.PutChars(" \xC3\xA9", 3);
   r.EndOutputRecord();
@@ -467,7 +472,7 @@ TEST(ConsoleRecordTest, ShowBytesLastsForOneWrite) {
   EXPECT_EQ(run.os.output(), "\u251C\u2310\r\n\u251C\u2310\r\n\u00E9");
 }
 
-TEST(ConsoleRecordTest, PiecesOfALongRecordRenderAsTheWholeRecord) {
+TEST(TerminalConnectionTest, PiecesOfALongRecordRenderAsTheWholeRecord) {
   // Wherever the first or second piece boundary falls in the bytes, the terminal gets what the
   // record shows whole: a character is never split, an invisible or malformed sequence still
   // shows one glyph per byte.
@@ -490,7 +495,7 @@ TEST(ConsoleRecordTest, PiecesOfALongRecordRenderAsTheWholeRecord) {
   }
 }
 
-TEST(ConsoleRecordTest, CharacterAcrossAPieceBoundaryComesOutWhole) {
+TEST(TerminalConnectionTest, CharacterAcrossAPieceBoundaryComesOutWhole) {
   struct Case {
     int line;
     std::string record;
@@ -526,7 +531,7 @@ TEST(ConsoleRecordTest, CharacterAcrossAPieceBoundaryComesOutWhole) {
   }
 }
 
-TEST(ConsoleRecordTest, HeldBytesAndTheWidestGlyphsFitTheOutput) {
+TEST(TerminalConnectionTest, HeldBytesAndTheWidestGlyphsFitTheOutput) {
   // Three bytes held back at the boundary, then a whole piece of bytes with 3-byte glyphs.
   MemoryRun run({}, false, true);
   const std::string record =
@@ -537,11 +542,12 @@ TEST(ConsoleRecordTest, HeldBytesAndTheWidestGlyphsFitTheOutput) {
   EXPECT_EQ(run.os.output(), std::string(128, 'a') + "\u2261\u0192\u00FF\u00A0" + shades);
 }
 
-TEST(ConsoleRecordTest, MovingBackIntoAPieceSentWithAHeldCharacter) {
+TEST(TerminalConnectionTest, MovingBackIntoAPieceSentWithAHeldCharacter) {
   // The column bookkeeping is that of any long record: the held bytes count as sent, so what
   // would replace them is dropped, and the bytes of the next piece can still be replaced.
   MemoryRun run({}, false, true);
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   const std::string text = Join({" ", std::string(130, 'a'), "\xC3\xA9", "bcdefgh"});
   r.PutChars(text.data(), text.size());
   r.SetColumn(2);
@@ -553,9 +559,10 @@ TEST(ConsoleRecordTest, MovingBackIntoAPieceSentWithAHeldCharacter) {
   EXPECT_EQ(run.os.output(), std::string(130, 'a') + "\u251CRbcdefgh");
 }
 
-TEST(ConsoleRecordTest, AStopDropsTheHeldBytes) {
+TEST(TerminalConnectionTest, AStopDropsTheHeldBytes) {
   MemoryRun run({}, false, true);
-  OutputRecord& r = run.units->StartWrite(kConsoleUnit);
+  Statement write = run.units->StartWrite(kConsoleUnit);
+  OutputRecord& r = write.output();
   const std::string text = Join({" ", std::string(130, 'a'), "\xC3\xA9", "b"});
   r.PutChars(text.data(), text.size());
   EXPECT_TRUE(Stops([&] { r.Fail(6205); }, 6205, StatementKind::Write, "CON"));
@@ -564,7 +571,7 @@ TEST(ConsoleRecordTest, AStopDropsTheHeldBytes) {
   EXPECT_EQ(run.os.output(), std::string(130, 'a') + "\r\n");
 }
 
-TEST(ConsoleRecordTest, RedirectedLines) {
+TEST(TerminalConnectionTest, RedirectedLines) {
   MemoryRun run({"ab", "c\r\nde", "f\nlast"}, false, false);
   EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "abc");
   EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "def");
@@ -574,11 +581,12 @@ TEST(ConsoleRecordTest, RedirectedLines) {
       Stops([&] { ReadRecord(*run.units, kConsoleUnit); }, 6501, StatementKind::Read, "CON"));
 }
 
-TEST(ConsoleRecordTest, LongRedirectedLineGivesItsFirst132Characters) {
+TEST(TerminalConnectionTest, LongRedirectedLineGivesItsFirst132Characters) {
   std::string longLine(200, 'x');
   longLine[131] = 'y';
   MemoryRun run({longLine + "\nnext\n"}, false, false);
-  InputRecord& r = run.units->StartRead(kConsoleUnit);
+  Statement read = run.units->StartRead(kConsoleUnit);
+  InputRecord& r = read.input();
   std::string got = TakeRecord(r);
   EXPECT_EQ(got.size(), 132u);
   EXPECT_EQ(got.back(), 'y');
@@ -586,7 +594,7 @@ TEST(ConsoleRecordTest, LongRedirectedLineGivesItsFirst132Characters) {
   EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "next");
 }
 
-TEST(ConsoleRecordTest, LineCutTellsARedirectedLineThatLostItsEnd) {
+TEST(TerminalConnectionTest, LineCutTellsARedirectedLineThatLostItsEnd) {
   struct Case {
     int line;
     std::string input;  // one line and its line end
@@ -607,7 +615,8 @@ TEST(ConsoleRecordTest, LineCutTellsARedirectedLineThatLostItsEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     MemoryRun run({c.input + (c.input.back() == '\n' ? "short\n" : "")}, false, false);
-    InputRecord& r = run.units->StartRead(kConsoleUnit);
+    Statement read = run.units->StartRead(kConsoleUnit);
+    InputRecord& r = read.input();
     EXPECT_FALSE(r.LineCut());
     // Known from the first character of the record on, and after the record has ended.
     r.NextChar();
@@ -619,7 +628,8 @@ TEST(ConsoleRecordTest, LineCutTellsARedirectedLineThatLostItsEnd) {
     EXPECT_EQ(r.LineCut(), c.cut);
     if (c.input.back() != '\n') continue;
     // The next line is whole again, from the start of the next READ on.
-    InputRecord& next = run.units->StartRead(kConsoleUnit);
+    Statement nextRead = run.units->StartRead(kConsoleUnit);
+    InputRecord& next = nextRead.input();
     EXPECT_FALSE(next.LineCut());
     EXPECT_EQ(TakeRecord(next), "short");
     EXPECT_FALSE(next.LineCut());
@@ -627,10 +637,11 @@ TEST(ConsoleRecordTest, LineCutTellsARedirectedLineThatLostItsEnd) {
   }
 }
 
-TEST(ConsoleRecordTest, LineCutWithinOneRead) {
+TEST(TerminalConnectionTest, LineCutWithinOneRead) {
   // A second record of the same READ ('/' in its format) is judged by its own line.
   MemoryRun run({std::string(150, 'a') + "\nshort\n" + std::string(140, 'b') + "\n"});
-  InputRecord& r = run.units->StartRead(kConsoleUnit);
+  Statement read = run.units->StartRead(kConsoleUnit);
+  InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(1000), 132);
   EXPECT_TRUE(r.LineCut());
   r.EndInputRecord();
@@ -642,7 +653,7 @@ TEST(ConsoleRecordTest, LineCutWithinOneRead) {
   r.EndInputRecord();
 }
 
-TEST(ConsoleRecordTest, CtrlZAtTheLineEndIsTheEndOfFile) {
+TEST(TerminalConnectionTest, CtrlZAtTheLineEndIsTheEndOfFile) {
   struct Case {
     int line;
     std::string input;
@@ -658,6 +669,10 @@ TEST(ConsoleRecordTest, CtrlZAtTheLineEndIsTheEndOfFile) {
        false},
       {__LINE__, "\x1A", true},
       {__LINE__, "", true},
+      // The input ends after a CR: the LF supplied makes the line end CR LF.
+      {__LINE__, "n\x1A\r", true},
+      {__LINE__, "\x1A\r", true},
+      {__LINE__, "n\r", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -668,7 +683,27 @@ TEST(ConsoleRecordTest, CtrlZAtTheLineEndIsTheEndOfFile) {
   }
 }
 
-TEST(ConsoleRecordTest, TypedLines) {
+TEST(TerminalConnectionTest, CtrlZAndCrAtTheEndOfRedirectedInput) {
+  // "n", Ctrl-Z, CR and then the end of the input, in one read or in pieces: the answer is not
+  // taken, the READ stops at the end of the file as after "n", Ctrl-Z, CR, LF.
+  for (const std::vector<std::string>& reads : {std::vector<std::string>{"y\nn\x1A\r"},
+                                                {"y\nn\x1A", "\r"},
+                                                {"y\n", "n", "\x1A", "\r"},
+                                                {"y\nn\x1A\r\n"}}) {
+    SCOPED_TRACE(reads.size());
+    MemoryRun run(reads, false, false);
+    EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "y");
+    EXPECT_TRUE(
+        Stops([&] { ReadRecord(*run.units, kConsoleUnit); }, 6501, StatementKind::Read, "CON"));
+  }
+  // A last line ended by a CR alone is an ordinary line.
+  MemoryRun run({"n\r"}, false, false);
+  EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "n");
+  EXPECT_TRUE(
+      Stops([&] { ReadRecord(*run.units, kConsoleUnit); }, 6501, StatementKind::Read, "CON"));
+}
+
+TEST(TerminalConnectionTest, TypedLines) {
   // At a terminal every read is one line; Ctrl-D after text ends a line without LF.
   MemoryRun run({"one\n", "two", "three\n", ""}, true, true);
   EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "one");
@@ -679,7 +714,7 @@ TEST(ConsoleRecordTest, TypedLines) {
       Stops([&] { ReadRecord(*run.units, kConsoleUnit); }, 6501, StatementKind::Read, "CON"));
 }
 
-TEST(ConsoleRecordTest, TypedLineTooLong) {
+TEST(TerminalConnectionTest, TypedLineTooLong) {
   {
     MemoryRun run({std::string(131, 'a') + "\n"}, true, true);
     EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit).size(), 131u);
@@ -691,16 +726,18 @@ TEST(ConsoleRecordTest, TypedLineTooLong) {
   }
 }
 
-TEST(ConsoleRecordTest, ReadThatTakesNothingStillTakesALine) {
+TEST(TerminalConnectionTest, ReadThatTakesNothingStillTakesALine) {
   MemoryRun run({"skipped\nkept\n"});
-  InputRecord& r = run.units->StartRead(kConsoleUnit);
+  Statement read = run.units->StartRead(kConsoleUnit);
+  InputRecord& r = read.input();
   r.EndInputRecord();
   EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "kept");
 }
 
-TEST(ConsoleRecordTest, PositionWithinALine) {
+TEST(TerminalConnectionTest, PositionWithinALine) {
   MemoryRun run({"abcdef\r\n"});
-  InputRecord& r = run.units->StartRead(kConsoleUnit);
+  Statement read = run.units->StartRead(kConsoleUnit);
+  InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(2), 2);
   EXPECT_EQ(r.NextChar(), 'c');
   r.SeekColumn(0);
@@ -713,21 +750,21 @@ TEST(ConsoleRecordTest, PositionWithinALine) {
   r.EndInputRecord();
 }
 
-TEST(ConsoleRecordTest, ReadFailure) {
+TEST(TerminalConnectionTest, ReadFailure) {
   MemoryRun run({"x\n"});
   run.os.AddFault(OsOp::Read, 1, OsCause::Other, 5);
   EXPECT_TRUE(
       Stops([&] { ReadRecord(*run.units, kConsoleUnit); }, 6500, StatementKind::Read, "CON"));
 }
 
-TEST(ConsoleRecordTest, ShortWritesAreContinued) {
+TEST(TerminalConnectionTest, ShortWritesAreContinued) {
   MemoryRun run;
   run.os.LimitWrites(3);
   WriteRecord(*run.units, kConsoleUnit, " a long record");
   EXPECT_EQ(run.os.output(), "a long record");
 }
 
-TEST(ConsoleRecordTest, BrokenConsoleStopsOnceWithoutClosingLineEnd) {
+TEST(TerminalConnectionTest, BrokenConsoleStopsOnceWithoutClosingLineEnd) {
   MemoryRun run;
   run.os.AddFault(OsOp::Write, 1, OsCause::BrokenPipe, EPIPE, 1, true);
   EXPECT_TRUE(Stops([&] { WriteRecord(*run.units, kConsoleUnit, " text"); }, 6422,
@@ -739,11 +776,12 @@ TEST(ConsoleRecordTest, BrokenConsoleStopsOnceWithoutClosingLineEnd) {
   EXPECT_EQ(run.os.calls(OsOp::Write), writes);
 }
 
-TEST(ConsoleRecordTest, BrokenPipeIsNamed) {
+TEST(TerminalConnectionTest, BrokenPipeIsNamed) {
   MemoryRun run;
   run.os.AddFault(OsOp::Write, 1, OsCause::BrokenPipe, EPIPE, 1);
-  EXPECT_EQ(testing::StopDetail([&] { WriteRecord(*run.units, kConsoleUnit, " text"); }),
-            "broken pipe");
+  const auto write = [&] { WriteRecord(*run.units, kConsoleUnit, " text"); };
+  EXPECT_EQ(testing::StopText(write), "broken pipe");
+  EXPECT_EQ(testing::StopDetail(write), "no stop");  // the console has failed: nothing is sent
 }
 
 }  // namespace

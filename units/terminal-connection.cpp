@@ -1,5 +1,6 @@
-// Terminal records: carriage control on output, typed or redirected lines on input.
-#include "units/console-record.h"
+// TerminalConnection: console and device records, with carriage control on output and typed or
+// redirected lines on input.
+#include "units/terminal-connection.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +35,7 @@ TerminalConnection::TerminalConnection(UnitTable& owner, std::string n, int inHa
     : UnitConnection(owner, UnitKind::Terminal, std::move(n), outHandle),
       inHandle_(inHandle),
       outHandle_(outHandle),
-      glyphs_(outHandle >= 0 && owner.os.IsTerminal(outHandle)),
+      glyphs_(OutputIsTerminal(owner.os(), outHandle)),
       reader_(reader) {}
 
 void TerminalConnection::BeginWrite() {
@@ -150,7 +151,7 @@ void TerminalConnection::BeginRead() {
 
 void TerminalConnection::FetchLine() {
   if (!reader_) {
-    if (!ownReader_) ownReader_ = std::make_unique<LineReader>(table.os, inHandle_);
+    if (!ownReader_) ownReader_ = std::make_unique<LineReader>(table.os(), inHandle_);
     reader_ = ownReader_.get();
   }
   LineTaken t = reader_->TakeLine(buffer_, kBufferSize, true);
