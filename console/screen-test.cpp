@@ -21,7 +21,8 @@ TEST(ScreenConventions, PromptAfterAReadErasesTheRowAndTakesTheAnswerAfterTheTex
     console.WritePrompt("");  // the next record is shown whole
     console.PromptAt(0, 12, std::string(79, '#'));
     console.ReadLetter();  // the console is at a line start after this
-    console.PlacePrompt(5, 12, "Number of nodes: ");
+    console.EraseAt(5, 12);
+    console.PromptAt(5, 12, "Number of nodes: ");
     NumberReader reader;
     float value = 0;
     std::int16_t number = 0;
@@ -51,7 +52,8 @@ TEST(ScreenConventions, PromptWithALineEndOwedStartsTheBlanksOnTheRowBelow) {
     console.PromptAt(0, 13, std::string(79, '#'));
     console.SetCursor(0, 0);
     console.WriteLine("owed");  // a record without '$': its line end is owed
-    console.PlacePrompt(5, 12, "Question: ");
+    console.EraseAt(5, 12);
+    console.PromptAt(5, 12, "Question: ");
     console.ReadLetter();
   });
   ASSERT_TRUE(session.WaitForText(5, 12, "Question: "));
@@ -187,7 +189,8 @@ TEST(ScreenConventions, OneLetterAnswers) {
     SCOPED_TRACE(c.line);
     ScreenSession session([](Console& console) {
       console.SetVideoMode(3);
-      console.PlacePrompt(5, 10, "Okay? ");
+      console.EraseAt(5, 10);
+      console.PromptAt(5, 10, "Okay? ");
       const char letter = console.ReadLetter();
       console.PromptAt(0, 20, std::string(" [") + letter + "]");
     });
@@ -219,7 +222,8 @@ TEST(NumberReader, TypedAtTheConsole) {
     SCOPED_TRACE(c.line);
     ScreenSession session([](Console& console) {
       console.SetVideoMode(3);
-      console.PlacePrompt(5, 10, "Number: ");
+      console.EraseAt(5, 10);
+      console.PromptAt(5, 10, "Number: ");
       NumberReader reader;
       float value = 0;
       std::int16_t number = 0;

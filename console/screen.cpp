@@ -49,11 +49,6 @@ void Console::PromptAt(int column, int row, std::string_view text) {
   WritePrompt(text);
 }
 
-void Console::PlacePrompt(int column, int row, std::string_view text) {
-  EraseAt(column, row);
-  PromptAt(column, row, text);
-}
-
 char Console::ReadLetter() {
   char letter = ' ';
   ReadText(&letter, 1);

@@ -43,9 +43,6 @@ class Console {
   void EraseAt(int column, int row);
   // SetCursor(column, row), then `text` with (A,$).
   void PromptAt(int column, int row, std::string_view text);
-  // The whole placing of a question: EraseAt(column, row), then PromptAt(column, row, text), so
-  // that the answer read next is typed right after the text.
-  void PlacePrompt(int column, int row, std::string_view text);
   // Reads one console line with (A) into one character: its first character, or a blank.
   char ReadLetter();
   // Reads one console line with (A) into `length` characters, blank-padded.

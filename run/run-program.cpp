@@ -77,7 +77,7 @@ constexpr std::array<PromptRecord, 1> kSkipIdsPrompts{
 
 }  // namespace
 
-int Program::RunProgram() {
+void Program::RunProgram() {
   Console& console = console_;
   Answers& answers = state_.answers;
 
@@ -105,7 +105,7 @@ int Program::RunProgram() {
       AskLetter(console, {kRow11, kWeightPrompts, kRow11, kWeightPrompts, "fiFI", "fF"});
   answers.keepZeroLinks =
       AskLetter(console, {kRow11, kZeroPrompts, kRow11, kZeroPrompts, kYesNo, kYes});
-  if (answers.formatLinePresent && !ReadFormatLine(console, state_)) return 0;
+  if (answers.formatLinePresent && !ReadFormatLine(console, state_)) return;
 
   answers.rowsHaveId = AskLetter(console, {{}, kIdPrompts, kRow13, kIdPrompts, kYesNo, kYes});
   if (answers.rowsHaveId) {
@@ -113,9 +113,8 @@ int Program::RunProgram() {
     answers.skipIds = AskLetter(console, {kSkipIdsErase, kSkipIdsPrompts, kSkipIdsEraseAgain,
                                           kSkipIdsPrompts, kYesNo, kYes});
   }
-  if (!PrepareFormatText(console, state_)) return 0;
+  if (!PrepareFormatText(console, state_)) return;
   ConvertMatrix(console, state_);
-  return 0;
 }
 
 void Program::WriteBanner() {

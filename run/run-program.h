@@ -13,9 +13,10 @@ class Program {
   explicit Program(Console& console) : console_(console) {}
 
   // Shows the banner, selects the files, shows the preview, asks the questions, prepares the
-  // row format and converts the matrix. Returns the status 0 of a normal end; every failure of
-  // a record operation stops the run with an ErrorStop instead.
-  int RunProgram();
+  // row format and converts the matrix. Its return is the normal end of the run (also when the
+  // format line cannot be used); every failure of a record operation stops the run with an
+  // ErrorStop instead.
+  void RunProgram();
 
   const RunState& state() const { return state_; }
 
