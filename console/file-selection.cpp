@@ -40,7 +40,7 @@ void WriteWithName(Console& console, std::string_view text, const std::string& n
 
 void SelectFiles(Console& console) {
   Units& units = console.units();
-  const ScreenFormats& formats = console.formats();
+  const FixedFormats& formats = console.formats();
   std::string fileName;
 
   for (;;) {

@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 4> kLabels = {"<- First four lines", "<- 
 
 void PreviewData(Console& console) {
   Units& units = console.units();
-  const ScreenFormats& formats = console.formats();
+  const FixedFormats& formats = console.formats();
 
   console.EraseAt(kLeftColumn, 2);
   console.EraseAt(kLeftColumn, 3);

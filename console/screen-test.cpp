@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/answer.h"
 #include "console/number-reader.h"
@@ -164,9 +165,13 @@ TEST(ScreenConventions, NoScreenServicesWithoutAUsableTerminalType) {
 
 TEST(ScreenConventions, TheFixedFormatsCompile) {
   ScreenSession session([](Console& console) {
-    const ScreenFormats& f = console.formats();
-    for (const CompiledFormat* format : {&f.prompt, &f.line, &f.twoTexts, &f.answerLine,
-                                         &f.firstPrompt, &f.overwrite, &f.previewLine}) {
+    const FixedFormats& f = console.formats();
+    std::vector<const CompiledFormat*> formats = {
+        &f.prompt,          &f.line,      &f.twoTexts,    &f.twoTextsPrompt, &f.answerLine,
+        &f.firstPrompt,     &f.overwrite, &f.previewLine, &f.banner,         &f.formatLineFailure,
+        &f.conversionReport};
+    for (const CompiledFormat& built : f.builtRow) formats.push_back(&built);
+    for (const CompiledFormat* format : formats) {
       if (format->steps.empty() || format->steps.back().kind != StepKind::End) std::_Exit(3);
     }
   });

@@ -9,27 +9,13 @@ namespace {
 
 constexpr std::size_t kBlankLineLength = 70;
 
-ScreenFormats CompileScreenFormats() {
-  ScreenFormats formats;
-  formats.prompt = CompileFormat("(A,$)");
-  formats.line = CompileFormat("(A)");
-  formats.twoTexts = CompileFormat("(A,A)");
-  formats.answerLine = CompileFormat("(80A1)");
-  formats.firstPrompt = CompileFormat("(/,/,A,$)");
-  formats.overwrite = CompileFormat(
-      "(/,'  The present contents of ',A,' will be lost.',/,"
-      "'                                    Okay? (Y or N): ',$)");
-  formats.previewLine = CompileFormat("(1X,A,$)");
-  return formats;
-}
-
 }  // namespace
 
 Console::Console(Units& units)
     : units_(units),
       terminal_(units.os()),
       blankLine_(kBlankLineLength, ' '),
-      formats_(CompileScreenFormats()) {}
+      formats_(CompileFixedFormats()) {}
 
 void Console::WritePrompt(std::string_view text) {
   Write(units_, kConsoleUnit, formats_.prompt, {TextItem(text)});

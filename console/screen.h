@@ -4,24 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "console/fixed-formats.h"
 #include "console/terminal.h"
 #include "format/compiled-format.h"
 #include "units/units.h"
 
 namespace zelkova {
 
-// The fixed formats of the dialogue's screens, compiled once for the whole run.
-struct ScreenFormats {
-  CompiledFormat prompt;       // (A,$)
-  CompiledFormat line;         // (A)
-  CompiledFormat twoTexts;     // (A,A)
-  CompiledFormat answerLine;   // (80A1)
-  CompiledFormat firstPrompt;  // (/,/,A,$)
-  CompiledFormat overwrite;    // the overwrite warning, ending with '$', the name shown with A
-  CompiledFormat previewLine;  // (1X,A,$)
-};
-
-// The console side of a run: the units, the terminal and the fixed formats of the screens.
+// The console side of a run: the units, the terminal and the fixed formats of the run.
 // `main` creates one and hands it to the run driver.
 class Console {
  public:
@@ -33,7 +23,7 @@ class Console {
   void SetVideoMode(int mode) { terminal_.SetVideoMode(mode); }
   void SetCursor(int column, int row) { terminal_.SetCursor(column, row); }
 
-  const ScreenFormats& formats() const { return formats_; }
+  const FixedFormats& formats() const { return formats_; }
 
   // Writes `text` to the console with the format (A,$): a record without line end.
   void WritePrompt(std::string_view text);
@@ -60,7 +50,7 @@ class Console {
   Units& units_;
   Terminal terminal_;
   std::string blankLine_;  // BlankLine: 70 blanks
-  ScreenFormats formats_;
+  FixedFormats formats_;
 };
 
 }  // namespace zelkova

@@ -37,18 +37,16 @@ void Put(FormatText& text, int position, char c) {
 }
 
 void WriteFailureScreen(Console& console, const FormatText& text) {
-  const CompiledFormat format = CompileFormat("(/,/,8X,A,A/8X,A,A/8X,A)");
-  Write(console.units(), kConsoleUnit, format,
+  Write(console.units(), kConsoleUnit, console.formats().formatLineFailure,
         {TextItem(" Either you skipped too namy lines, or there"), TextItem(" is a problem "),
          TextItem(" with your format specification."), TextItem(" Here is the format read:"),
          TextItem(std::string_view(text.data(), text.size()))});
 }
 
 void WriteConversionReport(Console& console, const FormatText& text, const FormatLineCheck& check) {
-  const CompiledFormat format = CompileFormat("(3X,A,I3,2X,A)");
   const std::string_view label = check.fault == FormatLineFault::NoPoint ? " j:" : " two  k:";
   const auto position = static_cast<std::int16_t>(check.position);
-  Write(console.units(), kConsoleUnit, format,
+  Write(console.units(), kConsoleUnit, console.formats().conversionReport,
         {TextItem(label), IntegerItem(position),
          TextItem(std::string_view(text.data(), text.size()))});
   console.WriteLine(" zelkova is unable to process format specification. ");
@@ -60,31 +58,20 @@ void WriteConversionReport(Console& console, const FormatText& text, const Forma
 // asterisks; the text is not checked here.
 void BuildFormatText(Console& console, RunState& state) {
   const Answers& answers = state.answers;
-  std::string spec = "('(";
+  const BuiltRowForm form{answers.rowsHaveId, state.leadingSpaces >= 1, answers.nodeCount > 999};
   std::array<Item, 4> items{};
   std::size_t itemCount = 0;
-  if (answers.rowsHaveId) {
-    spec += "i',I2,',',";
-    items[itemCount++] = IntegerItem(answers.idDigits);
-  } else {
-    spec += "',";
-  }
-  if (state.leadingSpaces >= 1) {
-    spec += "I2,'x,',";
-    items[itemCount++] = IntegerItem(state.leadingSpaces);
-  }
-  spec += answers.nodeCount <= 999 ? "I3" : "I4";
+  if (form.id) items[itemCount++] = IntegerItem(answers.idDigits);
+  if (form.leadingSpaces) items[itemCount++] = IntegerItem(state.leadingSpaces);
   items[itemCount++] = IntegerItem(answers.nodeCount);
-  spec += ",'i',I1,')')";
   items[itemCount++] = IntegerItem(state.columnWidth);
   WriteInternal(console.units(), state.formatText.data(), state.formatText.size(),
-                CompileFormat(spec), std::span<const Item>(items.data(), itemCount));
+                console.formats().BuiltRow(form), std::span<const Item>(items.data(), itemCount));
 }
 
 void ShowFormat(Console& console, const FormatText& text) {
-  const CompiledFormat format = CompileFormat("(A,A,$)");
   console.SetCursor(5, 18);
-  Write(console.units(), kConsoleUnit, format,
+  Write(console.units(), kConsoleUnit, console.formats().twoTextsPrompt,
         {TextItem(kFormatUsed), TextItem(std::string_view(text.data(), text.size()))});
   console.PromptAt(5, 20, kDataLineLabel);
 }

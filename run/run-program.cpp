@@ -18,20 +18,6 @@
 namespace zelkova {
 namespace {
 
-// Eleven records with line ends, written from (5, 10).
-constexpr std::string_view kBanner =
-    "(8X,'                        zelkova'/"
-    "/"
-    "/"
-    "8X,'adjacency matrix to link list conversion'/"
-    "8X,'Linux edition'/"
-    "8X,'version 1.0, free software under the MIT licence'/"
-    "/"
-    "/"
-    "12X,'A utility program for converting adjacency matrices'/"
-    "12X,'into BRENOK-style files, in which there is one link'/"
-    "12X,'on each line of data.')";
-
 constexpr std::string_view kNodeCountPrompt = " How many nodes in the matrix? (5-2000) ";
 constexpr std::string_view kSkipWithFormatPrompt =
     "  How many lines before the format do you want to skip? (1-200) ";
@@ -118,8 +104,7 @@ void Program::RunProgram() {
 }
 
 void Program::WriteBanner() {
-  const CompiledFormat banner = CompileFormat(kBanner);
-  Write(console_.units(), kConsoleUnit, banner, std::span<const Item>{});
+  Write(console_.units(), kConsoleUnit, console_.formats().banner, std::span<const Item>{});
 }
 
 void Program::AskNodeCount() {
