@@ -10,6 +10,13 @@ namespace {
 // A unit's record in a test never needs more; beyond it the fake disk is full.
 constexpr std::size_t kUnitRecordLimit = std::size_t{1} << 20;
 
+// The reading point in a text variable saturates here, as the real record's does at its own
+// limit: far past any column, yet so far below the type's end that adding a move or a width
+// (at most 2^62 columns, either way) cannot overflow.
+constexpr std::int64_t kFarPosition = std::numeric_limits<std::int64_t>::max() / 2;
+
+std::int64_t Saturated(std::int64_t position) { return std::min(position, kFarPosition); }
+
 }  // namespace
 
 FakeOutputRecord FakeOutputRecord::Unit(bool terminal) { return {terminal, false, 0}; }
@@ -110,7 +117,7 @@ int FakeInputRecord::NextChar() {
   if (internal_) {
     ++charsRead_;
     if (position_ >= static_cast<std::int64_t>(lines_[0].size())) {
-      position_ = std::min(position_ + 1, std::numeric_limits<std::int64_t>::max() / 2);
+      position_ = Saturated(position_ + 1);
       return ' ';
     }
     return static_cast<unsigned char>(lines_[0][static_cast<std::size_t>(position_++)]);
@@ -124,7 +131,7 @@ int FakeInputRecord::NextChar() {
 std::int64_t FakeInputRecord::SkipChars(std::int64_t count) {
   std::int64_t taken = count;
   if (internal_) {
-    position_ = std::min(position_ + count, std::numeric_limits<std::int64_t>::max() / 2);
+    position_ = Saturated(position_ + count);
   } else {
     if (line_ >= lines_.size()) Fail(report::kEndOfFile);
     taken = std::min(count, static_cast<std::int64_t>(Line().size()) - position_);
@@ -140,7 +147,7 @@ bool FakeInputRecord::AtEndlessBlanks() const {
 
 void FakeInputRecord::SeekColumn(std::int64_t column) {
   Log("seek(" + std::to_string(column) + ")");
-  std::int64_t target = (internal_ ? base_ : 0) + column;
+  std::int64_t target = Saturated((internal_ ? base_ : 0) + column);
   if (target < position_) movedBack_ = true;
   position_ = target;
 }

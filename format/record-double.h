@@ -87,7 +87,7 @@ class FakeInputRecord final : public InputRecord {
   std::vector<std::string> lines_;
   std::size_t line_ = 0;
   std::int64_t base_ = 0;      // internal: where column 0 of the current record stands
-  std::int64_t position_ = 0;  // in the variable, or in the current line
+  std::int64_t position_ = 0;  // in the variable (saturating far past its end), or in the line
   bool blankZero_ = false;
   std::int64_t refetchBelow_ = 0;
   bool movedBack_ = false;
