@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "format/compiled-format.h"
@@ -15,11 +16,13 @@ constexpr int kMaxInnerDepth = 16;
 enum class TokenKind : std::uint8_t { Number, Char, End };
 
 // One token: a number (blanks and tabs between its digits ignored), one character of the
-// notation (letters in upper case), or the end of the text. `end` is where the token stops.
+// notation (letters in upper case), or the end of the text. It begins at `start` (the text's
+// length for the end) and stops before `end`.
 struct Token {
   TokenKind kind = TokenKind::End;
   char ch = 0;
   std::int64_t value = 0;  // kNumberLimit + 1 for any larger number
+  std::size_t start = 0;
   std::size_t end = 0;
 };
 
@@ -29,7 +32,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The compilation of one text. Every error ends it: the error step goes where the item being
-// compiled would have stood.
+// compiled would have stood, and it keeps the position of the character where that item
+// begins (its repeat count, when it has one), counted from 1; when the text ends where an item
+// was to begin, the position is one past its last character. So "(i3,q)" gives error 989 at
+// 5, "(i2.3)" error 990 at 2, "(i3" error 988 at 4, and a text of blanks only error 981 one
+// past its end.
 class Compiler {
  public:
   explicit Compiler(std::string_view text) : text_(text) {}
@@ -39,8 +46,9 @@ class Compiler {
     // parenthesis, so the text length bounds the step count.
     format_.steps.reserve(std::max<std::size_t>(text_.size(), 1));
     Token open = Peek();
+    itemStart_ = open.start;
     if (open.kind != TokenKind::Char || open.ch != '(') {
-      Error(981);
+      Error(format_error::kNoOpeningParenthesis);
       return std::move(format_);
     }
     Take(open);
@@ -54,6 +62,7 @@ class Compiler {
     std::size_t i = pos_;
     while (i < text_.size() && IsBlank(text_[i])) ++i;
     Token token;
+    token.start = i;
     if (i >= text_.size()) {
       token.end = i;
       return token;
@@ -93,32 +102,28 @@ class Compiler {
   bool TakeNumber(std::int32_t& value) {
     Token token = Peek();
     if (token.kind != TokenKind::Number) {
-      Error(980);
+      Error(format_error::kNumberMissing);
       return false;
     }
     Take(token);
     if (token.value > kNumberLimit) {
-      Error(991);
+      Error(format_error::kNumberTooLarge);
       return false;
     }
     value = static_cast<std::int32_t>(token.value);
     return true;
   }
 
+  // The error step of the item that begins at itemStart_.
   void Error(int number) {
-    Step step;
-    step.kind = StepKind::Error;
-    step.width = number;
-    format_.steps.push_back(step);
+    auto position =
+        std::min<std::size_t>(itemStart_ + 1, std::numeric_limits<std::uint32_t>::max());
+    Add({.kind = StepKind::Error,
+         .error = number,
+         .errorPosition = static_cast<std::uint32_t>(position)});
   }
 
-  void Add(StepKind kind, std::int32_t repeat = 1, std::int32_t width = 0) {
-    Step step;
-    step.kind = kind;
-    step.repeat = repeat;
-    step.width = width;
-    format_.steps.push_back(step);
-  }
+  void Add(const Step& step) { format_.steps.push_back(step); }
 
   // The characters from the current position on form a literal step: `count` of them, or up
   // to the closing apostrophe when `quoted`.
@@ -134,7 +139,7 @@ class Compiler {
     if (quoted) {
       for (;;) {
         if (pos_ >= text_.size()) {
-          Error(988);
+          Error(format_error::kTextEnded);
           return false;
         }
         char c = text_[pos_++];
@@ -149,7 +154,7 @@ class Compiler {
       }
     } else {
       if (count > static_cast<std::int64_t>(remaining)) {
-        Error(988);
+        Error(format_error::kTextEnded);
         return false;
       }
       literals.append(text_.substr(pos_, static_cast<std::size_t>(count)));
@@ -164,22 +169,23 @@ class Compiler {
   bool CompileItem() {
     Token token = Peek();
     Take(token);
+    itemStart_ = token.start;
     bool hasNumber = false;
     std::int32_t number = 1;
     if (token.kind == TokenKind::Number) {
       if (token.value > kNumberLimit) {
-        Error(991);
+        Error(format_error::kNumberTooLarge);
         return false;
       }
       Token next = Peek();
       bool isP = next.kind == TokenKind::Char && next.ch == 'P';
       if (token.value == 0 && !isP) {
-        Error(982);
+        Error(format_error::kZeroOrSignedCount);
         return false;
       }
       constexpr std::string_view kTakesNumber = "IFDEGLAZXHP(";
       if (next.kind != TokenKind::Char || kTakesNumber.find(next.ch) == std::string_view::npos) {
-        Error(983);
+        Error(format_error::kNumberNotAllowed);
         return false;
       }
       Take(next);
@@ -187,7 +193,7 @@ class Compiler {
       number = static_cast<std::int32_t>(token.value);
       token = next;
     } else if (token.kind == TokenKind::End) {
-      Error(988);
+      Error(format_error::kTextEnded);
       return false;
     }
     if (!CompileDescriptor(token.ch, hasNumber, number)) return false;
@@ -204,7 +210,7 @@ class Compiler {
         if (PeekChar('.')) {
           if (!TakeNumber(step.second)) return false;
           if (step.second > step.width) {
-            Error(990);
+            Error(format_error::kMinimumAboveWidth);
             return false;
           }
         }
@@ -221,7 +227,7 @@ class Compiler {
                   number};
         if (!TakeNumber(step.width)) return false;
         if (!PeekChar('.')) {
-          Error(987);
+          Error(format_error::kPointMissing);
           return false;
         }
         if (!TakeNumber(step.second)) return false;
@@ -245,25 +251,25 @@ class Compiler {
       case 'H':
       case 'P':
         if (!hasNumber) {
-          Error(984);
+          Error(format_error::kCountMissing);
           return false;
         }
         if (c == 'X') {
-          Add(StepKind::TabRight, 1, number);
+          Add({.kind = StepKind::TabRight, .column = number});
           return true;
         }
         if (c == 'H') return Literal(false, number);
-        Add(StepKind::Scale, 1, number);
+        Add({.kind = StepKind::Scale, .scale = number});
         return true;
       case '+':
       case '-': {
         std::int32_t k = 0;
         if (!TakeNumber(k)) return false;
         if (!PeekChar('P')) {
-          Error(982);
+          Error(format_error::kZeroOrSignedCount);
           return false;
         }
-        Add(StepKind::Scale, 1, c == '-' ? -k : k);
+        Add({.kind = StepKind::Scale, .scale = c == '-' ? -k : k});
         return true;
       }
       case '\'':
@@ -274,40 +280,40 @@ class Compiler {
                                         : StepKind::Tab;
         std::int32_t column = 0;
         if (!TakeNumber(column)) return false;
-        Add(kind, 1, column);
+        Add({.kind = kind, .column = column});
         return true;
       }
       case 'S':
         if (PeekChar('P')) {
-          Add(StepKind::PlusOn);
+          Add({.kind = StepKind::PlusOn});
         } else {
           PeekChar('S');
-          Add(StepKind::PlusOff);
+          Add({.kind = StepKind::PlusOff});
         }
         return true;
       case 'B':
         if (PeekChar('N')) {
-          Add(StepKind::BlanksNull);
+          Add({.kind = StepKind::BlanksNull});
         } else if (PeekChar('Z')) {
-          Add(StepKind::BlanksZero);
+          Add({.kind = StepKind::BlanksZero});
         } else {
-          Error(985);
+          Error(format_error::kBadBlankMode);
           return false;
         }
         return true;
       case '/':
-        Add(StepKind::RecordEnd);
+        Add({.kind = StepKind::RecordEnd});
         return true;
       case ':':
-        Add(StepKind::Colon);
+        Add({.kind = StepKind::Colon});
         return true;
       case '$':
       case '\\':
-        Add(StepKind::NoLineEnd);
+        Add({.kind = StepKind::NoLineEnd});
         return true;
       case '(':
         if (depth_ == kMaxInnerDepth) {
-          Error(986);
+          Error(format_error::kNestedTooDeep);
           return false;
         }
         ++depth_;
@@ -315,18 +321,18 @@ class Compiler {
           target_ = static_cast<std::int32_t>(format_.steps.size());
           dataSeen_ = false;
         }
-        Add(StepKind::GroupOpen, number);
+        Add({.kind = StepKind::GroupOpen, .repeat = number});
         return true;
       case ')':
         if (depth_ > 0) {
           --depth_;
-          Add(StepKind::GroupClose);
+          Add({.kind = StepKind::GroupClose});
         } else {
-          Add(StepKind::End, 1, dataSeen_ ? target_ : -1);
+          Add({.kind = StepKind::End, .target = dataSeen_ ? target_ : kNoReversion});
         }
         return true;
       default:
-        Error(989);
+        Error(format_error::kCannotBeginItem);
         return false;
     }
   }
@@ -339,6 +345,7 @@ class Compiler {
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t itemStart_ = 0;  // where the item being compiled begins in the text
   CompiledFormat format_;
   int depth_ = 0;
   std::int32_t target_ = 0;

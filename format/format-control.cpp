@@ -6,8 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "units/error-stop.h"
+
 namespace zelkova {
 namespace {
+
+// An error step's number n stops the run with F6n.
+static_assert(report::kFormatFirst == 6000 + format_error::kFirst &&
+              report::kFormatLast == 6000 + format_error::kLast);
 
 constexpr std::int64_t kLimit = Columns::kColumnLimit;
 constexpr std::int64_t kNone = INT64_MIN;
@@ -77,20 +83,18 @@ Transform MoveTransform(const Step& step) {
   switch (step.kind) {
     case StepKind::Tab:
       t.absolute = true;
-      t.floor = std::max<std::int64_t>(std::int64_t{step.width} - 1, 0);
+      t.floor = std::max<std::int64_t>(std::int64_t{step.column} - 1, 0);
       break;
     case StepKind::TabLeft:
-      t.add = -std::int64_t{step.width};
+      t.add = -std::int64_t{step.column};
       t.floor = 0;
       break;
     default:
-      t.add = step.width;
+      t.add = step.column;
       break;
   }
   return t;
 }
-
-bool IsDataStep(StepKind kind) { return kind <= StepKind::Hex; }
 
 }  // namespace
 
@@ -114,7 +118,7 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         host_.TransferLiteral(literals_ + step.textOffset, step.textLength);
         break;
       case StepKind::Scale:
-        scale_ = static_cast<std::int16_t>(step.width);
+        scale_ = static_cast<std::int16_t>(step.scale);
         break;
       case StepKind::PlusOn:
         plusSign_ = true;
@@ -173,8 +177,8 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         break;
       }
       case StepKind::End:
-        if (itemWaiting && step.width >= 0) {
-          position_ = step.width;
+        if (itemWaiting && step.target != kNoReversion) {
+          position_ = step.target;
           depth_ = 0;
           EndRecord();
           break;
@@ -183,7 +187,7 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         repeatsLeft_ = 0;
         return step;
       case StepKind::Error:
-        host_.Fail(6000 + step.width);
+        host_.Fail(report::kFormatFirst + (step.error - format_error::kFirst));
     }
   }
 }
