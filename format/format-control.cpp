@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "units/error-stop.h"
@@ -18,8 +19,14 @@ static_assert(report::kFormatFirst == 6000 + format_error::kFirst &&
 constexpr std::int64_t kLimit = Columns::kColumnLimit;
 constexpr std::int64_t kNone = INT64_MIN;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+// An internal invariant, which no format text can break: when it does not hold, says what
+// failed and where on standard error, then aborts.
+void Check(bool condition, const char* what, const char* file = __builtin_FILE(),
+           int line = __builtin_LINE()) {
+  if (!condition) [[unlikely]] {
+    std::fprintf(stderr, "zelkova: internal check failed at %s:%d: %s\n", file, line, what);
+    std::abort();
+  }
 }
 
 std::int64_t Clamp(std::int64_t value) { return std::clamp(value, -kLimit, kLimit); }
@@ -151,11 +158,11 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         Move(step);
         break;
       case StepKind::GroupOpen:
-        Check(depth_ < static_cast<int>(stack_.size()));
+        Check(depth_ < static_cast<int>(stack_.size()), "a group opens with room on the stack");
         stack_[depth_++] = Frame{position_, step.repeat, Passes::Unknown, State()};
         break;
       case StepKind::GroupClose: {
-        Check(depth_ > 0);
+        Check(depth_ > 0, "a group close has its group open");
         Frame& frame = stack_[depth_ - 1];
         if (--frame.passes > 0) {
           if (frame.kind == Passes::Unknown)
@@ -245,11 +252,11 @@ FormatControl::Passes FormatControl::ComputeRemainingPasses(const Frame& frame,
         levels[level].transform = Then(levels[level].transform, MoveTransform(step));
         break;
       case StepKind::GroupOpen:
-        Check(level + 1 < static_cast<int>(levels.size()));
+        Check(level + 1 < static_cast<int>(levels.size()), "an inner group has its level");
         levels[++level] = Level{Transform{}, step.repeat};
         break;
       case StepKind::GroupClose: {
-        Check(level > 0);
+        Check(level > 0, "an inner group close has its group open");
         Transform inner = Power(levels[level].transform, levels[level].repeat);
         --level;
         levels[level].transform = Then(levels[level].transform, inner);
@@ -259,7 +266,7 @@ FormatControl::Passes FormatControl::ComputeRemainingPasses(const Frame& frame,
         break;
     }
   }
-  Check(level == 0);
+  Check(level == 0, "the inner groups of a pass are closed");
   if (repeat) return Passes::Repeat;
   if (!recordEnd) {
     columns_.current = Power(levels[0].transform, frame.passes).Apply(columns_.current);
