@@ -33,14 +33,15 @@ void FakeOutputRecord::Log(const std::string& action) {
   trace_ += action;
 }
 
+// The characters that fit go in even when the rest stops the run, as if each were put alone:
+// what the record holds at a stop does not depend on how the editing grouped its characters.
 void FakeOutputRecord::Place(const char* data, char fill, std::size_t count) {
   std::size_t limit = internal_ ? (ended_ ? 0 : length_) : kUnitRecordLimit;
-  if (count > limit - std::min(position_, limit)) {
-    Fail(internal_ ? report::kInternalOverflow : report::kDiskFull);
-  }
-  if (record_.size() < position_ + count) record_.resize(position_ + count, ' ');
-  for (std::size_t i = 0; i < count; ++i) record_[position_ + i] = data ? data[i] : fill;
-  position_ += count;
+  std::size_t fits = std::min(count, limit - std::min(position_, limit));
+  if (record_.size() < position_ + fits) record_.resize(position_ + fits, ' ');
+  for (std::size_t i = 0; i < fits; ++i) record_[position_ + i] = data ? data[i] : fill;
+  position_ += fits;
+  if (fits < count) Fail(internal_ ? report::kInternalOverflow : report::kDiskFull);
 }
 
 void FakeOutputRecord::PutChars(const char* data, std::size_t count) {

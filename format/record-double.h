@@ -13,8 +13,9 @@
 
 namespace zelkova {
 
-// An output record: a unit's records without bound (records()), or one text variable of a
-// fixed length, which fails with F6600 past its end. The trace reads like
+// An output record: a unit's records (records(); one longer than 1 MiB fills the disk, F6422),
+// or one text variable of a fixed length, which fails with F6600 at the first character past
+// its end, the characters before that one put. The trace reads like
 // "put 'abc' blanks(3) column(1) end finish($)".
 class FakeOutputRecord final : public OutputRecord {
  public:
