@@ -201,6 +201,7 @@ const Step& FormatControl::Advance(bool itemWaiting) {
 
 void FormatControl::EndRecord() {
   columns_.movePending = false;
+  recordEnded_ = true;
   host_.EndRecord();
   columns_.current = 0;
   columns_.furthest = 0;
