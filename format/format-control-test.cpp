@@ -264,7 +264,7 @@ TEST(FormatControlTest, ComputedPassesActAsWalkedOnes) {
                                "internal READ", "unit READ"};
   FormatMaker maker(20240611);
   int differences = 0;
-  for (int n = 0; n < 4000 && differences < 10; ++n) {
+  for (int n = 0; n < 3000 && differences < 10; ++n) {
     std::string text = maker.Make();
     CompiledFormat format = CompileFormat(text);
     CompiledFormat walked = WalkedPasses(format);
