@@ -7,9 +7,6 @@
 namespace zelkova {
 namespace {
 
-// A unit's record in a test never needs more; beyond it the fake disk is full.
-constexpr std::size_t kUnitRecordLimit = std::size_t{1} << 20;
-
 // The reading point in a text variable saturates here, as the real record's does at its own
 // limit: far past any column, yet so far below the type's end that adding a move or a width
 // (at most 2^62 columns, either way) cannot overflow.
@@ -36,7 +33,7 @@ void FakeOutputRecord::Log(const std::string& action) {
 // The characters that fit go in even when the rest stops the run, as if each were put alone:
 // what the record holds at a stop does not depend on how the editing grouped its characters.
 void FakeOutputRecord::Place(const char* data, char fill, std::size_t count) {
-  std::size_t limit = internal_ ? (ended_ ? 0 : length_) : kUnitRecordLimit;
+  std::size_t limit = internal_ ? (ended_ ? 0 : length_) : diskSize_ - diskUsed_;
   std::size_t fits = std::min(count, limit - std::min(position_, limit));
   if (record_.size() < position_ + fits) record_.resize(position_ + fits, ' ');
   for (std::size_t i = 0; i < fits; ++i) record_[position_ + i] = data ? data[i] : fill;
@@ -71,6 +68,8 @@ void FakeOutputRecord::EndOutputRecord() {
     position_ = length_;
     return;
   }
+  if (record_.size() + 2 > diskSize_ - diskUsed_) Fail(report::kDiskFull);
+  diskUsed_ += record_.size() + 2;
   records_.push_back(record_);
   record_.clear();
   position_ = 0;

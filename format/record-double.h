@@ -13,9 +13,10 @@
 
 namespace zelkova {
 
-// An output record: a unit's records (records(); one longer than 1 MiB fills the disk, F6422),
-// or one text variable of a fixed length, which fails with F6600 at the first character past
-// its end, the characters before that one put. The trace reads like
+// An output record: a unit's records (records()) on a small disk, which is full (F6422) when
+// its records and a line end of two characters after each would pass its size; or one text
+// variable of a fixed length, which fails with F6600 at the first character past its end, the
+// characters before that one put. The trace reads like
 // "put 'abc' blanks(3) column(1) end finish($)".
 class FakeOutputRecord final : public OutputRecord {
  public:
@@ -37,6 +38,8 @@ class FakeOutputRecord final : public OutputRecord {
   // The record being written (the whole variable for a text variable).
   const std::string& record() const { return record_; }
   bool finished() const { return finished_; }
+  // The size of a unit's disk, 1 MiB unless set before the first character is put.
+  void set_diskSize(std::size_t size) { diskSize_ = size; }
 
  private:
   FakeOutputRecord(bool terminal, bool internal, std::size_t length);
@@ -48,6 +51,8 @@ class FakeOutputRecord final : public OutputRecord {
   std::size_t length_;
   std::string record_;
   std::size_t position_ = 0;
+  std::size_t diskSize_ = std::size_t{1} << 20;
+  std::size_t diskUsed_ = 0;  // by the records ended, with their line ends
   bool ended_ = false;
   bool finished_ = false;
   std::vector<std::string> records_;
