@@ -118,12 +118,17 @@ class Compiler {
   void Error(int number) {
     auto position =
         std::min<std::size_t>(itemStart_ + 1, std::numeric_limits<std::uint32_t>::max());
-    Add({.kind = StepKind::Error,
-         .error = number,
-         .errorPosition = static_cast<std::uint32_t>(position)});
+    Step& step = Add(StepKind::Error);
+    step.error = number;
+    step.errorPosition = static_cast<std::uint32_t>(position);
   }
 
-  void Add(const Step& step) { format_.steps.push_back(step); }
+  // Appends a step of `kind`, made in place, for its operands to be set.
+  Step& Add(StepKind kind) {
+    Step& step = format_.steps.emplace_back();
+    step.kind = kind;
+    return step;
+  }
 
   // The characters from the current position on form a literal step: `count` of them, or up
   // to the closing apostrophe when `quoted`.
@@ -133,9 +138,7 @@ class Compiler {
     if (literals.capacity() < literals.size() + remaining) {
       literals.reserve(literals.size() + remaining);  // covers every later literal as well
     }
-    Step step;
-    step.kind = StepKind::Literal;
-    step.textOffset = static_cast<std::uint32_t>(literals.size());
+    std::size_t offset = literals.size();
     if (quoted) {
       for (;;) {
         if (pos_ >= text_.size()) {
@@ -160,8 +163,9 @@ class Compiler {
       literals.append(text_.substr(pos_, static_cast<std::size_t>(count)));
       pos_ += static_cast<std::size_t>(count);
     }
-    step.textLength = static_cast<std::uint32_t>(literals.size() - step.textOffset);
-    format_.steps.push_back(step);
+    Step& step = Add(StepKind::Literal);
+    step.textOffset = static_cast<std::uint32_t>(offset);
+    step.textLength = static_cast<std::uint32_t>(literals.size() - offset);
     return true;
   }
 
@@ -205,47 +209,47 @@ class Compiler {
   bool CompileDescriptor(char c, bool hasNumber, std::int32_t number) {
     switch (c) {
       case 'I': {
-        Step step{StepKind::Integer, number};
-        if (!TakeNumber(step.width)) return false;
+        Operands operands;
+        if (!TakeNumber(operands.width)) return false;
         if (PeekChar('.')) {
-          if (!TakeNumber(step.second)) return false;
-          if (step.second > step.width) {
+          if (!TakeNumber(operands.second)) return false;
+          if (operands.second > operands.width) {
             Error(format_error::kMinimumAboveWidth);
             return false;
           }
         }
-        return Data(step);
+        return Data(StepKind::Integer, number, operands);
       }
       case 'F':
       case 'D':
       case 'E':
       case 'G': {
-        Step step{c == 'F'   ? StepKind::Real
-                  : c == 'D' ? StepKind::RealD
-                  : c == 'E' ? StepKind::RealE
-                             : StepKind::RealG,
-                  number};
-        if (!TakeNumber(step.width)) return false;
+        Operands operands;
+        if (!TakeNumber(operands.width)) return false;
         if (!PeekChar('.')) {
           Error(format_error::kPointMissing);
           return false;
         }
-        if (!TakeNumber(step.second)) return false;
+        if (!TakeNumber(operands.second)) return false;
         if ((c == 'E' || c == 'G') && PeekChar('E')) {
-          if (!TakeNumber(step.third)) return false;
+          if (!TakeNumber(operands.third)) return false;
         }
-        return Data(step);
+        StepKind kind = c == 'F'   ? StepKind::Real
+                        : c == 'D' ? StepKind::RealD
+                        : c == 'E' ? StepKind::RealE
+                                   : StepKind::RealG;
+        return Data(kind, number, operands);
       }
       case 'L': {
-        Step step{StepKind::Logical, number};
-        if (!TakeNumber(step.width)) return false;
-        return Data(step);
+        Operands operands;
+        if (!TakeNumber(operands.width)) return false;
+        return Data(StepKind::Logical, number, operands);
       }
       case 'A':
       case 'Z': {
-        Step step{c == 'A' ? StepKind::Character : StepKind::Hex, number};
-        if (Peek().kind == TokenKind::Number && !TakeNumber(step.width)) return false;
-        return Data(step);
+        Operands operands;
+        if (Peek().kind == TokenKind::Number && !TakeNumber(operands.width)) return false;
+        return Data(c == 'A' ? StepKind::Character : StepKind::Hex, number, operands);
       }
       case 'X':
       case 'H':
@@ -255,11 +259,11 @@ class Compiler {
           return false;
         }
         if (c == 'X') {
-          Add({.kind = StepKind::TabRight, .column = number});
+          Add(StepKind::TabRight).column = number;
           return true;
         }
         if (c == 'H') return Literal(false, number);
-        Add({.kind = StepKind::Scale, .scale = number});
+        Add(StepKind::Scale).scale = number;
         return true;
       case '+':
       case '-': {
@@ -269,7 +273,7 @@ class Compiler {
           Error(format_error::kZeroOrSignedCount);
           return false;
         }
-        Add({.kind = StepKind::Scale, .scale = c == '-' ? -k : k});
+        Add(StepKind::Scale).scale = c == '-' ? -k : k;
         return true;
       }
       case '\'':
@@ -280,36 +284,36 @@ class Compiler {
                                         : StepKind::Tab;
         std::int32_t column = 0;
         if (!TakeNumber(column)) return false;
-        Add({.kind = kind, .column = column});
+        Add(kind).column = column;
         return true;
       }
       case 'S':
         if (PeekChar('P')) {
-          Add({.kind = StepKind::PlusOn});
+          Add(StepKind::PlusOn);
         } else {
           PeekChar('S');
-          Add({.kind = StepKind::PlusOff});
+          Add(StepKind::PlusOff);
         }
         return true;
       case 'B':
         if (PeekChar('N')) {
-          Add({.kind = StepKind::BlanksNull});
+          Add(StepKind::BlanksNull);
         } else if (PeekChar('Z')) {
-          Add({.kind = StepKind::BlanksZero});
+          Add(StepKind::BlanksZero);
         } else {
           Error(format_error::kBadBlankMode);
           return false;
         }
         return true;
       case '/':
-        Add({.kind = StepKind::RecordEnd});
+        Add(StepKind::RecordEnd);
         return true;
       case ':':
-        Add({.kind = StepKind::Colon});
+        Add(StepKind::Colon);
         return true;
       case '$':
       case '\\':
-        Add({.kind = StepKind::NoLineEnd});
+        Add(StepKind::NoLineEnd);
         return true;
       case '(':
         if (depth_ == kMaxInnerDepth) {
@@ -321,14 +325,14 @@ class Compiler {
           target_ = static_cast<std::int32_t>(format_.steps.size());
           dataSeen_ = false;
         }
-        Add({.kind = StepKind::GroupOpen, .repeat = number});
+        Add(StepKind::GroupOpen).repeat = number;
         return true;
       case ')':
         if (depth_ > 0) {
           --depth_;
-          Add({.kind = StepKind::GroupClose});
+          Add(StepKind::GroupClose);
         } else {
-          Add({.kind = StepKind::End, .target = dataSeen_ ? target_ : kNoReversion});
+          Add(StepKind::End).target = dataSeen_ ? target_ : kNoReversion;
         }
         return true;
       default:
@@ -337,8 +341,19 @@ class Compiler {
     }
   }
 
-  bool Data(const Step& step) {
-    format_.steps.push_back(step);
+  // The operands of a data step as the descriptor gives them, the defaults for those it lacks.
+  struct Operands {
+    std::int32_t width = Step{}.width;
+    std::int32_t second = Step{}.second;
+    std::int32_t third = Step{}.third;
+  };
+
+  bool Data(StepKind kind, std::int32_t repeat, const Operands& operands) {
+    Step& step = Add(kind);
+    step.repeat = repeat;
+    step.width = operands.width;
+    step.second = operands.second;
+    step.third = operands.third;
     dataSeen_ = true;
     return true;
   }
