@@ -1,6 +1,7 @@
 // Tests of the format compiler: the steps made from a text, and every syntax error.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "format/compiled-format.h"
@@ -56,56 +57,56 @@ TEST(CompileFormatTest, StepsOfValidTexts) {
 
 TEST(CompileFormatTest, ErrorsStandWhereTheirItemWouldHaveStood) {
   const CompileCase cases[] = {
-      {__LINE__, "", "Error(981)"},
-      {__LINE__, "      ", "Error(981)"},
-      {__LINE__, "i3)", "Error(981)"},
-      {__LINE__, "(i3", "I3 Error(988)"},
-      {__LINE__, "(3/)", "Error(983)"},
-      {__LINE__, "(i3,2:)", "I3 Error(983)"},
-      {__LINE__, "(2)", "Error(983)"},
-      {__LINE__, "(2", "Error(983)"},
-      {__LINE__, "(2,i3)", "Error(983)"},
-      {__LINE__, "(2'a')", "Error(983)"},
-      {__LINE__, "(2t5)", "Error(983)"},
-      {__LINE__, "(0i3)", "Error(982)"},
-      {__LINE__, "(0x)", "Error(982)"},
-      {__LINE__, "(0(i3))", "Error(982)"},
-      {__LINE__, "(-2x)", "Error(982)"},
-      {__LINE__, "(+2)", "Error(982)"},
-      {__LINE__, "(x)", "Error(984)"},
-      {__LINE__, "(h)", "Error(984)"},
-      {__LINE__, "(p)", "Error(984)"},
-      {__LINE__, "(i)", "Error(980)"},
-      {__LINE__, "(i3.)", "Error(980)"},
-      {__LINE__, "(l)", "Error(980)"},
-      {__LINE__, "(f5.)", "Error(980)"},
-      {__LINE__, "(e5.2e)", "Error(980)"},
-      {__LINE__, "(t)", "Error(980)"},
-      {__LINE__, "(tl)", "Error(980)"},
-      {__LINE__, "(tr)", "Error(980)"},
-      {__LINE__, "(-p)", "Error(980)"},
-      {__LINE__, "(f5)", "Error(987)"},
-      {__LINE__, "(d5,i2)", "Error(987)"},
-      {__LINE__, "(g5)", "Error(987)"},
-      {__LINE__, "(i2.3)", "Error(990)"},
-      {__LINE__, "(bq)", "Error(985)"},
-      {__LINE__, "(i3,b)", "I3 Error(985)"},
-      {__LINE__, "(99999999999i3)", "Error(991)"},
-      {__LINE__, "(i2147483648)", "Error(991)"},
-      {__LINE__, "(i3.99999999999)", "Error(991)"},
-      {__LINE__, "(t 9999999999 9)", "Error(991)"},
-      {__LINE__, "(i3,,i3)", "I3 Error(989)"},
-      {__LINE__, "(,i3)", "Error(989)"},
-      {__LINE__, "(e10.3 e5.2)", "E10.3E5 Error(989)"},
-      {__LINE__, "(i3,q)", "I3 Error(989)"},
-      {__LINE__, "(.)", "Error(989)"},
-      {__LINE__, "(n)", "Error(989)"},
-      {__LINE__, "(r)", "Error(989)"},
-      {__LINE__, "(i3,\xE9)", "I3 Error(989)"},
-      {__LINE__, "('abc", "Error(988)"},
-      {__LINE__, "(5Habc", "Error(988)"},
-      {__LINE__, "(i3,(i2", "I3 ( I2 Error(988)"},
-      {__LINE__, "(", "Error(988)"},
+      {__LINE__, "", "Error(981@1)"},
+      {__LINE__, "      ", "Error(981@7)"},
+      {__LINE__, "i3)", "Error(981@1)"},
+      {__LINE__, "(i3", "I3 Error(988@4)"},
+      {__LINE__, "(3/)", "Error(983@2)"},
+      {__LINE__, "(i3,2:)", "I3 Error(983@5)"},
+      {__LINE__, "(2)", "Error(983@2)"},
+      {__LINE__, "(2", "Error(983@2)"},
+      {__LINE__, "(2,i3)", "Error(983@2)"},
+      {__LINE__, "(2'a')", "Error(983@2)"},
+      {__LINE__, "(2t5)", "Error(983@2)"},
+      {__LINE__, "(0i3)", "Error(982@2)"},
+      {__LINE__, "(0x)", "Error(982@2)"},
+      {__LINE__, "(0(i3))", "Error(982@2)"},
+      {__LINE__, "(-2x)", "Error(982@2)"},
+      {__LINE__, "(+2)", "Error(982@2)"},
+      {__LINE__, "(x)", "Error(984@2)"},
+      {__LINE__, "(h)", "Error(984@2)"},
+      {__LINE__, "(p)", "Error(984@2)"},
+      {__LINE__, "(i)", "Error(980@2)"},
+      {__LINE__, "(i3.)", "Error(980@2)"},
+      {__LINE__, "(l)", "Error(980@2)"},
+      {__LINE__, "(f5.)", "Error(980@2)"},
+      {__LINE__, "(e5.2e)", "Error(980@2)"},
+      {__LINE__, "(t)", "Error(980@2)"},
+      {__LINE__, "(tl)", "Error(980@2)"},
+      {__LINE__, "(tr)", "Error(980@2)"},
+      {__LINE__, "(-p)", "Error(980@2)"},
+      {__LINE__, "(f5)", "Error(987@2)"},
+      {__LINE__, "(d5,i2)", "Error(987@2)"},
+      {__LINE__, "(g5)", "Error(987@2)"},
+      {__LINE__, "(i2.3)", "Error(990@2)"},
+      {__LINE__, "(bq)", "Error(985@2)"},
+      {__LINE__, "(i3,b)", "I3 Error(985@5)"},
+      {__LINE__, "(99999999999i3)", "Error(991@2)"},
+      {__LINE__, "(i2147483648)", "Error(991@2)"},
+      {__LINE__, "(i3.99999999999)", "Error(991@2)"},
+      {__LINE__, "(t 9999999999 9)", "Error(991@2)"},
+      {__LINE__, "(i3,,i3)", "I3 Error(989@5)"},
+      {__LINE__, "(,i3)", "Error(989@2)"},
+      {__LINE__, "(e10.3 e5.2)", "E10.3E5 Error(989@10)"},
+      {__LINE__, "(i3,q)", "I3 Error(989@5)"},
+      {__LINE__, "(.)", "Error(989@2)"},
+      {__LINE__, "(n)", "Error(989@2)"},
+      {__LINE__, "(r)", "Error(989@2)"},
+      {__LINE__, "(i3,\xE9)", "I3 Error(989@5)"},
+      {__LINE__, "('abc", "Error(988@2)"},
+      {__LINE__, "(5Habc", "Error(988@2)"},
+      {__LINE__, "(i3,(i2", "I3 ( I2 Error(988@8)"},
+      {__LINE__, "(", "Error(988@2)"},
   };
   for (const CompileCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -123,7 +124,40 @@ TEST(CompileFormatTest, SixteenInnerLevelsAndNoMore) {
   CompiledFormat bad = CompileFormat(seventeen);
   ASSERT_EQ(bad.steps.size(), 17u);
   EXPECT_EQ(bad.steps.back().kind, StepKind::Error);
-  EXPECT_EQ(bad.steps.back().width, 986);
+  EXPECT_EQ(bad.steps.back().error, format_error::kNestedTooDeep);
+  EXPECT_EQ(bad.steps.back().errorPosition, 18u);  // the seventeenth inner '('
+}
+
+// An error step keeps where its item begins: the item's first character after any blanks, its
+// repeat count when it has one, or one past the text's end when the text ends first.
+TEST(CompileFormatTest, AnErrorKeepsWhereItsItemBegins) {
+  struct Case {
+    int line;
+    std::string text;
+    int error;
+    std::uint32_t position;
+  };
+  const Case cases[] = {
+      {__LINE__, "  x(i3)", format_error::kNoOpeningParenthesis, 3},
+      {__LINE__, "   ", format_error::kNoOpeningParenthesis, 4},
+      {__LINE__, "(i3, 12 q)", format_error::kNumberNotAllowed, 6},
+      {__LINE__, "(i3,  q)", format_error::kCannotBeginItem, 7},
+      {__LINE__, "(i3, i 2 . 3)", format_error::kMinimumAboveWidth, 6},
+      {__LINE__, "(2x, 'it''s", format_error::kTextEnded, 6},
+      {__LINE__, "(i3,   ", format_error::kTextEnded, 8},
+      {__LINE__, "(i3,2(a,i2147483648))", format_error::kNumberTooLarge, 9},
+      {__LINE__, "(f5 .2, e7)", format_error::kPointMissing, 9},
+      {__LINE__, "(bz, b)", format_error::kBadBlankMode, 6},
+      {__LINE__, "(" + std::string(16, '(') + "2(i1" + std::string(18, ')'),
+       format_error::kNestedTooDeep, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    CompiledFormat format = CompileFormat(c.text);
+    ASSERT_EQ(format.steps.back().kind, StepKind::Error) << c.text;
+    EXPECT_EQ(format.steps.back().error, c.error) << c.text;
+    EXPECT_EQ(format.steps.back().errorPosition, c.position) << c.text;
+  }
 }
 
 TEST(CompileFormatTest, ReversionTargetIsTheLastOuterGroupBeforeData) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "format/compiled-format.h"
@@ -15,11 +16,13 @@ constexpr int kMaxInnerDepth = 16;
 enum class TokenKind : std::uint8_t { Number, Char, End };
 
 // One token: a number (blanks and tabs between its digits ignored), one character of the
-// notation (letters in upper case), or the end of the text. `end` is where the token stops.
+// notation (letters in upper case), or the end of the text. It begins at `start` (the text's
+// length for the end) and stops before `end`.
 struct Token {
   TokenKind kind = TokenKind::End;
   char ch = 0;
   std::int64_t value = 0;  // kNumberLimit + 1 for any larger number
+  std::size_t start = 0;
   std::size_t end = 0;
 };
 
@@ -29,7 +32,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The compilation of one text. Every error ends it: the error step goes where the item being
-// compiled would have stood.
+// compiled would have stood, and it keeps the position of the character where that item
+// begins (its repeat count, when it has one), counted from 1; when the text ends where an item
+// was to begin, the position is one past its last character. So "(i3,q)" gives error 989 at
+// 5, "(i2.3)" error 990 at 2, "(i3" error 988 at 4, and a text of blanks only error 981 one
+// past its end.
 class Compiler {
  public:
   explicit Compiler(std::string_view text) : text_(text) {}
@@ -39,8 +46,9 @@ class Compiler {
     // parenthesis, so the text length bounds the step count.
     format_.steps.reserve(std::max<std::size_t>(text_.size(), 1));
     Token open = Peek();
+    itemStart_ = open.start;
     if (open.kind != TokenKind::Char || open.ch != '(') {
-      Error(981);
+      Error(format_error::kNoOpeningParenthesis);
       return std::move(format_);
     }
     Take(open);
@@ -54,6 +62,7 @@ class Compiler {
     std::size_t i = pos_;
     while (i < text_.size() && IsBlank(text_[i])) ++i;
     Token token;
+    token.start = i;
     if (i >= text_.size()) {
       token.end = i;
       return token;
@@ -93,31 +102,32 @@ class Compiler {
   bool TakeNumber(std::int32_t& value) {
     Token token = Peek();
     if (token.kind != TokenKind::Number) {
-      Error(980);
+      Error(format_error::kNumberMissing);
       return false;
     }
     Take(token);
     if (token.value > kNumberLimit) {
-      Error(991);
+      Error(format_error::kNumberTooLarge);
       return false;
     }
     value = static_cast<std::int32_t>(token.value);
     return true;
   }
 
+  // The error step of the item that begins at itemStart_.
   void Error(int number) {
-    Step step;
-    step.kind = StepKind::Error;
-    step.width = number;
-    format_.steps.push_back(step);
+    auto position =
+        std::min<std::size_t>(itemStart_ + 1, std::numeric_limits<std::uint32_t>::max());
+    Step& step = Add(StepKind::Error);
+    step.error = number;
+    step.errorPosition = static_cast<std::uint32_t>(position);
   }
 
-  void Add(StepKind kind, std::int32_t repeat = 1, std::int32_t width = 0) {
-    Step step;
+  // Appends a step of `kind`, made in place, for its operands to be set.
+  Step& Add(StepKind kind) {
+    Step& step = format_.steps.emplace_back();
     step.kind = kind;
-    step.repeat = repeat;
-    step.width = width;
-    format_.steps.push_back(step);
+    return step;
   }
 
   // The characters from the current position on form a literal step: `count` of them, or up
@@ -128,13 +138,11 @@ class Compiler {
     if (literals.capacity() < literals.size() + remaining) {
       literals.reserve(literals.size() + remaining);  // covers every later literal as well
     }
-    Step step;
-    step.kind = StepKind::Literal;
-    step.textOffset = static_cast<std::uint32_t>(literals.size());
+    std::size_t offset = literals.size();
     if (quoted) {
       for (;;) {
         if (pos_ >= text_.size()) {
-          Error(988);
+          Error(format_error::kTextEnded);
           return false;
         }
         char c = text_[pos_++];
@@ -149,14 +157,15 @@ class Compiler {
       }
     } else {
       if (count > static_cast<std::int64_t>(remaining)) {
-        Error(988);
+        Error(format_error::kTextEnded);
         return false;
       }
       literals.append(text_.substr(pos_, static_cast<std::size_t>(count)));
       pos_ += static_cast<std::size_t>(count);
     }
-    step.textLength = static_cast<std::uint32_t>(literals.size() - step.textOffset);
-    format_.steps.push_back(step);
+    Step& step = Add(StepKind::Literal);
+    step.textOffset = static_cast<std::uint32_t>(offset);
+    step.textLength = static_cast<std::uint32_t>(literals.size() - offset);
     return true;
   }
 
@@ -164,22 +173,23 @@ class Compiler {
   bool CompileItem() {
     Token token = Peek();
     Take(token);
+    itemStart_ = token.start;
     bool hasNumber = false;
     std::int32_t number = 1;
     if (token.kind == TokenKind::Number) {
       if (token.value > kNumberLimit) {
-        Error(991);
+        Error(format_error::kNumberTooLarge);
         return false;
       }
       Token next = Peek();
       bool isP = next.kind == TokenKind::Char && next.ch == 'P';
       if (token.value == 0 && !isP) {
-        Error(982);
+        Error(format_error::kZeroOrSignedCount);
         return false;
       }
       constexpr std::string_view kTakesNumber = "IFDEGLAZXHP(";
       if (next.kind != TokenKind::Char || kTakesNumber.find(next.ch) == std::string_view::npos) {
-        Error(983);
+        Error(format_error::kNumberNotAllowed);
         return false;
       }
       Take(next);
@@ -187,7 +197,7 @@ class Compiler {
       number = static_cast<std::int32_t>(token.value);
       token = next;
     } else if (token.kind == TokenKind::End) {
-      Error(988);
+      Error(format_error::kTextEnded);
       return false;
     }
     if (!CompileDescriptor(token.ch, hasNumber, number)) return false;
@@ -199,71 +209,71 @@ class Compiler {
   bool CompileDescriptor(char c, bool hasNumber, std::int32_t number) {
     switch (c) {
       case 'I': {
-        Step step{StepKind::Integer, number};
-        if (!TakeNumber(step.width)) return false;
+        Operands operands;
+        if (!TakeNumber(operands.width)) return false;
         if (PeekChar('.')) {
-          if (!TakeNumber(step.second)) return false;
-          if (step.second > step.width) {
-            Error(990);
+          if (!TakeNumber(operands.second)) return false;
+          if (operands.second > operands.width) {
+            Error(format_error::kMinimumAboveWidth);
             return false;
           }
         }
-        return Data(step);
+        return Data(StepKind::Integer, number, operands);
       }
       case 'F':
       case 'D':
       case 'E':
       case 'G': {
-        Step step{c == 'F'   ? StepKind::Real
-                  : c == 'D' ? StepKind::RealD
-                  : c == 'E' ? StepKind::RealE
-                             : StepKind::RealG,
-                  number};
-        if (!TakeNumber(step.width)) return false;
+        Operands operands;
+        if (!TakeNumber(operands.width)) return false;
         if (!PeekChar('.')) {
-          Error(987);
+          Error(format_error::kPointMissing);
           return false;
         }
-        if (!TakeNumber(step.second)) return false;
+        if (!TakeNumber(operands.second)) return false;
         if ((c == 'E' || c == 'G') && PeekChar('E')) {
-          if (!TakeNumber(step.third)) return false;
+          if (!TakeNumber(operands.third)) return false;
         }
-        return Data(step);
+        StepKind kind = c == 'F'   ? StepKind::Real
+                        : c == 'D' ? StepKind::RealD
+                        : c == 'E' ? StepKind::RealE
+                                   : StepKind::RealG;
+        return Data(kind, number, operands);
       }
       case 'L': {
-        Step step{StepKind::Logical, number};
-        if (!TakeNumber(step.width)) return false;
-        return Data(step);
+        Operands operands;
+        if (!TakeNumber(operands.width)) return false;
+        return Data(StepKind::Logical, number, operands);
       }
       case 'A':
       case 'Z': {
-        Step step{c == 'A' ? StepKind::Character : StepKind::Hex, number};
-        if (Peek().kind == TokenKind::Number && !TakeNumber(step.width)) return false;
-        return Data(step);
+        Operands operands;
+        if (Peek().kind == TokenKind::Number && !TakeNumber(operands.width)) return false;
+        return Data(c == 'A' ? StepKind::Character : StepKind::Hex, number, operands);
       }
       case 'X':
       case 'H':
       case 'P':
         if (!hasNumber) {
-          Error(984);
+          Error(format_error::kCountMissing);
           return false;
         }
         if (c == 'X') {
-          Add(StepKind::TabRight, 1, number);
+          Add(StepKind::TabRight).column = number;
           return true;
         }
         if (c == 'H') return Literal(false, number);
-        Add(StepKind::Scale, 1, number);
+        Add(StepKind::Scale).scale = number;
         return true;
       case '+':
       case '-': {
         std::int32_t k = 0;
         if (!TakeNumber(k)) return false;
         if (!PeekChar('P')) {
-          Error(982);
+          Error(format_error::kZeroOrSignedCount);
           return false;
         }
-        Add(StepKind::Scale, 1, c == '-' ? -k : k);
+        Add(StepKind::Scale).scale = c == '-' ? -k : k;
         return true;
       }
       case '\'':
@@ -274,7 +284,7 @@ class Compiler {
                                         : StepKind::Tab;
         std::int32_t column = 0;
         if (!TakeNumber(column)) return false;
-        Add(kind, 1, column);
+        Add(kind).column = column;
         return true;
       }
       case 'S':
@@ -291,7 +301,7 @@ class Compiler {
         } else if (PeekChar('Z')) {
           Add(StepKind::BlanksZero);
         } else {
-          Error(985);
+          Error(format_error::kBadBlankMode);
           return false;
         }
         return true;
@@ -307,7 +317,7 @@ class Compiler {
         return true;
       case '(':
         if (depth_ == kMaxInnerDepth) {
-          Error(986);
+          Error(format_error::kNestedTooDeep);
           return false;
         }
         ++depth_;
@@ -315,30 +325,42 @@ class Compiler {
           target_ = static_cast<std::int32_t>(format_.steps.size());
           dataSeen_ = false;
         }
-        Add(StepKind::GroupOpen, number);
+        Add(StepKind::GroupOpen).repeat = number;
         return true;
       case ')':
         if (depth_ > 0) {
           --depth_;
           Add(StepKind::GroupClose);
         } else {
-          Add(StepKind::End, 1, dataSeen_ ? target_ : -1);
+          Add(StepKind::End).target = dataSeen_ ? target_ : kNoReversion;
         }
         return true;
       default:
-        Error(989);
+        Error(format_error::kCannotBeginItem);
         return false;
     }
   }
 
-  bool Data(const Step& step) {
-    format_.steps.push_back(step);
+  // The operands of a data step as the descriptor gives them, the defaults for those it lacks.
+  struct Operands {
+    std::int32_t width = Step{}.width;
+    std::int32_t second = Step{}.second;
+    std::int32_t third = Step{}.third;
+  };
+
+  bool Data(StepKind kind, std::int32_t repeat, const Operands& operands) {
+    Step& step = Add(kind);
+    step.repeat = repeat;
+    step.width = operands.width;
+    step.second = operands.second;
+    step.third = operands.third;
     dataSeen_ = true;
     return true;
   }
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t itemStart_ = 0;  // where the item being compiled begins in the text
   CompiledFormat format_;
   int depth_ = 0;
   std::int32_t target_ = 0;

@@ -1,4 +1,5 @@
-// The canonical text dump of a compiled format.
+// The canonical text dump of a compiled format: each step in the notation it came from, with
+// its defaults filled in; "r*" before a repeated data step, End(target) and Error(number@position).
 #include "format/compiled-format.h"
 
 #include <cstdint>
@@ -78,16 +79,16 @@ std::string Describe(const CompiledFormat& format) {
         break;
       }
       case StepKind::Scale:
-        Append(out, N(step.width), "P");
+        Append(out, N(step.scale), "P");
         break;
       case StepKind::Tab:
-        Append(out, "T", N(step.width));
+        Append(out, "T", N(step.column));
         break;
       case StepKind::TabLeft:
-        Append(out, "TL", N(step.width));
+        Append(out, "TL", N(step.column));
         break;
       case StepKind::TabRight:
-        Append(out, "TR", N(step.width));
+        Append(out, "TR", N(step.column));
         break;
       case StepKind::RecordEnd:
         out += "/";
@@ -118,14 +119,14 @@ std::string Describe(const CompiledFormat& format) {
         out += ")";
         break;
       case StepKind::End:
-        if (step.width < 0) {
+        if (step.target == kNoReversion) {
           out += "End(-)";
         } else {
-          Append(out, "End(", N(step.width), ")");
+          Append(out, "End(", N(step.target), ")");
         }
         break;
       case StepKind::Error:
-        Append(out, "Error(", N(step.width), ")");
+        Append(out, "Error(", N(step.error), "@", std::to_string(step.errorPosition), ")");
         break;
     }
   }

@@ -8,6 +8,8 @@
 
 namespace zelkova {
 
+// The data steps come first, Integer to Hex, and IsDataStep relies on that order: a new data
+// step goes among them, any other step after them.
 enum class StepKind : std::uint8_t {
   Integer,     // Iw, Iw.m
   Real,        // Fw.d
@@ -35,17 +37,47 @@ enum class StepKind : std::uint8_t {
   Error,       // the first syntax error, 980 to 991
 };
 
-// One step. Data steps use repeat, width (0 when absent), second (m for I, 1 when absent; d for
-// F, D, E, G) and third (e, 2 when absent). Other steps use `width` as their one operand: the
-// column of a tab, the scale factor, the error number, the reversion target of End (-1 for
-// none); a group open keeps its repeat count in `repeat`. Literals point into the literal text.
+// True for the steps that edit an item: I, F, D, E, G, L, A and Z.
+constexpr bool IsDataStep(StepKind kind) { return kind <= StepKind::Hex; }
+
+// The format errors, the numbers of Error steps; reaching one stops the run with F6 and the
+// number (report::kFormatFirst to report::kFormatLast).
+namespace format_error {
+inline constexpr int kNumberMissing = 980;         // after a sign, I, L, F, D, E, G, '.', T
+inline constexpr int kNoOpeningParenthesis = 981;  // the text does not begin with '('
+inline constexpr int kZeroOrSignedCount = 982;     // 0, or a signed number, not before P
+inline constexpr int kNumberNotAllowed = 983;      // a number before what takes no number
+inline constexpr int kCountMissing = 984;          // X, H or P without its number
+inline constexpr int kBadBlankMode = 985;          // B not followed by N or Z
+inline constexpr int kNestedTooDeep = 986;         // more than 16 inner group levels
+inline constexpr int kPointMissing = 987;          // F, D, E or G: no point after the width
+inline constexpr int kTextEnded = 988;             // no ')', an open literal, H past the end
+inline constexpr int kCannotBeginItem = 989;       // a character that cannot begin an item
+inline constexpr int kMinimumAboveWidth = 990;     // Iw.m with m greater than w
+inline constexpr int kNumberTooLarge = 991;        // a number above 2147483647
+inline constexpr int kFirst = kNumberMissing;
+inline constexpr int kLast = kNumberTooLarge;
+}  // namespace format_error
+
+// The End step's target when the format cannot revert.
+inline constexpr std::int32_t kNoReversion = -1;
+
+// One step: a kind and the operands of that kind, each in a field of its own; the fields a
+// kind does not use keep their initial values.
 struct Step {
   StepKind kind = StepKind::End;
-  std::int32_t repeat = 1;
-  std::int32_t width = 0;
-  std::int32_t second = 1;
-  std::int32_t third = 2;
-  std::uint32_t textOffset = 0;
+  std::int32_t repeat = 1;  // data steps and GroupOpen: the repeat count r (1 when absent)
+  std::int32_t width = 0;   // data steps: w (0 when absent)
+  std::int32_t second = 1;  // data steps: m for I (1 when absent); d for F, D, E, G
+  std::int32_t third = 2;   // data steps: e for E and G (2 when absent)
+  std::int32_t column = 0;  // Tab: the column c (from 1); TabLeft, TabRight: the count c
+  std::int32_t scale = 0;   // Scale: the factor k
+  std::int32_t target = kNoReversion;  // End: the step that reversion goes to
+  std::int32_t error = 0;              // Error: its number, one of format_error
+  // Error: where the item in error begins in the text, counted from 1 at the text's first
+  // character; one past the last character when the text ended where an item was to begin.
+  std::uint32_t errorPosition = 0;
+  std::uint32_t textOffset = 0;  // Literal: its characters in CompiledFormat::literals
   std::uint32_t textLength = 0;
 };
 
@@ -58,7 +90,7 @@ struct CompiledFormat {
 // error becomes an Error step where its item would have stood.
 CompiledFormat CompileFormat(std::string_view text);
 
-// A canonical dump for tests, such as "I3 20*I3 End(0)".
+// A canonical dump for tests, such as "I3 20*I3 End(0)", "I3 End(-)" or "I3 Error(989@5)".
 std::string Describe(const CompiledFormat& format);
 
 }  // namespace zelkova

@@ -304,6 +304,10 @@ TEST(EditInputTest, LongFieldsAndMovesAreComputed) {
       {__LINE__, nestedEnds, "123", 2, "1 2"},
       {__LINE__, "(i1,2147483647(tr2,tl1),i1)", "123", 2, "1 0"},
       {__LINE__, "(i1,2147483647(tr1,tl2),i1)", "123", 2, "1 1"},
+      // The inner groups take the column to its limit, and each pass goes back one from
+      // there: every A8827 field takes its two characters past the variable's end, blanks (8224).
+      {__LINE__, "(4(TL1()a8827(032767(327677(638(tl3,277(32767(32767(1x))))))))))", "sss", 8,
+       "8224 8224 8224 8224 8224 8224 8224 8224"},
   });
   FakeInputRecord record = FakeInputRecord::Internal("12");
   std::int16_t value = 0;

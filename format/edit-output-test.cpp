@@ -272,6 +272,19 @@ TEST(EditOutputTest, ItemsBeforeAFailureReachTheRecord) {
   EXPECT_EQ(record.trace(), "put ' 12' fail(6205)");
 }
 
+// A full disk stops the WRITE where the record refuses the characters; the records before
+// that point are written.
+TEST(EditOutputTest, AFullDiskStopsTheWrite) {
+  FakeOutputRecord record = FakeOutputRecord::Unit();
+  record.set_diskSize(10);  // "abcd" with its line end, then four characters
+  const Item items[] = {TextItem("abcd"), TextItem("efgh")};
+  EXPECT_THROW(EditWrite(record, CompileFormat("(a,/,a)"), items), ErrorStop);
+  EXPECT_EQ(record.trace(), "put 'abcd' end put 'efgh' end fail(6422)");
+  ASSERT_EQ(record.records().size(), 1u);
+  EXPECT_EQ(record.records()[0], "abcd");
+  EXPECT_EQ(record.record(), "efgh");
+}
+
 TEST(EditOutputTest, ArraysWithACount) {
   std::int16_t values[5] = {1, 22, 333, 4, 5};
   char names[6] = {'a', 'b', 'c', 'd', 'e', 'f'};

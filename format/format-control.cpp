@@ -4,16 +4,29 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+
+#include "units/error-stop.h"
 
 namespace zelkova {
 namespace {
 
+// An error step's number n stops the run with F6n.
+static_assert(report::kFormatFirst == 6000 + format_error::kFirst &&
+              report::kFormatLast == 6000 + format_error::kLast);
+
 constexpr std::int64_t kLimit = Columns::kColumnLimit;
 constexpr std::int64_t kNone = INT64_MIN;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+// An internal invariant, which no format text can break: when it does not hold, says what
+// failed and where on standard error, then aborts.
+void Check(bool condition, const char* what, const char* file = __builtin_FILE(),
+           int line = __builtin_LINE()) {
+  if (!condition) [[unlikely]] {
+    std::fprintf(stderr, "zelkova: internal check failed at %s:%d: %s\n", file, line, what);
+    std::abort();
+  }
 }
 
 std::int64_t Clamp(std::int64_t value) { return std::clamp(value, -kLimit, kLimit); }
@@ -77,20 +90,18 @@ Transform MoveTransform(const Step& step) {
   switch (step.kind) {
     case StepKind::Tab:
       t.absolute = true;
-      t.floor = std::max<std::int64_t>(std::int64_t{step.width} - 1, 0);
+      t.floor = std::max<std::int64_t>(std::int64_t{step.column} - 1, 0);
       break;
     case StepKind::TabLeft:
-      t.add = -std::int64_t{step.width};
+      t.add = -std::int64_t{step.column};
       t.floor = 0;
       break;
     default:
-      t.add = step.width;
+      t.add = step.column;
       break;
   }
   return t;
 }
-
-bool IsDataStep(StepKind kind) { return kind <= StepKind::Hex; }
 
 }  // namespace
 
@@ -114,7 +125,7 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         host_.TransferLiteral(literals_ + step.textOffset, step.textLength);
         break;
       case StepKind::Scale:
-        scale_ = static_cast<std::int16_t>(step.width);
+        scale_ = static_cast<std::int16_t>(step.scale);
         break;
       case StepKind::PlusOn:
         plusSign_ = true;
@@ -147,11 +158,11 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         Move(step);
         break;
       case StepKind::GroupOpen:
-        Check(depth_ < static_cast<int>(stack_.size()));
+        Check(depth_ < static_cast<int>(stack_.size()), "a group opens with room on the stack");
         stack_[depth_++] = Frame{position_, step.repeat, Passes::Unknown, State()};
         break;
       case StepKind::GroupClose: {
-        Check(depth_ > 0);
+        Check(depth_ > 0, "a group close has its group open");
         Frame& frame = stack_[depth_ - 1];
         if (--frame.passes > 0) {
           if (frame.kind == Passes::Unknown)
@@ -173,8 +184,8 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         break;
       }
       case StepKind::End:
-        if (itemWaiting && step.width >= 0) {
-          position_ = step.width;
+        if (itemWaiting && step.target != kNoReversion) {
+          position_ = step.target;
           depth_ = 0;
           EndRecord();
           break;
@@ -183,13 +194,14 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         repeatsLeft_ = 0;
         return step;
       case StepKind::Error:
-        host_.Fail(6000 + step.width);
+        host_.Fail(report::kFormatFirst + (step.error - format_error::kFirst));
     }
   }
 }
 
 void FormatControl::EndRecord() {
   columns_.movePending = false;
+  recordEnded_ = true;
   host_.EndRecord();
   columns_.current = 0;
   columns_.furthest = 0;
@@ -241,11 +253,11 @@ FormatControl::Passes FormatControl::ComputeRemainingPasses(const Frame& frame,
         levels[level].transform = Then(levels[level].transform, MoveTransform(step));
         break;
       case StepKind::GroupOpen:
-        Check(level + 1 < static_cast<int>(levels.size()));
+        Check(level + 1 < static_cast<int>(levels.size()), "an inner group has its level");
         levels[++level] = Level{Transform{}, step.repeat};
         break;
       case StepKind::GroupClose: {
-        Check(level > 0);
+        Check(level > 0, "an inner group close has its group open");
         Transform inner = Power(levels[level].transform, levels[level].repeat);
         --level;
         levels[level].transform = Then(levels[level].transform, inner);
@@ -255,7 +267,7 @@ FormatControl::Passes FormatControl::ComputeRemainingPasses(const Frame& frame,
         break;
     }
   }
-  Check(level == 0);
+  Check(level == 0, "the inner groups of a pass are closed");
   if (repeat) return Passes::Repeat;
   if (!recordEnd) {
     columns_.current = Power(levels[0].transform, frame.passes).Apply(columns_.current);

@@ -91,6 +91,9 @@ class FormatControl {
     std::int64_t position;
     bool movePending;
     bool randomAccess;
+    // A record end was made. A text variable stays at its end after one whatever the columns
+    // say, and the next character put stops the run; a unit's record has moved on.
+    bool recordEnded;
     bool operator==(const PassState&) const = default;
   };
 
@@ -108,8 +111,8 @@ class FormatControl {
   // where it can, or says how to take them.
   Passes ComputeRemainingPasses(const Frame& frame, std::int32_t close);
   PassState State() const {
-    return PassState{columns_.current, columns_.furthest, host_.Position(), columns_.movePending,
-                     columns_.randomAccess};
+    return PassState{columns_.current,     columns_.furthest,     host_.Position(),
+                     columns_.movePending, columns_.randomAccess, recordEnded_};
   }
 
   const Step* steps_;
@@ -125,6 +128,7 @@ class FormatControl {
   bool plusSign_ = false;
   bool blankZero_;
   bool noLineEnd_ = false;
+  bool recordEnded_ = false;  // a record end was made in this statement
 };
 
 }  // namespace zelkova

@@ -7,8 +7,12 @@
 namespace zelkova {
 namespace {
 
-// A unit's record in a test never needs more; beyond it the fake disk is full.
-constexpr std::size_t kUnitRecordLimit = std::size_t{1} << 20;
+// The reading point in a text variable saturates here, as the real record's does at its own
+// limit: far past any column, yet so far below the type's end that adding a move or a width
+// (at most 2^62 columns, either way) cannot overflow.
+constexpr std::int64_t kFarPosition = std::numeric_limits<std::int64_t>::max() / 2;
+
+std::int64_t Saturated(std::int64_t position) { return std::min(position, kFarPosition); }
 
 }  // namespace
 
@@ -26,14 +30,15 @@ void FakeOutputRecord::Log(const std::string& action) {
   trace_ += action;
 }
 
+// The characters that fit go in even when the rest stops the run, as if each were put alone:
+// what the record holds at a stop does not depend on how the editing grouped its characters.
 void FakeOutputRecord::Place(const char* data, char fill, std::size_t count) {
-  std::size_t limit = internal_ ? (ended_ ? 0 : length_) : kUnitRecordLimit;
-  if (count > limit - std::min(position_, limit)) {
-    Fail(internal_ ? report::kInternalOverflow : report::kDiskFull);
-  }
-  if (record_.size() < position_ + count) record_.resize(position_ + count, ' ');
-  for (std::size_t i = 0; i < count; ++i) record_[position_ + i] = data ? data[i] : fill;
-  position_ += count;
+  std::size_t limit = internal_ ? (ended_ ? 0 : length_) : diskSize_ - diskUsed_;
+  std::size_t fits = std::min(count, limit - std::min(position_, limit));
+  if (record_.size() < position_ + fits) record_.resize(position_ + fits, ' ');
+  for (std::size_t i = 0; i < fits; ++i) record_[position_ + i] = data ? data[i] : fill;
+  position_ += fits;
+  if (fits < count) Fail(internal_ ? report::kInternalOverflow : report::kDiskFull);
 }
 
 void FakeOutputRecord::PutChars(const char* data, std::size_t count) {
@@ -63,6 +68,8 @@ void FakeOutputRecord::EndOutputRecord() {
     position_ = length_;
     return;
   }
+  if (record_.size() + 2 > diskSize_ - diskUsed_) Fail(report::kDiskFull);
+  diskUsed_ += record_.size() + 2;
   records_.push_back(record_);
   record_.clear();
   position_ = 0;
@@ -110,7 +117,7 @@ int FakeInputRecord::NextChar() {
   if (internal_) {
     ++charsRead_;
     if (position_ >= static_cast<std::int64_t>(lines_[0].size())) {
-      position_ = std::min(position_ + 1, std::numeric_limits<std::int64_t>::max() / 2);
+      position_ = Saturated(position_ + 1);
       return ' ';
     }
     return static_cast<unsigned char>(lines_[0][static_cast<std::size_t>(position_++)]);
@@ -124,7 +131,7 @@ int FakeInputRecord::NextChar() {
 std::int64_t FakeInputRecord::SkipChars(std::int64_t count) {
   std::int64_t taken = count;
   if (internal_) {
-    position_ = std::min(position_ + count, std::numeric_limits<std::int64_t>::max() / 2);
+    position_ = Saturated(position_ + count);
   } else {
     if (line_ >= lines_.size()) Fail(report::kEndOfFile);
     taken = std::min(count, static_cast<std::int64_t>(Line().size()) - position_);
@@ -140,7 +147,7 @@ bool FakeInputRecord::AtEndlessBlanks() const {
 
 void FakeInputRecord::SeekColumn(std::int64_t column) {
   Log("seek(" + std::to_string(column) + ")");
-  std::int64_t target = (internal_ ? base_ : 0) + column;
+  std::int64_t target = Saturated((internal_ ? base_ : 0) + column);
   if (target < position_) movedBack_ = true;
   position_ = target;
 }

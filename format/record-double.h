@@ -13,8 +13,10 @@
 
 namespace zelkova {
 
-// An output record: a unit's records without bound (records()), or one text variable of a
-// fixed length, which fails with F6600 past its end. The trace reads like
+// An output record: a unit's records (records()) on a small disk, which is full (F6422) when
+// its records and a line end of two characters after each would pass its size; or one text
+// variable of a fixed length, which fails with F6600 at the first character past its end, the
+// characters before that one put. The trace reads like
 // "put 'abc' blanks(3) column(1) end finish($)".
 class FakeOutputRecord final : public OutputRecord {
  public:
@@ -36,6 +38,8 @@ class FakeOutputRecord final : public OutputRecord {
   // The record being written (the whole variable for a text variable).
   const std::string& record() const { return record_; }
   bool finished() const { return finished_; }
+  // The size of a unit's disk, 1 MiB unless set before the first character is put.
+  void set_diskSize(std::size_t size) { diskSize_ = size; }
 
  private:
   FakeOutputRecord(bool terminal, bool internal, std::size_t length);
@@ -47,6 +51,8 @@ class FakeOutputRecord final : public OutputRecord {
   std::size_t length_;
   std::string record_;
   std::size_t position_ = 0;
+  std::size_t diskSize_ = std::size_t{1} << 20;
+  std::size_t diskUsed_ = 0;  // by the records ended, with their line ends
   bool ended_ = false;
   bool finished_ = false;
   std::vector<std::string> records_;
@@ -87,7 +93,7 @@ class FakeInputRecord final : public InputRecord {
   std::vector<std::string> lines_;
   std::size_t line_ = 0;
   std::int64_t base_ = 0;      // internal: where column 0 of the current record stands
-  std::int64_t position_ = 0;  // in the variable, or in the current line
+  std::int64_t position_ = 0;  // in the variable (saturating far past its end), or in the line
   bool blankZero_ = false;
   std::int64_t refetchBelow_ = 0;
   bool movedBack_ = false;
