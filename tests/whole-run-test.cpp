@@ -674,6 +674,23 @@ TEST_F(WholeRunTest, ShortFormatsReadOnAlongTheSameLine) {
   EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(30), false, false));
 }
 
+// Groups of far moves take the reading point past any column a row has, and back by less
+// than they went: every value is then read from the blanks past the row's end. (A reading point
+// so far out once overflowed and the run crashed.)
+TEST_F(WholeRunTest, AFormatThatMovesFarPastTheRowReadsBlanks) {
+  const Matrix matrix = MakeMatrix(8, 1, 9, 1);
+  WriteFile(folder_ / "data.txt",
+            "(4(TL1()a8827(032767(327677(638(tl3,277(32767(32767(1x))))))))))\r\n" +
+                MatrixLines(matrix, 2));
+  Dialogue d;
+  d.nodeCount = std::to_string(8);
+  d.formatLine = true;
+  ExpectNormalEnd(Run(d));
+  // A over an integer takes two characters as its bytes: two blanks are 8224, shown as "**".
+  EXPECT_EQ(Output(),
+            ExpectedLinks(Matrix(8, std::vector<int>(8, 8224)), RowNumbers(8), false, false));
+}
+
 TEST_F(WholeRunTest, BuiltFormatsFromOddAnswers) {
   struct Case {
     int line;

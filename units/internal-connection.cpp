@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "units/error-stop.h"
 
@@ -33,14 +32,12 @@ void InternalConnection::BeginRead() {}
 std::int64_t InternalConnection::SkipChars(std::int64_t count) {
   if (count <= 0) return 0;
   // Past the end every character is a blank, so the step is computed.
-  pos_ = count > std::numeric_limits<std::int64_t>::max() - pos_
-             ? std::numeric_limits<std::int64_t>::max()
-             : pos_ + count;
+  pos_ = count > kFarPastEnd - pos_ ? kFarPastEnd : pos_ + count;
   return count;
 }
 
 void InternalConnection::SeekColumn(std::int64_t column) {
-  pos_ = base_ + std::max<std::int64_t>(column, 0);
+  pos_ = std::min(base_ + std::clamp<std::int64_t>(column, 0, kFarPastEnd), kFarPastEnd);
 }
 
 void InternalConnection::PutChars(const char* data, std::size_t count) {

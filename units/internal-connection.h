@@ -11,9 +11,11 @@ namespace zelkova {
 
 // Positions are offsets in the variable; base_ is where the columns of the current record
 // start (after a record end in a READ, the point reached then; in a WRITE, the variable's
-// end). Past the end, reading gives blanks without end and writing stops the run.
+// end). Past the end, reading gives blanks without end and writing stops the run. A reading
+// point far past the end stays at kFarPastEnd, so that no later step or move overflows.
 class InternalConnection final : public UnitConnection {
  public:
+  static constexpr std::int64_t kFarPastEnd = std::int64_t{1} << 62;
   explicit InternalConnection(UnitTable& table);
 
   void StartReading(const char* variable, std::size_t length);
@@ -27,7 +29,7 @@ class InternalConnection final : public UnitConnection {
 
   int NextChar() override {
     if (pos_ < length_) return static_cast<unsigned char>(read_[pos_++]);
-    ++pos_;
+    if (pos_ < kFarPastEnd) ++pos_;
     return ' ';
   }
   std::string_view PeekChars(std::size_t want) override {
