@@ -109,7 +109,7 @@ void ReadMatrixRow(benchmark::State& state) {
     CompiledFormat format = CompileFormat("(2000i1)");
     record.Restart();
     const Item items[] = {IntegerArray(values, 2000)};
-    EditRead(record, format, items, RecordKind::Internal);
+    EditRead(record, format, items);
     benchmark::DoNotOptimize(values);
   }
 }

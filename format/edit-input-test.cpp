@@ -21,7 +21,7 @@ std::string ReadIntegers(const std::string& format, const std::string& text, int
   std::vector<std::int16_t> values(static_cast<std::size_t>(count), -999);
   const Item items[] = {IntegerArray(values.data(), count)};
   try {
-    EditRead(record, CompileFormat(format), items, RecordKind::Internal);
+    EditRead(record, CompileFormat(format), items);
   } catch (const ErrorStop& stop) {
     std::string stopText = "F";
     return stopText += std::to_string(stop.number());
@@ -187,7 +187,7 @@ TEST(EditInputTest, CharacterEditingOfIntegers) {
   FakeInputRecord record = FakeInputRecord::Internal("abxcdz");
   std::int16_t values[3] = {};
   const Item items[] = {IntegerArray(values, 3)};
-  EditRead(record, CompileFormat("(a2,a1,a3)"), items, RecordKind::Internal);
+  EditRead(record, CompileFormat("(a2,a1,a3)"), items);
   EXPECT_EQ(values[0], 'a' | ('b' << 8));
   EXPECT_EQ(values[1], 'x' | (' ' << 8));
   EXPECT_EQ(values[2], 'd' | ('z' << 8));
@@ -199,24 +199,24 @@ TEST(EditInputTest, HexEditingOfText) {
   const Item two[] = {TextItem(first, 2)};
   const Item three[] = {TextItem(second, 3)};
   FakeInputRecord record = FakeInputRecord::Internal("414 ");
-  EditRead(record, CompileFormat("(z4)"), two, RecordKind::Internal);
+  EditRead(record, CompileFormat("(z4)"), two);
   EXPECT_EQ(std::string(first, 2), "A@");  // the blank counts as 0
   // Six digits are used; the field has five, so the x is among them.
   FakeInputRecord bad = FakeInputRecord::Internal("x4344");
-  EXPECT_THROW(EditRead(bad, CompileFormat("(z5)"), three, RecordKind::Internal), ErrorStop);
+  EXPECT_THROW(EditRead(bad, CompileFormat("(z5)"), three), ErrorStop);
   FakeInputRecord good = FakeInputRecord::Internal("x414243");
-  EditRead(good, CompileFormat("(z7)"), three, RecordKind::Internal);
+  EditRead(good, CompileFormat("(z7)"), three);
   EXPECT_EQ(std::string(second, 3), "ABC");
   FakeInputRecord shorter = FakeInputRecord::Internal("4142");
-  EditRead(shorter, CompileFormat("(z4)"), three, RecordKind::Internal);
+  EditRead(shorter, CompileFormat("(z4)"), three);
   EXPECT_EQ(std::string(second, 3), std::string("\0AB", 3));
   FakeInputRecord odd = FakeInputRecord::Internal("14243");
-  EditRead(odd, CompileFormat("(z5)"), three, RecordKind::Internal);
+  EditRead(odd, CompileFormat("(z5)"), three);
   EXPECT_EQ(std::string(second, 3), std::string("\x01\x42\x43", 3));
   char none[1] = {'?'};
   FakeInputRecord empty = FakeInputRecord::Internal("-x");
   const Item emptyItem[] = {TextItem(none, 0)};
-  EditRead(empty, CompileFormat("(z2)"), emptyItem, RecordKind::Internal);
+  EditRead(empty, CompileFormat("(z2)"), emptyItem);
   EXPECT_EQ(none[0], '?');
   std::string longText(200, '?');
   std::string digits;
@@ -226,7 +226,7 @@ TEST(EditInputTest, HexEditingOfText) {
   }
   FakeInputRecord wide = FakeInputRecord::Internal("zz" + digits);
   const Item longItem[] = {TextItem(longText.data(), longText.size())};
-  EditRead(wide, CompileFormat("(z402)"), longItem, RecordKind::Internal);
+  EditRead(wide, CompileFormat("(z402)"), longItem);
   std::string expected;
   for (int i = 0; i < 200; ++i) expected += static_cast<char>(0x40 + i % 10);
   EXPECT_EQ(longText, expected);
@@ -312,7 +312,7 @@ TEST(EditInputTest, LongFieldsAndMovesAreComputed) {
   FakeInputRecord record = FakeInputRecord::Internal("12");
   std::int16_t value = 0;
   const Item items[] = {IntegerItem(value)};
-  EditRead(record, CompileFormat("(i2000000000)"), items, RecordKind::Internal);
+  EditRead(record, CompileFormat("(i2000000000)"), items);
   EXPECT_LE(record.charsRead(), 2 + 256);
 }
 

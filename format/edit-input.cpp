@@ -158,8 +158,8 @@ class HexField {
 // the same reading point at every call as without the run.
 class Reader final : public FormatHost {
  public:
-  Reader(InputRecord& record, const CompiledFormat& format, RecordKind kind)
-      : record_(record), control_(format, *this, record.BlankZero()), kind_(kind) {}
+  Reader(InputRecord& record, const CompiledFormat& format)
+      : record_(record), control_(format, *this, record.BlankZero()) {}
 
   void Run(std::span<const Item> items) {
     for (const Item& item : items) {
@@ -183,7 +183,7 @@ class Reader final : public FormatHost {
   }
 
   bool IsTerminal() const override { return false; }
-  bool RecordEndsRepeatFreely() const override { return kind_ == RecordKind::Internal; }
+  bool RecordEndsRepeatFreely() const override { return record_.Kind() == RecordKind::Internal; }
   std::int64_t Position() const override { return position_; }
   [[noreturn]] void Fail(int number) override {
     Record().Fail(number);
@@ -506,7 +506,6 @@ class Reader final : public FormatHost {
 
   InputRecord& record_;
   FormatControl control_;
-  RecordKind kind_;
   std::int64_t position_ = 0;  // the column of the reading point
   const char* run_ = nullptr;  // the run: characters of the record not taken yet
   std::size_t runLeft_ = 0;
@@ -515,9 +514,8 @@ class Reader final : public FormatHost {
 
 }  // namespace
 
-void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items,
-              RecordKind kind) {
-  Reader(record, format, kind).Run(items);
+void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items) {
+  Reader(record, format).Run(items);
 }
 
 }  // namespace zelkova

@@ -246,7 +246,7 @@ TEST(EditOutputTest, InternalRecordFilledWithBlanksAndBounded) {
   FakeOutputRecord record = FakeOutputRecord::Internal(sizeof variable);
   const std::int16_t three = 3;
   const Item items[] = {TextItem("(i"), IntegerItem(three), TextItem(",5x,20i3)")};
-  EditWrite(record, CompileFormat("(a,i1,a)"), items, RecordKind::Internal);
+  EditWrite(record, CompileFormat("(a,i1,a)"), items);
   ASSERT_EQ(record.records().size(), 1u);
   EXPECT_EQ(record.records()[0], "(i3,5x,20i3)" + std::string(58, ' '));
 
@@ -254,8 +254,7 @@ TEST(EditOutputTest, InternalRecordFilledWithBlanksAndBounded) {
   EXPECT_THROW(
       {
         try {
-          EditWrite(small, CompileFormat("(a)"), std::vector<Item>{TextItem("abcde")},
-                    RecordKind::Internal);
+          EditWrite(small, CompileFormat("(a)"), std::vector<Item>{TextItem("abcde")});
         } catch (const ErrorStop& stop) {
           EXPECT_EQ(stop.number(), 6600);
           throw;
@@ -323,7 +322,7 @@ TEST(EditOutputTest, LongMovesAndPassesAreComputed) {
     const std::int16_t seven = 7;
     std::vector<Item> items(static_cast<std::size_t>(c.items), IntegerItem(seven));
     try {
-      EditWrite(record, CompileFormat(c.format), items, RecordKind::Internal);
+      EditWrite(record, CompileFormat(c.format), items);
     } catch (const ErrorStop&) {
     }
     EXPECT_EQ(record.trace(), c.trace);
@@ -337,7 +336,7 @@ TEST(EditOutputTest, RecordEndGroupsOnAnInternalRecordAreComputed) {
   std::string nested;
   for (int i = 0; i < 16; ++i) nested += "32767(";
   nested = "(i1," + nested + "/" + std::string(16, ')') + ")";
-  EditWrite(record, CompileFormat(nested), items, RecordKind::Internal);
+  EditWrite(record, CompileFormat(nested), items);
   EXPECT_EQ(record.trace(), "put '7' end end finish");
 }
 
@@ -371,7 +370,7 @@ TEST(EditOutputTest, LiteralPassesThatOverwriteThemselvesEnd) {
     FakeOutputRecord record = FakeOutputRecord::Internal(80);
     const std::int16_t seven = 7;
     const Item items[] = {IntegerItem(seven), IntegerItem(seven)};
-    EditWrite(record, CompileFormat(c.format), items, RecordKind::Internal);
+    EditWrite(record, CompileFormat(c.format), items);
     EXPECT_EQ(record.trace(), c.trace);
   }
 }

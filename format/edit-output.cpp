@@ -21,8 +21,8 @@ namespace {
 // sees the same characters in the same order as without it.
 class Writer final : public FormatHost {
  public:
-  Writer(OutputRecord& record, const CompiledFormat& format, RecordKind kind)
-      : record_(record), control_(format, *this, false), kind_(kind) {}
+  Writer(OutputRecord& record, const CompiledFormat& format)
+      : record_(record), control_(format, *this, false) {}
 
   void Run(std::span<const Item> items) {
     for (const Item& item : items) {
@@ -47,7 +47,7 @@ class Writer final : public FormatHost {
   }
 
   bool IsTerminal() const override { return record_.IsTerminal(); }
-  bool RecordEndsRepeatFreely() const override { return kind_ == RecordKind::Internal; }
+  bool RecordEndsRepeatFreely() const override { return record_.Kind() == RecordKind::Internal; }
   std::int64_t Position() const override { return position_; }
 
   [[noreturn]] void Fail(int number) override {
@@ -234,7 +234,6 @@ class Writer final : public FormatHost {
 
   OutputRecord& record_;
   FormatControl control_;
-  RecordKind kind_;
   std::int64_t position_ = 0;  // the column where the record's next character goes
   std::int64_t used_ = 0;
   char buffer_[512];
@@ -401,10 +400,9 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
 
 }  // namespace
 
-void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items,
-               RecordKind kind) {
+void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items) {
   if (WritePlainIntegers(record, format, items)) return;
-  Writer(record, format, kind).Run(items);
+  Writer(record, format).Run(items);
 }
 
 }  // namespace zelkova

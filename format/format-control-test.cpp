@@ -154,8 +154,7 @@ Outcome Execute(Statement statement, const CompiledFormat& format) {
       FakeOutputRecord record = FakeOutputRecord::Internal(10);
       Outcome outcome = Run([&] {
         EditWrite(record, format,
-                  statement == Statement::InternalWrite ? written : std::vector<Item>{},
-                  RecordKind::Internal);
+                  statement == Statement::InternalWrite ? written : std::vector<Item>{});
         return std::string();
       });
       outcome.result = record.record();
@@ -164,7 +163,7 @@ Outcome Execute(Statement statement, const CompiledFormat& format) {
     case Statement::UnitWrite: {
       FakeOutputRecord record = FakeOutputRecord::Unit();
       Outcome outcome = Run([&] {
-        EditWrite(record, format, written, RecordKind::Unit);
+        EditWrite(record, format, written);
         return std::string();
       });
       outcome.result = Joined(record.records(), record.record());
@@ -173,7 +172,7 @@ Outcome Execute(Statement statement, const CompiledFormat& format) {
     case Statement::InternalRead: {
       FakeInputRecord record = FakeInputRecord::Internal("1 2 3 45 6789 ab");
       Outcome outcome = Run([&] {
-        EditRead(record, format, read, RecordKind::Internal);
+        EditRead(record, format, read);
         return std::string();
       });
       outcome.result = shown();
@@ -182,7 +181,7 @@ Outcome Execute(Statement statement, const CompiledFormat& format) {
     case Statement::UnitRead: {
       FakeInputRecord record = FakeInputRecord::Lines("12 34\n5\n678 9\n1 2 3\n");
       Outcome outcome = Run([&] {
-        EditRead(record, format, read, RecordKind::Unit);
+        EditRead(record, format, read);
         return std::string();
       });
       outcome.result = shown();
@@ -220,7 +219,7 @@ TEST(FormatControlTest, APassAfterTheEndOfATextVariableStops) {
     SCOPED_TRACE(c.line);
     FakeOutputRecord record = FakeOutputRecord::Internal(10);
     try {
-      EditWrite(record, CompileFormat(c.format), std::vector<Item>{}, RecordKind::Internal);
+      EditWrite(record, CompileFormat(c.format), std::vector<Item>{});
     } catch (const ErrorStop&) {
     }
     EXPECT_EQ(record.trace(), c.trace) << c.format;
@@ -248,7 +247,7 @@ TEST(FormatControlTest, RecordEndPassesOnATextVariableReadFinishAtOnce) {
     FakeInputRecord record = FakeInputRecord::Internal("123");
     std::int16_t values[2] = {-1, -1};
     const Item items[] = {IntegerArray(values, c.count)};
-    EditRead(record, CompileFormat(c.format), items, RecordKind::Internal);
+    EditRead(record, CompileFormat(c.format), items);
     EXPECT_EQ(record.trace(), c.trace) << c.format;
     EXPECT_EQ(std::to_string(values[0]) + " " + std::to_string(values[1]), c.values);
   }

@@ -61,7 +61,7 @@ ReadOutcome ReadWithoutView(const std::string& format, const std::string& text, 
   return Outcome(count, [&](std::int16_t* values) {
     FakeInputRecord record = FakeInputRecord::Internal(text);
     const Item items[] = {IntegerArray(values, count)};
-    EditRead(record, CompileFormat(format), items, RecordKind::Internal);
+    EditRead(record, CompileFormat(format), items);
   });
 }
 
@@ -216,7 +216,7 @@ TEST(RecordViewTest, FileFieldsAcrossBlockEndsReadAsWithoutView) {
       });
       const ReadOutcome general = Outcome(c.count, [&](std::int16_t* values) {
         const Item items[] = {IntegerArray(values, c.count)};
-        EditRead(lines, format, items, RecordKind::Unit);
+        EditRead(lines, format, items);
       });
       EXPECT_EQ(Show(viewed), Show(general));
       if (viewed.stop != 0) break;

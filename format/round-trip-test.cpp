@@ -37,13 +37,13 @@ TEST(RoundTripTest, IntegersWrittenAreReadBack) {
     auto count = static_cast<std::int32_t>(values.size());
     FakeOutputRecord out = FakeOutputRecord::Internal(200);
     const Item written[] = {IntegerArray(values.data(), count)};
-    EditWrite(out, format, written, RecordKind::Internal);
+    EditWrite(out, format, written);
     ASSERT_EQ(out.records().size(), 1u);
 
     std::vector<std::int16_t> read(values.size(), -1);
     FakeInputRecord in = FakeInputRecord::Internal(out.records()[0]);
     const Item items[] = {IntegerArray(read.data(), count)};
-    EditRead(in, format, items, RecordKind::Internal);
+    EditRead(in, format, items);
     EXPECT_EQ(read, values) << c.format << " / '" << out.records()[0] << "'";
   }
 }
@@ -72,11 +72,11 @@ TEST(RoundTripTest, TextWrittenIsReadBack) {
   char third[] = {'P', 'q'};
   FakeOutputRecord out = FakeOutputRecord::Internal(40);
   const Item written[] = {TextItem(first, 3), TextItem(second, 2), TextItem(third, 2)};
-  EditWrite(out, format, written, RecordKind::Internal);
+  EditWrite(out, format, written);
   char a[3], b[2], c[2];
   FakeInputRecord in = FakeInputRecord::Internal(out.records()[0]);
   const Item items[] = {TextItem(a, 3), TextItem(b, 2), TextItem(c, 2)};
-  EditRead(in, format, items, RecordKind::Internal);
+  EditRead(in, format, items);
   EXPECT_EQ(std::string(a, 3), "abc");
   EXPECT_EQ(std::string(b, 2), "xy");
   EXPECT_EQ(std::string(c, 2), "Pq");

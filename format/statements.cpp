@@ -6,7 +6,7 @@ namespace zelkova {
 
 void Write(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items) {
   Statement statement = units.StartWrite(unit);
-  EditWrite(statement.output(), format, items, RecordKind::Unit);
+  EditWrite(statement.output(), format, items);
 }
 
 void Write(Units& units, int unit, const CompiledFormat& format,
@@ -16,7 +16,7 @@ void Write(Units& units, int unit, const CompiledFormat& format,
 
 void Read(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items) {
   Statement statement = units.StartRead(unit);
-  EditRead(statement.input(), format, items, RecordKind::Unit);
+  EditRead(statement.input(), format, items);
 }
 
 void Read(Units& units, int unit, const CompiledFormat& format, std::initializer_list<Item> items) {
@@ -26,7 +26,7 @@ void Read(Units& units, int unit, const CompiledFormat& format, std::initializer
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
                    std::span<const Item> items) {
   Statement statement = units.StartWrite(variable, length);
-  EditWrite(statement.output(), format, items, RecordKind::Internal);
+  EditWrite(statement.output(), format, items);
 }
 
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
@@ -38,7 +38,7 @@ void WriteInternal(Units& units, char* variable, std::size_t length, const Compi
 void ReadInternal(Units& units, const char* variable, std::size_t length,
                   const CompiledFormat& format, std::span<const Item> items) {
   Statement statement = units.StartRead(variable, length);
-  EditRead(statement.input(), format, items, RecordKind::Internal);
+  EditRead(statement.input(), format, items);
 }
 
 }  // namespace zelkova

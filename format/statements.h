@@ -16,10 +16,8 @@ namespace zelkova {
 
 // The editing of one statement on a record already started, up to and including the end of
 // the statement (EndOutputRecord and FinishWrite, or EndInputRecord); never allocates.
-void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items,
-               RecordKind kind = RecordKind::Unit);
-void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items,
-              RecordKind kind = RecordKind::Unit);
+void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items);
+void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items);
 
 // Whole statements: start the statement on the unit (kConsoleUnit for '*') or the text
 // variable, edit the items on its record, end the statement.

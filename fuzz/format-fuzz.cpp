@@ -114,18 +114,18 @@ void RunFakeRecords(const CompiledFormat& format, std::string_view fields) {
   Run([&] {
     ReadItems read;
     FakeInputRecord record = FakeInputRecord::Internal(fields);
-    EditRead(record, format, read.items, RecordKind::Internal);
+    EditRead(record, format, read.items);
   });
   Run([&] {
     ReadItems read;
     FakeInputRecord record = FakeInputRecord::Lines(fields);
-    EditRead(record, format, read.items, RecordKind::Unit);
+    EditRead(record, format, read.items);
   });
   for (bool integersOnly : {true, false}) {
     Run([&] {
       WriteItems write;
       FakeOutputRecord record = FakeOutputRecord::Internal(80);
-      EditWrite(record, format, integersOnly ? write.integers : write.mixed, RecordKind::Internal);
+      EditWrite(record, format, integersOnly ? write.integers : write.mixed);
     });
   }
 }
@@ -139,7 +139,7 @@ void WriteToUnit(const CompiledFormat& format, const std::vector<Item>& items) {
     FakeOutputRecord record = FakeOutputRecord::Unit();
     record.set_diskSize(kSmallDisk);
     try {
-      EditWrite(record, format, items, RecordKind::Unit);
+      EditWrite(record, format, items);
     } catch (const ErrorStop& stop) {
       fits = stop.number() != report::kDiskFull;
       throw;
