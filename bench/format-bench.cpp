@@ -81,7 +81,7 @@ void WriteLinkLine(benchmark::State& state) {
   std::int16_t from = 1234, to = 1999, weight = 7;
   for (auto _ : state) {
     CompiledFormat format = CompileFormat("(2i5,i2)  ");
-    const Item items[] = {IntegerItem(from), IntegerItem(to), IntegerItem(weight)};
+    const WriteItem items[] = {IntegerItem(from), IntegerItem(to), IntegerItem(weight)};
     EditWrite(record, format, items);
     ++to;
     if (to > 2000) to = 1;
@@ -94,7 +94,7 @@ void WriteLinkLineEditingOnly(benchmark::State& state) {
   CompiledFormat format = CompileFormat("(2i5,i2)  ");
   std::int16_t from = 1234, to = 1999, weight = 7;
   for (auto _ : state) {
-    const Item items[] = {IntegerItem(from), IntegerItem(to), IntegerItem(weight)};
+    const WriteItem items[] = {IntegerItem(from), IntegerItem(to), IntegerItem(weight)};
     EditWrite(record, format, items);
   }
 }
@@ -108,7 +108,7 @@ void ReadMatrixRow(benchmark::State& state) {
   for (auto _ : state) {
     CompiledFormat format = CompileFormat("(2000i1)");
     record.Restart();
-    const Item items[] = {IntegerArray(values, 2000)};
+    const ReadItem items[] = {IntegerArray(values, 2000)};
     EditRead(record, format, items);
     benchmark::DoNotOptimize(values);
   }
@@ -144,7 +144,7 @@ void ReadMatrixRowInternal(benchmark::State& state) {
   std::int16_t values[2000];
   for (auto _ : state) {
     CompiledFormat format = CompileFormat("(2000i1)");
-    const Item items[] = {IntegerArray(values, 2000)};
+    const ReadItem items[] = {IntegerArray(values, 2000)};
     ReadInternal(units, line.data(), line.size(), format, items);
     benchmark::DoNotOptimize(values);
   }

@@ -53,7 +53,7 @@ void Console::ShowDataAt(int column, int row, const CompiledFormat& format, std:
   SetCursor(column, row);
   Statement statement = units_.StartWrite(kConsoleUnit);
   statement.output().ShowBytes();
-  const Item items[] = {TextItem(text)};
+  const WriteItem items[] = {TextItem(text)};
   EditWrite(statement.output(), format, items);
 }
 

@@ -19,7 +19,7 @@ std::string ReadIntegers(const std::string& format, const std::string& text, int
   FakeInputRecord record = FakeInputRecord::Internal(text);
   record.set_blankZero(blankZero);
   std::vector<std::int16_t> values(static_cast<std::size_t>(count), -999);
-  const Item items[] = {IntegerArray(values.data(), count)};
+  const ReadItem items[] = {IntegerArray(values.data(), count)};
   try {
     EditRead(record, CompileFormat(format), items);
   } catch (const ErrorStop& stop) {
@@ -168,7 +168,7 @@ TEST(EditInputTest, CharacterFields) {
     FakeInputRecord record =
         c.lines ? FakeInputRecord::Lines(c.text) : FakeInputRecord::Internal(c.text);
     std::string item(c.length, '?');
-    const Item items[] = {TextItem(item.data(), item.size())};
+    const ReadItem items[] = {TextItem(item.data(), item.size())};
     EditRead(record, CompileFormat(c.format), items);
     EXPECT_EQ(item, c.item);
   }
@@ -177,7 +177,7 @@ TEST(EditInputTest, CharacterFields) {
 TEST(EditInputTest, EightyOneCharacterItemsFromAShortLine) {
   FakeInputRecord record = FakeInputRecord::Lines("12345\nnext");
   char chars[80];
-  const Item items[] = {TextArray(chars, 1, 80)};
+  const ReadItem items[] = {TextArray(chars, 1, 80)};
   EditRead(record, CompileFormat("(80A1)"), items);
   EXPECT_EQ(std::string(chars, 80), "12345" + std::string(75, ' '));
   EXPECT_EQ(record.trace(), "end");
@@ -186,7 +186,7 @@ TEST(EditInputTest, EightyOneCharacterItemsFromAShortLine) {
 TEST(EditInputTest, CharacterEditingOfIntegers) {
   FakeInputRecord record = FakeInputRecord::Internal("abxcdz");
   std::int16_t values[3] = {};
-  const Item items[] = {IntegerArray(values, 3)};
+  const ReadItem items[] = {IntegerArray(values, 3)};
   EditRead(record, CompileFormat("(a2,a1,a3)"), items);
   EXPECT_EQ(values[0], 'a' | ('b' << 8));
   EXPECT_EQ(values[1], 'x' | (' ' << 8));
@@ -196,8 +196,8 @@ TEST(EditInputTest, CharacterEditingOfIntegers) {
 TEST(EditInputTest, HexEditingOfText) {
   char first[2];
   char second[3];
-  const Item two[] = {TextItem(first, 2)};
-  const Item three[] = {TextItem(second, 3)};
+  const ReadItem two[] = {TextItem(first, 2)};
+  const ReadItem three[] = {TextItem(second, 3)};
   FakeInputRecord record = FakeInputRecord::Internal("414 ");
   EditRead(record, CompileFormat("(z4)"), two);
   EXPECT_EQ(std::string(first, 2), "A@");  // the blank counts as 0
@@ -215,7 +215,7 @@ TEST(EditInputTest, HexEditingOfText) {
   EXPECT_EQ(std::string(second, 3), std::string("\x01\x42\x43", 3));
   char none[1] = {'?'};
   FakeInputRecord empty = FakeInputRecord::Internal("-x");
-  const Item emptyItem[] = {TextItem(none, 0)};
+  const ReadItem emptyItem[] = {TextItem(none, 0)};
   EditRead(empty, CompileFormat("(z2)"), emptyItem);
   EXPECT_EQ(none[0], '?');
   std::string longText(200, '?');
@@ -225,7 +225,7 @@ TEST(EditInputTest, HexEditingOfText) {
     digits += "0123456789"[i % 10];
   }
   FakeInputRecord wide = FakeInputRecord::Internal("zz" + digits);
-  const Item longItem[] = {TextItem(longText.data(), longText.size())};
+  const ReadItem longItem[] = {TextItem(longText.data(), longText.size())};
   EditRead(wide, CompileFormat("(z402)"), longItem);
   std::string expected;
   for (int i = 0; i < 200; ++i) expected += static_cast<char>(0x40 + i % 10);
@@ -235,7 +235,7 @@ TEST(EditInputTest, HexEditingOfText) {
 TEST(EditInputTest, UnitRecordsEndFieldsAndAdvance) {
   FakeInputRecord record = FakeInputRecord::Lines("  1  2\n  3\n  4");
   std::int16_t values[4] = {};
-  const Item items[] = {IntegerArray(values, 4)};
+  const ReadItem items[] = {IntegerArray(values, 4)};
   EditRead(record, CompileFormat("(2i3)"), items);
   EXPECT_EQ(values[0], 1);
   EXPECT_EQ(values[1], 2);
@@ -245,7 +245,7 @@ TEST(EditInputTest, UnitRecordsEndFieldsAndAdvance) {
 
   FakeInputRecord past = FakeInputRecord::Lines("12");
   std::int16_t two[2] = {};
-  const Item twoItems[] = {IntegerArray(two, 2)};
+  const ReadItem twoItems[] = {IntegerArray(two, 2)};
   try {
     EditRead(past, CompileFormat("(i2)"), twoItems);
     FAIL() << "no stop";
@@ -258,7 +258,7 @@ TEST(EditInputTest, UnitRecordsEndFieldsAndAdvance) {
 TEST(EditInputTest, MovesPastTheRecordEndStopThere) {
   FakeInputRecord record = FakeInputRecord::Lines("12\n");
   std::int16_t values[2] = {};
-  const Item items[] = {IntegerArray(values, 2)};
+  const ReadItem items[] = {IntegerArray(values, 2)};
   EditRead(record, CompileFormat("(i1,tr5,i1)"), items);
   EXPECT_EQ(values[0], 1);
   EXPECT_EQ(values[1], 0);
@@ -269,7 +269,7 @@ TEST(EditInputTest, CommaInARefetchedFieldStops) {
   FakeInputRecord record = FakeInputRecord::Lines("1,2345");
   record.set_refetchBelow(3);
   std::int16_t values[2] = {};
-  const Item items[] = {IntegerArray(values, 2)};
+  const ReadItem items[] = {IntegerArray(values, 2)};
   try {
     EditRead(record, CompileFormat("(t5,i1,t1,i3)"), items);
     FAIL() << "no stop";
@@ -311,7 +311,7 @@ TEST(EditInputTest, LongFieldsAndMovesAreComputed) {
   });
   FakeInputRecord record = FakeInputRecord::Internal("12");
   std::int16_t value = 0;
-  const Item items[] = {IntegerItem(value)};
+  const ReadItem items[] = {IntegerItem(value)};
   EditRead(record, CompileFormat("(i2000000000)"), items);
   EXPECT_LE(record.charsRead(), 2 + 256);
 }

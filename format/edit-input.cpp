@@ -161,13 +161,13 @@ class Reader final : public FormatHost {
   Reader(InputRecord& record, const CompiledFormat& format)
       : record_(record), control_(format, *this, record.BlankZero()) {}
 
-  void Run(std::span<const Item> items) {
-    for (const Item& item : items) {
+  void Run(std::span<const ReadItem> items) {
+    for (const ReadItem& item : items) {
       for (std::int32_t i = 0; i < item.count;) {
         const Step& step = EditElement(item, i++);
         if (item.kind == ItemKind::Integer && step.kind == StepKind::Integer && i < item.count) {
           i +=
-              ReadRepeatedIntegers(static_cast<std::int16_t*>(item.data) + i, item.count - i, step);
+              ReadRepeatedIntegers(item.integers + i, item.count - i, step);
         }
       }
     }
@@ -211,11 +211,11 @@ class Reader final : public FormatHost {
   }
 
   // Edits one element; returns the data step that edited it.
-  const Step& EditElement(const Item& item, std::int32_t index) {
+  const Step& EditElement(const ReadItem& item, std::int32_t index) {
     const Step& step = control_.NextDataStep(true);
     switch (item.kind) {
       case ItemKind::Integer: {
-        std::int16_t& value = static_cast<std::int16_t*>(item.data)[index];
+        std::int16_t& value = item.integers[index];
         if (step.kind == StepKind::Integer) {
           IntegerField field(*this);
           CutNumeric(step.width, control_.blankZero(), field);
@@ -236,7 +236,7 @@ class Reader final : public FormatHost {
         Fail(report::kIntegerItemMismatch);
       }
       case ItemKind::Text: {
-        auto* text = static_cast<unsigned char*>(item.data) + std::int64_t{index} * item.length;
+        auto* text = reinterpret_cast<unsigned char*>(item.text) + std::int64_t{index} * item.length;
         if (step.kind == StepKind::Character) {
           EditText(text, item.length, step);
           return step;
@@ -249,11 +249,11 @@ class Reader final : public FormatHost {
       }
       case ItemKind::Line: {
         if (step.kind != StepKind::Character) Fail(report::kTextItemMismatch);
-        EditLine(*static_cast<std::string*>(item.data), step);
+        EditLine(*item.line, step);
         return step;
       }
       case ItemKind::Real: {
-        float& value = static_cast<float*>(item.data)[index];
+        float& value = item.reals[index];
         unsigned char bytes[4];
         if (step.kind == StepKind::Character) {
           EditText(bytes, 4, step);
@@ -514,7 +514,7 @@ class Reader final : public FormatHost {
 
 }  // namespace
 
-void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items) {
+void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const ReadItem> items) {
   Reader(record, format).Run(items);
 }
 

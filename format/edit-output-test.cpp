@@ -24,8 +24,8 @@ Value I(std::int16_t v) { return {ItemKind::Integer, v, {}, 0}; }
 Value T(std::string v) { return {ItemKind::Text, 0, std::move(v), 0}; }
 Value R(float v) { return {ItemKind::Real, 0, {}, v}; }
 
-std::vector<Item> Items(std::vector<Value>& values) {
-  std::vector<Item> items;
+std::vector<WriteItem> Items(std::vector<Value>& values) {
+  std::vector<WriteItem> items;
   for (Value& v : values) {
     if (v.kind == ItemKind::Integer) items.push_back(IntegerItem(v.integer));
     if (v.kind == ItemKind::Text) items.push_back(TextItem(v.text.data(), v.text.size()));
@@ -37,7 +37,7 @@ std::vector<Item> Items(std::vector<Value>& values) {
 // The records a WRITE to a unit makes, joined by '|', or "F6nnn" when it stops.
 std::string Write(const std::string& text, std::vector<Value> values, bool terminal = false) {
   FakeOutputRecord record = FakeOutputRecord::Unit(terminal);
-  std::vector<Item> items = Items(values);
+  std::vector<WriteItem> items = Items(values);
   try {
     EditWrite(record, CompileFormat(text), items);
   } catch (const ErrorStop& stop) {
@@ -235,7 +235,7 @@ TEST(EditOutputTest, TraceOfRecordActions) {
     SCOPED_TRACE(c.line);
     FakeOutputRecord record = FakeOutputRecord::Unit(c.terminal);
     std::vector<Value> values = c.values;
-    std::vector<Item> items = Items(values);
+    std::vector<WriteItem> items = Items(values);
     EditWrite(record, CompileFormat(c.format), items);
     EXPECT_EQ(record.trace(), c.trace);
   }
@@ -245,7 +245,7 @@ TEST(EditOutputTest, InternalRecordFilledWithBlanksAndBounded) {
   char variable[70];
   FakeOutputRecord record = FakeOutputRecord::Internal(sizeof variable);
   const std::int16_t three = 3;
-  const Item items[] = {TextItem("(i"), IntegerItem(three), TextItem(",5x,20i3)")};
+  const WriteItem items[] = {TextItem("(i"), IntegerItem(three), TextItem(",5x,20i3)")};
   EditWrite(record, CompileFormat("(a,i1,a)"), items);
   ASSERT_EQ(record.records().size(), 1u);
   EXPECT_EQ(record.records()[0], "(i3,5x,20i3)" + std::string(58, ' '));
@@ -254,7 +254,7 @@ TEST(EditOutputTest, InternalRecordFilledWithBlanksAndBounded) {
   EXPECT_THROW(
       {
         try {
-          EditWrite(small, CompileFormat("(a)"), std::vector<Item>{TextItem("abcde")});
+          EditWrite(small, CompileFormat("(a)"), std::vector<WriteItem>{TextItem("abcde")});
         } catch (const ErrorStop& stop) {
           EXPECT_EQ(stop.number(), 6600);
           throw;
@@ -266,7 +266,7 @@ TEST(EditOutputTest, InternalRecordFilledWithBlanksAndBounded) {
 TEST(EditOutputTest, ItemsBeforeAFailureReachTheRecord) {
   FakeOutputRecord record = FakeOutputRecord::Unit();
   const std::int16_t twelve = 12;
-  const Item items[] = {IntegerItem(twelve), TextItem("ab")};
+  const WriteItem items[] = {IntegerItem(twelve), TextItem("ab")};
   EXPECT_THROW(EditWrite(record, CompileFormat("(i3,i3)"), items), ErrorStop);
   EXPECT_EQ(record.trace(), "put ' 12' fail(6205)");
 }
@@ -276,7 +276,7 @@ TEST(EditOutputTest, ItemsBeforeAFailureReachTheRecord) {
 TEST(EditOutputTest, AFullDiskStopsTheWrite) {
   FakeOutputRecord record = FakeOutputRecord::Unit();
   record.set_diskSize(10);  // "abcd" with its line end, then four characters
-  const Item items[] = {TextItem("abcd"), TextItem("efgh")};
+  const WriteItem items[] = {TextItem("abcd"), TextItem("efgh")};
   EXPECT_THROW(EditWrite(record, CompileFormat("(a,/,a)"), items), ErrorStop);
   EXPECT_EQ(record.trace(), "put 'abcd' end put 'efgh' end fail(6422)");
   ASSERT_EQ(record.records().size(), 1u);
@@ -288,7 +288,7 @@ TEST(EditOutputTest, ArraysWithACount) {
   std::int16_t values[5] = {1, 22, 333, 4, 5};
   char names[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
   FakeOutputRecord record = FakeOutputRecord::Unit();
-  const Item items[] = {IntegerArray(values, 5), TextArray(names, 2, 3)};
+  const WriteItem items[] = {IntegerArray(values, 5), TextArray(names, 2, 3)};
   EditWrite(record, CompileFormat("(5i4,3(1x,a))"), items);
   EXPECT_EQ(record.records().at(0), "   1  22 333   4   5 ab cd ef");
 }
@@ -320,7 +320,7 @@ TEST(EditOutputTest, LongMovesAndPassesAreComputed) {
     SCOPED_TRACE(c.line);
     FakeOutputRecord record = FakeOutputRecord::Internal(80);
     const std::int16_t seven = 7;
-    std::vector<Item> items(static_cast<std::size_t>(c.items), IntegerItem(seven));
+    std::vector<WriteItem> items(static_cast<std::size_t>(c.items), IntegerItem(seven));
     try {
       EditWrite(record, CompileFormat(c.format), items);
     } catch (const ErrorStop&) {
@@ -332,7 +332,7 @@ TEST(EditOutputTest, LongMovesAndPassesAreComputed) {
 TEST(EditOutputTest, RecordEndGroupsOnAnInternalRecordAreComputed) {
   FakeOutputRecord record = FakeOutputRecord::Internal(8);
   const std::int16_t seven = 7;
-  const Item items[] = {IntegerItem(seven)};
+  const WriteItem items[] = {IntegerItem(seven)};
   std::string nested;
   for (int i = 0; i < 16; ++i) nested += "32767(";
   nested = "(i1," + nested + "/" + std::string(16, ')') + ")";
@@ -369,7 +369,7 @@ TEST(EditOutputTest, LiteralPassesThatOverwriteThemselvesEnd) {
     SCOPED_TRACE(c.line);
     FakeOutputRecord record = FakeOutputRecord::Internal(80);
     const std::int16_t seven = 7;
-    const Item items[] = {IntegerItem(seven), IntegerItem(seven)};
+    const WriteItem items[] = {IntegerItem(seven), IntegerItem(seven)};
     EditWrite(record, CompileFormat(c.format), items);
     EXPECT_EQ(record.trace(), c.trace);
   }

@@ -24,8 +24,8 @@ class Writer final : public FormatHost {
   Writer(OutputRecord& record, const CompiledFormat& format)
       : record_(record), control_(format, *this, false) {}
 
-  void Run(std::span<const Item> items) {
-    for (const Item& item : items) {
+  void Run(std::span<const WriteItem> items) {
+    for (const WriteItem& item : items) {
       for (std::int32_t i = 0; i < item.count; ++i) EditElement(item, i);
     }
     control_.NextDataStep(false);
@@ -57,11 +57,11 @@ class Writer final : public FormatHost {
   }
 
  private:
-  void EditElement(const Item& item, std::int32_t index) {
+  void EditElement(const WriteItem& item, std::int32_t index) {
     const Step& step = control_.NextDataStep(true);
     switch (item.kind) {
       case ItemKind::Integer: {
-        std::int16_t value = static_cast<const std::int16_t*>(item.data)[index];
+        std::int16_t value = item.integers[index];
         if (step.kind == StepKind::Integer) return EditInteger(value, step);
         auto bits = static_cast<std::uint16_t>(value);
         unsigned char bytes[2] = {static_cast<unsigned char>(bits & 0xFF),
@@ -72,13 +72,13 @@ class Writer final : public FormatHost {
       }
       case ItemKind::Text: {
         const auto* text =
-            static_cast<const unsigned char*>(item.data) + std::int64_t{index} * item.length;
+            reinterpret_cast<const unsigned char*>(item.text) + std::int64_t{index} * item.length;
         if (step.kind == StepKind::Character) return EditText(text, item.length, step);
         if (step.kind == StepKind::Hex) return EditHex(text, item.length, step, false);
         Fail(report::kTextItemMismatch);
       }
       case ItemKind::Line: {
-        const std::string& line = *static_cast<const std::string*>(item.data);
+        const std::string& line = *item.line;
         const auto* text = reinterpret_cast<const unsigned char*>(line.data());
         const auto length = static_cast<std::int64_t>(line.size());
         if (step.kind == StepKind::Character) return EditText(text, length, step);
@@ -86,7 +86,7 @@ class Writer final : public FormatHost {
         Fail(report::kTextItemMismatch);
       }
       case ItemKind::Real: {
-        float value = static_cast<const float*>(item.data)[index];
+        float value = item.reals[index];
         if (step.kind == StepKind::Real) return EditReal(value, step);
         auto bits = std::bit_cast<std::uint32_t>(value);
         unsigned char bytes[4];
@@ -344,15 +344,15 @@ int DigitCount(std::uint32_t magnitude) {
 }
 
 bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
-                        std::span<const Item> items) {
+                        std::span<const WriteItem> items) {
   char line[kPlainLineLimit];
   std::int64_t used = 0;
   const Step* next = format.steps.data();
   const Step* step = nullptr;
   std::int32_t repeatsLeft = 0;
-  for (const Item& item : items) {
+  for (const WriteItem& item : items) {
     if (item.kind != ItemKind::Integer) return false;
-    const auto* values = static_cast<const std::int16_t*>(item.data);
+    const std::int16_t* values = item.integers;
     for (std::int32_t i = 0; i < item.count; ++i) {
       if (repeatsLeft == 0) {
         if (next->kind != StepKind::Integer || next->repeat < 1) return false;
@@ -400,7 +400,7 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
 
 }  // namespace
 
-void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items) {
+void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const WriteItem> items) {
   if (WritePlainIntegers(record, format, items)) return;
   Writer(record, format).Run(items);
 }

@@ -140,10 +140,10 @@ enum class Statement { InternalWrite, InternalWriteOfNone, UnitWrite, InternalRe
 
 Outcome Execute(Statement statement, const CompiledFormat& format) {
   static constexpr std::int16_t kWritten[] = {7, -12, 345};
-  const std::vector<Item> written = {IntegerItem(kWritten[0]), IntegerItem(kWritten[1]),
+  const std::vector<WriteItem> written = {IntegerItem(kWritten[0]), IntegerItem(kWritten[1]),
                                      IntegerItem(kWritten[2])};
   std::int16_t values[3] = {-999, -999, -999};
-  const std::vector<Item> read = {IntegerArray(values, 3)};
+  const std::vector<ReadItem> read = {IntegerArray(values, 3)};
   auto shown = [&values] {
     return std::to_string(values[0]) + " " + std::to_string(values[1]) + " " +
            std::to_string(values[2]);
@@ -154,7 +154,7 @@ Outcome Execute(Statement statement, const CompiledFormat& format) {
       FakeOutputRecord record = FakeOutputRecord::Internal(10);
       Outcome outcome = Run([&] {
         EditWrite(record, format,
-                  statement == Statement::InternalWrite ? written : std::vector<Item>{});
+                  statement == Statement::InternalWrite ? written : std::vector<WriteItem>{});
         return std::string();
       });
       outcome.result = record.record();
@@ -219,7 +219,7 @@ TEST(FormatControlTest, APassAfterTheEndOfATextVariableStops) {
     SCOPED_TRACE(c.line);
     FakeOutputRecord record = FakeOutputRecord::Internal(10);
     try {
-      EditWrite(record, CompileFormat(c.format), std::vector<Item>{});
+      EditWrite(record, CompileFormat(c.format), std::vector<WriteItem>{});
     } catch (const ErrorStop&) {
     }
     EXPECT_EQ(record.trace(), c.trace) << c.format;
@@ -246,7 +246,7 @@ TEST(FormatControlTest, RecordEndPassesOnATextVariableReadFinishAtOnce) {
     SCOPED_TRACE(c.line);
     FakeInputRecord record = FakeInputRecord::Internal("123");
     std::int16_t values[2] = {-1, -1};
-    const Item items[] = {IntegerArray(values, c.count)};
+    const ReadItem items[] = {IntegerArray(values, c.count)};
     EditRead(record, CompileFormat(c.format), items);
     EXPECT_EQ(record.trace(), c.trace) << c.format;
     EXPECT_EQ(std::to_string(values[0]) + " " + std::to_string(values[1]), c.values);
@@ -286,7 +286,7 @@ TEST(FormatControlDeathTest, AFailedCheckSaysWhatAndWhere) {
   EXPECT_DEATH(
       {
         FakeOutputRecord record = FakeOutputRecord::Unit();
-        EditWrite(record, broken, std::vector<Item>{});
+        EditWrite(record, broken, std::vector<WriteItem>{});
       },
       "internal check failed at [^ ]*format-control\\.cpp:[0-9]+: a group close has its group "
       "open");

@@ -60,7 +60,7 @@ ReadOutcome Outcome(int count, Body body) {
 ReadOutcome ReadWithoutView(const std::string& format, const std::string& text, int count) {
   return Outcome(count, [&](std::int16_t* values) {
     FakeInputRecord record = FakeInputRecord::Internal(text);
-    const Item items[] = {IntegerArray(values, count)};
+    const ReadItem items[] = {IntegerArray(values, count)};
     EditRead(record, CompileFormat(format), items);
   });
 }
@@ -69,7 +69,7 @@ ReadOutcome ReadWithoutView(const std::string& format, const std::string& text, 
 ReadOutcome ReadInternalVariable(const std::string& format, const std::string& text, int count) {
   MemoryRun run;
   return Outcome(count, [&](std::int16_t* values) {
-    const Item items[] = {IntegerArray(values, count)};
+    const ReadItem items[] = {IntegerArray(values, count)};
     ReadInternal(*run.units, text.data(), text.size(), CompileFormat(format), items);
   });
 }
@@ -215,7 +215,7 @@ TEST(RecordViewTest, FileFieldsAcrossBlockEndsReadAsWithoutView) {
         Read(*run.units, 1, format, {IntegerArray(values, c.count)});
       });
       const ReadOutcome general = Outcome(c.count, [&](std::int16_t* values) {
-        const Item items[] = {IntegerArray(values, c.count)};
+        const ReadItem items[] = {IntegerArray(values, c.count)};
         EditRead(lines, format, items);
       });
       EXPECT_EQ(Show(viewed), Show(general));
@@ -276,7 +276,8 @@ TEST(RecordViewTest, PlainLinesAsGeneralEditing) {
     std::string general = c.format;
     general.insert(general.size() - 1, ",:");
     std::vector<std::int16_t> values = c.values;
-    const Item items[] = {IntegerArray(values.data(), static_cast<std::int32_t>(values.size()))};
+    const WriteItem items[] = {
+        IntegerArray(values.data(), static_cast<std::int32_t>(values.size()))};
     FakeOutputRecord plain = FakeOutputRecord::Unit();
     FakeOutputRecord walked = FakeOutputRecord::Unit();
     EditWrite(plain, CompileFormat(c.format), items);
@@ -325,7 +326,7 @@ TEST(RecordViewTest, PlainLinesAcrossBlockEnds) {
     std::int16_t sender = 0;
     std::int16_t receiver = 0;
     std::int16_t weight = 0;
-    const Item items[] = {IntegerItem(sender), IntegerItem(receiver), IntegerItem(weight)};
+    const WriteItem items[] = {IntegerItem(sender), IntegerItem(receiver), IntegerItem(weight)};
     for (int i = 0; i < 1500; ++i) {
       sender = static_cast<std::int16_t>(i / 37 + 1);
       receiver = static_cast<std::int16_t>(i % 997 + 1);

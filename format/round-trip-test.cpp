@@ -36,13 +36,13 @@ TEST(RoundTripTest, IntegersWrittenAreReadBack) {
     std::vector<std::int16_t> values = c.values;
     auto count = static_cast<std::int32_t>(values.size());
     FakeOutputRecord out = FakeOutputRecord::Internal(200);
-    const Item written[] = {IntegerArray(values.data(), count)};
+    const WriteItem written[] = {IntegerArray(values.data(), count)};
     EditWrite(out, format, written);
     ASSERT_EQ(out.records().size(), 1u);
 
     std::vector<std::int16_t> read(values.size(), -1);
     FakeInputRecord in = FakeInputRecord::Internal(out.records()[0]);
-    const Item items[] = {IntegerArray(read.data(), count)};
+    const ReadItem items[] = {IntegerArray(read.data(), count)};
     EditRead(in, format, items);
     EXPECT_EQ(read, values) << c.format << " / '" << out.records()[0] << "'";
   }
@@ -52,14 +52,14 @@ TEST(RoundTripTest, UnitRecordsAcrossRecordEnds) {
   CompiledFormat format = CompileFormat("(3(i3,1x))");
   std::int16_t values[7] = {1, -22, 333, 4, 5, -6, 7};
   FakeOutputRecord out = FakeOutputRecord::Unit();
-  const Item written[] = {IntegerArray(values, 7)};
+  const WriteItem written[] = {IntegerArray(values, 7)};
   EditWrite(out, format, written);
   std::string lines;
   for (const std::string& record : out.records()) lines += record + "\n";
 
   std::int16_t read[7] = {};
   FakeInputRecord in = FakeInputRecord::Lines(lines);
-  const Item items[] = {IntegerArray(read, 7)};
+  const ReadItem items[] = {IntegerArray(read, 7)};
   EditRead(in, format, items);
   EXPECT_EQ(std::vector<std::int16_t>(read, read + 7),
             std::vector<std::int16_t>(values, values + 7));
@@ -71,11 +71,11 @@ TEST(RoundTripTest, TextWrittenIsReadBack) {
   char second[] = {'x', 'y'};
   char third[] = {'P', 'q'};
   FakeOutputRecord out = FakeOutputRecord::Internal(40);
-  const Item written[] = {TextItem(first, 3), TextItem(second, 2), TextItem(third, 2)};
+  const WriteItem written[] = {TextItem(first, 3), TextItem(second, 2), TextItem(third, 2)};
   EditWrite(out, format, written);
   char a[3], b[2], c[2];
   FakeInputRecord in = FakeInputRecord::Internal(out.records()[0]);
-  const Item items[] = {TextItem(a, 3), TextItem(b, 2), TextItem(c, 2)};
+  const ReadItem items[] = {TextItem(a, 3), TextItem(b, 2), TextItem(c, 2)};
   EditRead(in, format, items);
   EXPECT_EQ(std::string(a, 3), "abc");
   EXPECT_EQ(std::string(b, 2), "xy");

@@ -4,39 +4,39 @@
 
 namespace zelkova {
 
-void Write(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items) {
+void Write(Units& units, int unit, const CompiledFormat& format, std::span<const WriteItem> items) {
   Statement statement = units.StartWrite(unit);
   EditWrite(statement.output(), format, items);
 }
 
 void Write(Units& units, int unit, const CompiledFormat& format,
-           std::initializer_list<Item> items) {
-  Write(units, unit, format, std::span<const Item>(items.begin(), items.size()));
+           std::initializer_list<WriteItem> items) {
+  Write(units, unit, format, std::span<const WriteItem>(items.begin(), items.size()));
 }
 
-void Read(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items) {
+void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items) {
   Statement statement = units.StartRead(unit);
   EditRead(statement.input(), format, items);
 }
 
-void Read(Units& units, int unit, const CompiledFormat& format, std::initializer_list<Item> items) {
-  Read(units, unit, format, std::span<const Item>(items.begin(), items.size()));
+void Read(Units& units, int unit, const CompiledFormat& format, std::initializer_list<ReadItem> items) {
+  Read(units, unit, format, std::span<const ReadItem>(items.begin(), items.size()));
 }
 
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
-                   std::span<const Item> items) {
+                   std::span<const WriteItem> items) {
   Statement statement = units.StartWrite(variable, length);
   EditWrite(statement.output(), format, items);
 }
 
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
-                   std::initializer_list<Item> items) {
+                   std::initializer_list<WriteItem> items) {
   WriteInternal(units, variable, length, format,
-                std::span<const Item>(items.begin(), items.size()));
+                std::span<const WriteItem>(items.begin(), items.size()));
 }
 
 void ReadInternal(Units& units, const char* variable, std::size_t length,
-                  const CompiledFormat& format, std::span<const Item> items) {
+                  const CompiledFormat& format, std::span<const ReadItem> items) {
   Statement statement = units.StartRead(variable, length);
   EditRead(statement.input(), format, items);
 }

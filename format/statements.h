@@ -16,20 +16,21 @@ namespace zelkova {
 
 // The editing of one statement on a record already started, up to and including the end of
 // the statement (EndOutputRecord and FinishWrite, or EndInputRecord); never allocates.
-void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const Item> items);
-void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const Item> items);
+void EditWrite(OutputRecord& record, const CompiledFormat& format,
+               std::span<const WriteItem> items);
+void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const ReadItem> items);
 
 // Whole statements: start the statement on the unit (kConsoleUnit for '*') or the text
 // variable, edit the items on its record, end the statement.
-void Write(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items);
-void Write(Units& units, int unit, const CompiledFormat& format, std::initializer_list<Item> items);
-void Read(Units& units, int unit, const CompiledFormat& format, std::span<const Item> items);
-void Read(Units& units, int unit, const CompiledFormat& format, std::initializer_list<Item> items);
+void Write(Units& units, int unit, const CompiledFormat& format, std::span<const WriteItem> items);
+void Write(Units& units, int unit, const CompiledFormat& format, std::initializer_list<WriteItem> items);
+void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items);
+void Read(Units& units, int unit, const CompiledFormat& format, std::initializer_list<ReadItem> items);
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
-                   std::span<const Item> items);
+                   std::span<const WriteItem> items);
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
-                   std::initializer_list<Item> items);
+                   std::initializer_list<WriteItem> items);
 void ReadInternal(Units& units, const char* variable, std::size_t length,
-                  const CompiledFormat& format, std::span<const Item> items);
+                  const CompiledFormat& format, std::span<const ReadItem> items);
 
 }  // namespace zelkova

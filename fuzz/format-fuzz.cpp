@@ -92,7 +92,7 @@ struct ReadItems {
   std::int16_t values[8] = {};
   char name[4] = {};
   std::string line;
-  std::vector<Item> items{IntegerArray(values, 8), TextItem(name, sizeof name), LineItem(line)};
+  std::vector<ReadItem> items{IntegerArray(values, 8), TextItem(name, sizeof name), LineItem(line)};
 };
 
 // The items of every WRITE: integers alone (a link line's plain editing), or with a text and
@@ -105,8 +105,8 @@ struct WriteItems {
   std::int16_t numbers[3] = {12, -345, 7};
   float weight = 3.75f;
   float tiny = -0.04f;
-  std::vector<Item> integers{IntegerArray(numbers, 3)};
-  std::vector<Item> mixed{IntegerArray(numbers, 3), TextItem("label"), RealItem(weight),
+  std::vector<WriteItem> integers{IntegerArray(numbers, 3)};
+  std::vector<WriteItem> mixed{IntegerArray(numbers, 3), TextItem("label"), RealItem(weight),
                           RealItem(tiny)};
 };
 
@@ -133,7 +133,7 @@ void RunFakeRecords(const CompiledFormat& format, std::string_view fields) {
 // A WRITE to a unit's fake records on a small disk, then, unless it filled that disk, the
 // same WRITE to the file: the file's record is given the very same calls, so the file stays
 // as small.
-void WriteToUnit(const CompiledFormat& format, const std::vector<Item>& items) {
+void WriteToUnit(const CompiledFormat& format, const std::vector<WriteItem>& items) {
   bool fits = true;
   Run([&] {
     FakeOutputRecord record = FakeOutputRecord::Unit();

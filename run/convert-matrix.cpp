@@ -44,16 +44,16 @@ void ConvertMatrix(Console& console, RunState& state) {
   std::int16_t columnNumber = 0;
   std::int16_t weight = 0;
   float realWeight = 0;
-  std::array<Item, 2> rowItems{};
+  std::array<ReadItem, 2> rowItems{};
   std::size_t rowItemCount = 0;
   if (answers.rowsHaveId) rowItems[rowItemCount++] = IntegerItem(senderNode);
   rowItems[rowItemCount++] = IntegerArray(state.rowValues.data(), nodeCount);
-  const std::span<const Item> rowItemList(rowItems.data(), rowItemCount);
-  const std::array<Item, 3> linkItems{
+  const std::span<const ReadItem> rowItemList(rowItems.data(), rowItemCount);
+  const std::array<WriteItem, 3> linkItems{
       IntegerItem(senderNode), IntegerItem(columnNumber),
       answers.floatWeights ? RealItem(realWeight) : IntegerItem(weight)};
   std::string& dataLine = state.dataLine;
-  const Item lineItems[] = {LineItem(dataLine)};
+  const ReadItem lineItems[] = {LineItem(dataLine)};
 
   for (int rowNumber = 1; rowNumber <= nodeCount; ++rowNumber) {
     Read(units, kDataUnit, lineFormat, lineItems);

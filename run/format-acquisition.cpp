@@ -59,14 +59,14 @@ void WriteConversionReport(Console& console, const FormatText& text, const Forma
 void BuildFormatText(Console& console, RunState& state) {
   const Answers& answers = state.answers;
   const BuiltRowForm form{answers.rowsHaveId, state.leadingSpaces >= 1, answers.nodeCount > 999};
-  std::array<Item, 4> items{};
+  std::array<WriteItem, 4> items{};
   std::size_t itemCount = 0;
   if (form.id) items[itemCount++] = IntegerItem(answers.idDigits);
   if (form.leadingSpaces) items[itemCount++] = IntegerItem(state.leadingSpaces);
   items[itemCount++] = IntegerItem(answers.nodeCount);
   items[itemCount++] = IntegerItem(state.columnWidth);
   WriteInternal(console.units(), state.formatText.data(), state.formatText.size(),
-                console.formats().BuiltRow(form), std::span<const Item>(items.data(), itemCount));
+                console.formats().BuiltRow(form), std::span<const WriteItem>(items.data(), itemCount));
 }
 
 void ShowFormat(Console& console, const FormatText& text) {

@@ -104,7 +104,7 @@ void Program::RunProgram() {
 }
 
 void Program::WriteBanner() {
-  Write(console_.units(), kConsoleUnit, console_.formats().banner, std::span<const Item>{});
+  Write(console_.units(), kConsoleUnit, console_.formats().banner, std::span<const WriteItem>{});
 }
 
 void Program::AskNodeCount() {
