@@ -40,11 +40,12 @@ RunResult RunZelkova(const std::filesystem::path& folder, std::string_view input
   MakePipe(out);
   MakePipe(err);
 
-  const std::string binary = ZELKOVA_BINARY;
   const std::string directory = folder.string();
+  // The argument vector's own copies, which exec may take as writable.
+  std::vector<std::string> words{ZELKOVA_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(binary.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
   const pid_t pid = fork();
@@ -55,7 +56,7 @@ RunResult RunZelkova(const std::filesystem::path& folder, std::string_view input
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    execv(binary.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);

@@ -31,7 +31,8 @@ using testing::WriteWholeFile;
 ChildOutcome RunUnits(const ChildSetup& setup, const std::function<void(Units&)>& body,
                       std::vector<std::string> arguments = {}) {
   return RunChild(setup, [&] {
-    std::vector<char*> argv{const_cast<char*>("zelkova")};
+    std::string program = "zelkova";
+    std::vector<char*> argv{program.data()};
     for (std::string& a : arguments) argv.push_back(a.data());
     std::unique_ptr<Os> os = MakePosixOs(static_cast<int>(argv.size()), argv.data());
     Units units(*os);
