@@ -326,5 +326,51 @@ TEST(EditInputTest, LongFieldsCountEveryCharacter) {
   });
 }
 
+// A stop of the decoding points at where it stood: the character that cannot stand there,
+// the start of a field whose value does not fit, the reading point for the rest, and the
+// place in the format of an error of the notation. Columns count from the variable's first
+// character, also after the format reverts along it.
+TEST(EditInputTest, AStopSaysWhereTheDecodingStood) {
+  struct Case {
+    int line;
+    std::string format;
+    std::string text;
+    int count;
+    std::string stop;
+  };
+  const Case cases[] = {
+      {__LINE__, "(5i1)", "12.45", 5, "F6101 column 3"},
+      {__LINE__, "(2i3)", "  1 x2", 2, "F6101 column 5"},
+      {__LINE__, "(5i2)", " 1 2 3x4 5", 5, "F6101 column 7"},  // after the fast fields
+      {__LINE__, "(i3)", " 5-", 1, "F6101 column 3"},
+      {__LINE__, "(i4)", "2#12", 1, "F6101 column 4"},
+      {__LINE__, "(i6)", "2#1#01", 1, "F6302 column 4"},
+      {__LINE__, "(i5)", "37#10", 1, "F6303 column 3"},
+      {__LINE__, "(i5)", "99999", 1, "F6100 column 1"},
+      {__LINE__, "(i2,i5)", "1299999", 2, "F6100 column 3"},
+      {__LINE__, "(i2,i12)", "12 99999999999", 2, "F6100 column 3"},
+      {__LINE__, "(2i2)", "1 2  x", 3, "F6101 column 6"},  // the format reverted at column 5
+      {__LINE__, "(t5,i1,tl3,i2)", "12x45678", 2, "F6101 column 3"},
+      {__LINE__, "(z4)", "12G4", 1, "F6510 column 1"},
+      {__LINE__, "(2x,i3,' ')", "  123", 1, "F6509 column 6"},
+      {__LINE__, "(i1,f3.0)", "1", 2, "F6207 column 2"},
+      {__LINE__, "(i3,q)", "1", 2, "F6989 format position 5"},
+      {__LINE__, "(i1,(i1,2i1)", "1234", 4, "F6988 format position 13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    FakeInputRecord record = FakeInputRecord::Internal(c.text);
+    std::vector<std::int16_t> values(static_cast<std::size_t>(c.count), 0);
+    const ReadItem items[] = {IntegerArray(values.data(), c.count)};
+    std::string stopped = "no stop";
+    try {
+      EditRead(record, CompileFormat(c.format), items);
+    } catch (const ErrorStop& stop) {
+      stopped = "F" + std::to_string(stop.number()) + " " + stop.detail();
+    }
+    EXPECT_EQ(stopped, c.stop);
+  }
+}
+
 }  // namespace
 }  // namespace zelkova

@@ -166,11 +166,11 @@ class Reader final : public FormatHost {
       for (std::int32_t i = 0; i < item.count;) {
         const Step& step = EditElement(item, i++);
         if (item.kind == ItemKind::Integer && step.kind == StepKind::Integer && i < item.count) {
-          i +=
-              ReadRepeatedIntegers(item.integers + i, item.count - i, step);
+          i += ReadRepeatedIntegers(item.integers + i, item.count - i, step);
         }
       }
     }
+    fieldStart_ = -1;
     control_.NextDataStep(false);
     Record().EndInputRecord();
   }
@@ -179,14 +179,27 @@ class Reader final : public FormatHost {
 
   void EndRecord() override {
     Record().EndInputRecord();
+    // A text variable's next record goes on from the reading point.
+    if (record_.Kind() == RecordKind::Internal) recordOffset_ += position_;
     position_ = 0;
   }
 
   bool IsTerminal() const override { return false; }
   bool RecordEndsRepeatFreely() const override { return record_.Kind() == RecordKind::Internal; }
   std::int64_t Position() const override { return position_; }
+  // A stop points at where the decoding stood: the character of the field that cannot stand
+  // there, the start of a field whose value does not fit, or else the reading point.
   [[noreturn]] void Fail(int number) override {
-    Record().Fail(number);
+    std::int64_t column = position_;
+    if (fieldStart_ >= 0) {
+      const bool wholeField = number == report::kIntegerOverflow || number == report::kHexBadChar;
+      column = fieldStart_ + (wholeField ? 0 : std::max<std::int64_t>(fieldTaken_ - 1, 0));
+    }
+    Record().Fail(number, "column " + std::to_string(recordOffset_ + column + 1));
+    std::abort();  // Fail never returns
+  }
+  [[noreturn]] void FailInFormat(int number, std::uint32_t position) override {
+    Record().Fail(number, FormatPosition(position));
     std::abort();  // Fail never returns
   }
 
@@ -212,6 +225,7 @@ class Reader final : public FormatHost {
 
   // Edits one element; returns the data step that edited it.
   const Step& EditElement(const ReadItem& item, std::int32_t index) {
+    fieldStart_ = -1;
     const Step& step = control_.NextDataStep(true);
     switch (item.kind) {
       case ItemKind::Integer: {
@@ -236,7 +250,8 @@ class Reader final : public FormatHost {
         Fail(report::kIntegerItemMismatch);
       }
       case ItemKind::Text: {
-        auto* text = reinterpret_cast<unsigned char*>(item.text) + std::int64_t{index} * item.length;
+        auto* text =
+            reinterpret_cast<unsigned char*>(item.text) + std::int64_t{index} * item.length;
         if (step.kind == StepKind::Character) {
           EditText(text, item.length, step);
           return step;
@@ -362,6 +377,7 @@ class Reader final : public FormatHost {
         if (c == InputRecord::kRecordEnd) return EndField(taken);
         ++taken;
         if (textEnded) continue;
+        fieldTaken_ = taken;
         if (c == ',') {
           if (record.Refetched()) Fail(report::kCommaRefetched);
           if (!random) return EndField(taken);
@@ -392,6 +408,7 @@ class Reader final : public FormatHost {
     while (taken < width) {
       int c = static_cast<unsigned char>(text[taken++]);
       if (textEnded) continue;
+      fieldTaken_ = taken;
       if (c == ',') {
         if (!random) break;
         textEnded = true;
@@ -475,7 +492,7 @@ class Reader final : public FormatHost {
   }
 
   // Applies the pending move before a field.
-  void BeginField() {
+  void ApplyPendingMove() {
     Columns& columns = control_.columns();
     if (!columns.movePending) return;
     columns.movePending = false;
@@ -497,6 +514,13 @@ class Reader final : public FormatHost {
     columns.current = position_;
   }
 
+  // A field begins where the pending move puts the reading point.
+  void BeginField() {
+    ApplyPendingMove();
+    fieldStart_ = position_;
+    fieldTaken_ = 0;
+  }
+
   void EndField(std::int64_t taken) {
     Columns& columns = control_.columns();
     position_ = std::min(position_ + taken, Columns::kColumnLimit);
@@ -507,6 +531,13 @@ class Reader final : public FormatHost {
   InputRecord& record_;
   FormatControl control_;
   std::int64_t position_ = 0;  // the column of the reading point
+  // The offset of the current record's column 0 from the first character of a text variable,
+  // whose record ends go on along the same variable; 0 on a unit's record.
+  std::int64_t recordOffset_ = 0;
+  // The column where the field being edited began, or -1 between fields, and how many of its
+  // characters were taken so far: a stop points at them.
+  std::int64_t fieldStart_ = -1;
+  std::int64_t fieldTaken_ = 0;
   const char* run_ = nullptr;  // the run: characters of the record not taken yet
   std::size_t runLeft_ = 0;
   std::size_t runTaken_ = 0;  // characters taken from the run, not yet handed back

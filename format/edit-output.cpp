@@ -55,6 +55,11 @@ class Writer final : public FormatHost {
     record_.Fail(number);
     std::abort();  // Fail never returns
   }
+  [[noreturn]] void FailInFormat(int number, std::uint32_t position) override {
+    Flush();
+    record_.Fail(number, FormatPosition(position));
+    std::abort();  // Fail never returns
+  }
 
  private:
   void EditElement(const WriteItem& item, std::int32_t index) {
@@ -400,7 +405,8 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
 
 }  // namespace
 
-void EditWrite(OutputRecord& record, const CompiledFormat& format, std::span<const WriteItem> items) {
+void EditWrite(OutputRecord& record, const CompiledFormat& format,
+               std::span<const WriteItem> items) {
   if (WritePlainIntegers(record, format, items)) return;
   Writer(record, format).Run(items);
 }

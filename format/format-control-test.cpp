@@ -141,7 +141,7 @@ enum class Statement { InternalWrite, InternalWriteOfNone, UnitWrite, InternalRe
 Outcome Execute(Statement statement, const CompiledFormat& format) {
   static constexpr std::int16_t kWritten[] = {7, -12, 345};
   const std::vector<WriteItem> written = {IntegerItem(kWritten[0]), IntegerItem(kWritten[1]),
-                                     IntegerItem(kWritten[2])};
+                                          IntegerItem(kWritten[2])};
   std::int16_t values[3] = {-999, -999, -999};
   const std::vector<ReadItem> read = {IntegerArray(values, 3)};
   auto shown = [&values] {

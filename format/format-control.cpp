@@ -194,7 +194,8 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         repeatsLeft_ = 0;
         return step;
       case StepKind::Error:
-        host_.Fail(report::kFormatFirst + (step.error - format_error::kFirst));
+        host_.FailInFormat(report::kFormatFirst + (step.error - format_error::kFirst),
+                           step.errorPosition);
     }
   }
 }

@@ -4,10 +4,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "format/compiled-format.h"
 
 namespace zelkova {
+
+// The words that point a report at an error of the notation: "format position 7".
+inline std::string FormatPosition(std::uint32_t position) {
+  return "format position " + std::to_string(position);
+}
 
 // What format control asks of the statement that walks it.
 class FormatHost {
@@ -25,6 +31,9 @@ class FormatHost {
   // The column at which the record's next character would be transferred now.
   virtual std::int64_t Position() const = 0;
   [[noreturn]] virtual void Fail(int number) = 0;
+  // Stops the statement at an error of the notation, which the compiler found at `position`
+  // (from 1) of the format text.
+  [[noreturn]] virtual void FailInFormat(int number, std::uint32_t position) = 0;
 
  protected:
   ~FormatHost() = default;

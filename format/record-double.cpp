@@ -80,9 +80,11 @@ void FakeOutputRecord::FinishWrite(bool dollarSeen) {
   finished_ = true;
 }
 
-void FakeOutputRecord::Fail(int number) {
+void FakeOutputRecord::Fail(int number) { Fail(number, {}); }
+
+void FakeOutputRecord::Fail(int number, std::string_view at) {
   Log("fail(" + std::to_string(number) + ")");
-  throw ErrorStop(number, StatementKind::Write, internal_ ? "internal" : "test");
+  throw ErrorStop(number, StatementKind::Write, internal_ ? "internal" : "test", std::string(at));
 }
 
 FakeInputRecord FakeInputRecord::Internal(std::string_view text) { return {true, text}; }
@@ -168,9 +170,11 @@ void FakeInputRecord::EndInputRecord() {
   position_ = 0;
 }
 
-void FakeInputRecord::Fail(int number) {
+void FakeInputRecord::Fail(int number) { Fail(number, {}); }
+
+void FakeInputRecord::Fail(int number, std::string_view at) {
   Log("fail(" + std::to_string(number) + ")");
-  throw ErrorStop(number, StatementKind::Read, internal_ ? "internal" : "test");
+  throw ErrorStop(number, StatementKind::Read, internal_ ? "internal" : "test", std::string(at));
 }
 
 }  // namespace zelkova

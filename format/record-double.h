@@ -31,6 +31,8 @@ class FakeOutputRecord final : public OutputRecord {
   bool IsTerminal() const override { return terminal_; }
   RecordKind Kind() const override { return internal_ ? RecordKind::Internal : RecordKind::Unit; }
   [[noreturn]] void Fail(int number) override;
+  // The stop carries `at` as its detail.
+  [[noreturn]] void Fail(int number, std::string_view at) override;
 
   const std::string& trace() const { return trace_; }
   // The records ended so far; for a text variable, its contents once ended.
@@ -77,6 +79,8 @@ class FakeInputRecord final : public InputRecord {
   bool BlankZero() const override { return blankZero_; }
   RecordKind Kind() const override { return internal_ ? RecordKind::Internal : RecordKind::Unit; }
   [[noreturn]] void Fail(int number) override;
+  // The stop carries `at` as its detail.
+  [[noreturn]] void Fail(int number, std::string_view at) override;
 
   void set_blankZero(bool blankZero) { blankZero_ = blankZero; }
   void set_refetchBelow(std::int64_t column) { refetchBelow_ = column; }

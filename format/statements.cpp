@@ -2,6 +2,8 @@
 // the editing works on the statement's record.
 #include "format/statements.h"
 
+#include <utility>
+
 namespace zelkova {
 
 void Write(Units& units, int unit, const CompiledFormat& format, std::span<const WriteItem> items) {
@@ -19,7 +21,8 @@ void Read(Units& units, int unit, const CompiledFormat& format, std::span<const 
   EditRead(statement.input(), format, items);
 }
 
-void Read(Units& units, int unit, const CompiledFormat& format, std::initializer_list<ReadItem> items) {
+void Read(Units& units, int unit, const CompiledFormat& format,
+          std::initializer_list<ReadItem> items) {
   Read(units, unit, format, std::span<const ReadItem>(items.begin(), items.size()));
 }
 
@@ -38,6 +41,21 @@ void WriteInternal(Units& units, char* variable, std::size_t length, const Compi
 void ReadInternal(Units& units, const char* variable, std::size_t length,
                   const CompiledFormat& format, std::span<const ReadItem> items) {
   Statement statement = units.StartRead(variable, length);
+  EditRead(statement.input(), format, items);
+}
+
+void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items,
+          std::string where) {
+  Statement statement = units.StartRead(unit);
+  statement.set_where(std::move(where));
+  EditRead(statement.input(), format, items);
+}
+
+void ReadInternal(Units& units, const char* variable, std::size_t length,
+                  const CompiledFormat& format, std::span<const ReadItem> items,
+                  std::string where) {
+  Statement statement = units.StartRead(variable, length);
+  statement.set_where(std::move(where));
   EditRead(statement.input(), format, items);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "format/compiled-format.h"
@@ -23,14 +24,23 @@ void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const
 // Whole statements: start the statement on the unit (kConsoleUnit for '*') or the text
 // variable, edit the items on its record, end the statement.
 void Write(Units& units, int unit, const CompiledFormat& format, std::span<const WriteItem> items);
-void Write(Units& units, int unit, const CompiledFormat& format, std::initializer_list<WriteItem> items);
+void Write(Units& units, int unit, const CompiledFormat& format,
+           std::initializer_list<WriteItem> items);
 void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items);
-void Read(Units& units, int unit, const CompiledFormat& format, std::initializer_list<ReadItem> items);
+void Read(Units& units, int unit, const CompiledFormat& format,
+          std::initializer_list<ReadItem> items);
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
                    std::span<const WriteItem> items);
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
                    std::initializer_list<WriteItem> items);
 void ReadInternal(Units& units, const char* variable, std::size_t length,
                   const CompiledFormat& format, std::span<const ReadItem> items);
+
+// The same READs, in which a stop adds `where` to its report's message line ("row 12 of 20"),
+// and, when the editing stops it, where the editing stood ("column 45", "format position 7").
+void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items,
+          std::string where);
+void ReadInternal(Units& units, const char* variable, std::size_t length,
+                  const CompiledFormat& format, std::span<const ReadItem> items, std::string where);
 
 }  // namespace zelkova

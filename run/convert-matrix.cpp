@@ -56,13 +56,14 @@ void ConvertMatrix(Console& console, RunState& state) {
   const ReadItem lineItems[] = {LineItem(dataLine)};
 
   for (int rowNumber = 1; rowNumber <= nodeCount; ++rowNumber) {
-    Read(units, kDataUnit, lineFormat, lineItems);
+    const std::string row = "row " + std::to_string(rowNumber);
+    Read(units, kDataUnit, lineFormat, lineItems, row + " of " + std::to_string(nodeCount));
     if (dataLine.size() < kDataLineLength) dataLine.resize(kDataLineLength, ' ');
     console.ShowDataAt(2, 21, console.formats().prompt,
                        std::string_view(dataLine.data(), kShownLength));
 
     senderNode = static_cast<std::int16_t>(rowNumber);
-    ReadInternal(units, dataLine.data(), dataLine.size(), rowFormat, rowItemList);
+    ReadInternal(units, dataLine.data(), dataLine.size(), rowFormat, rowItemList, row);
     if (answers.rowsHaveId && answers.skipIds) senderNode = static_cast<std::int16_t>(rowNumber);
 
     for (int column = 1; column <= nodeCount; ++column) {

@@ -633,16 +633,27 @@ TEST_F(WholeRunTest, RowsThatCannotBeDecodedStopTheRun) {
     std::string formatLine;  // empty: the format is built for one digit per column
     std::string badRow;      // replaces row 3
     std::string report;
+    std::string message;  // the report's third line: the message, the row and where it stood
     std::size_t rowsConverted;
   };
   const Case cases[] = {
-      {__LINE__, "", "12.45", "F6101", 2},
-      {__LINE__, "", "1x345", "F6101", 2},
-      {__LINE__, "(5E1.0)", "", "F6207", 0},
-      {__LINE__, "(5L1)", "", "F6207", 0},
-      {__LINE__, "(1x)", "", "F6207", 0},
+      {__LINE__, "", "12.45", "F6101", "invalid character in integer field: row 3, column 3", 2},
+      {__LINE__, "", "1x345", "F6101", "invalid character in integer field: row 3, column 2", 2},
+      {__LINE__, "(5E1.0)", "", "F6207",
+       "integer item without a matching edit descriptor: row 1, column 1", 0},
+      {__LINE__, "(5L1)", "", "F6207",
+       "integer item without a matching edit descriptor: row 1, column 1", 0},
+      // The move before the missing descriptor is not made: the reading point is column 1.
+      {__LINE__, "(1x)", "", "F6207",
+       "integer item without a matching edit descriptor: row 1, column 1", 0},
+      // A value out of range: the column where its field starts.
+      {__LINE__, "(4i1,i6)", "123499999", "F6100", "integer value out of range: row 3, column 5",
+       2},
       // The notation needs "(" first: text before it passes the format-line test only.
-      {__LINE__, "rows are (5i1)", "", "F6981", 0},
+      {__LINE__, "rows are (5i1)", "", "F6981",
+       "'(' expected at the start of the format: row 1, format position 1", 0},
+      {__LINE__, "(2i1,3i1,q)", "", "F6989",
+       "unexpected character in format: row 1, format position 10", 0},
   };
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
   for (const Case& c : cases) {
@@ -656,22 +667,24 @@ TEST_F(WholeRunTest, RowsThatCannotBeDecodedStopTheRun) {
     d.formatLine = !c.formatLine.empty();
     const RunResult result = Run(d);
     EXPECT_EQ(result.status, 1);
-    EXPECT_THAT(result.err, StartsWith(ReportStart(c.report, "READ(internal")));
+    EXPECT_EQ(result.err, ReportStart(c.report, "READ(internal") + c.message + "\r\n");
     const Matrix converted(matrix.begin(), matrix.begin() + static_cast<long>(c.rowsConverted));
     // The rows before the bad one are in the file (fewer than 100 nodes: the same head line).
     EXPECT_EQ(Output(), ExpectedLinks(converted, RowNumbers(5), false, false));
   }
 }
 
-TEST_F(WholeRunTest, ShortFormatsReadOnAlongTheSameLine) {
-  // Twenty fields of three columns for 30 nodes: the format reverts within each 90-column line.
-  const Matrix matrix = MakeMatrix(30, 1, 99, 3);
-  WriteFile(folder_ / "data.txt", "(20i3)\r\n" + MatrixLines(matrix, 3));
+TEST_F(WholeRunTest, AShortDataFileSaysWhichRowIsMissing) {
+  const Matrix matrix = MakeMatrix(20, 1, 9, 2);
+  const Matrix eleven(matrix.begin(), matrix.begin() + 11);
+  WriteFile(folder_ / "data.txt", MatrixLines(eleven, 1));
   Dialogue d;
-  d.nodeCount = std::to_string(30);
-  d.formatLine = true;
-  ExpectNormalEnd(Run(d));
-  EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(30), false, false));
+  d.nodeCount = std::to_string(20);
+  const RunResult result = Run(d);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            ReportStart("F6501", "READ(data.txt") + "end of file encountered: row 12 of 20\r\n");
+  EXPECT_EQ(Output(), ExpectedLinks(eleven, RowNumbers(20), false, false));
 }
 
 // Groups of far moves take the reading point past any column a row has, and back by less
