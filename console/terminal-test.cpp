@@ -3,54 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
+
+#include "units/scripted-os-double.h"
 
 namespace zelkova {
 namespace {
 
-// Records what is written to each handle; answers the terminal and environment questions as
-// set up. Every other service fails.
-class RecordingOs : public Os {
- public:
-  bool terminal = true;
-  std::map<std::string, std::string> environment = {{"TERM", "xterm"}};
-  std::map<int, std::string> written;
-  int failWrites = 0;          // the first this many writes fail
-  std::size_t writeLimit = 0;  // a write takes at most this many bytes; 0: all
-
-  OsResult OpenExisting(const std::string&, OsAccess, bool) override { return Failed(); }
-  OsResult Create(const std::string&, bool) override { return Failed(); }
-  OsResult Close(int) override { return Failed(); }
-  OsResult Read(int, char*, std::size_t) override { return Failed(); }
-  OsResult Write(int handle, const char* data, std::size_t count) override {
-    if (failWrites > 0) {
-      --failWrites;
-      return Failed();
-    }
-    if (writeLimit != 0 && count > writeLimit) count = writeLimit;
-    written[handle].append(data, count);
-    return {static_cast<std::int64_t>(count), OsCause::None, 0};
-  }
-  OsResult Cut(int, std::int64_t) override { return Failed(); }
-  OsResult Seek(int, std::int64_t, OsWhence) override { return Failed(); }
-  OsFileInfo Inspect(const std::string&) override { return {}; }
-  OsFileInfo InspectHandle(int) override { return {}; }
-  bool IsTerminal(int handle) override { return handle <= 2 && terminal; }
-  void DiscardTypedInput(int) override {}
-  const char* Environment(const char* name) override {
-    const auto found = environment.find(name);
-    return found == environment.end() ? nullptr : found->second.c_str();
-  }
-  const std::vector<std::string>& Arguments() override { return arguments_; }
-
- private:
-  static OsResult Failed() { return {0, OsCause::Other, 5}; }
-  std::vector<std::string> arguments_;
-};
+// An Os whose standard streams are terminals, with TERM=xterm.
+ScriptedOs TerminalOs() {
+  ScriptedOs os;
+  os.environment["TERM"] = "xterm";
+  return os;
+}
 
 TEST(Terminal, ClearsAndPlacesWithVt100Sequences) {
-  RecordingOs os;
+  ScriptedOs os = TerminalOs();
   Terminal terminal(os);
   ASSERT_TRUE(terminal.active());
   terminal.SetVideoMode(3);
@@ -75,7 +43,7 @@ TEST(Terminal, UsesTheLowEightBitsOfColumnAndRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    RecordingOs os;
+    ScriptedOs os = TerminalOs();
     Terminal terminal(os);
     terminal.SetCursor(c.column, c.row);
     EXPECT_EQ(os.written[1], c.sequence);
@@ -83,7 +51,7 @@ TEST(Terminal, UsesTheLowEightBitsOfColumnAndRow) {
 }
 
 TEST(Terminal, OnlyModeThreeClears) {
-  RecordingOs os;
+  ScriptedOs os = TerminalOs();
   Terminal terminal(os);
   terminal.SetVideoMode(7);
   EXPECT_EQ(os.written[1], "");
@@ -105,8 +73,8 @@ TEST(Terminal, SendsNothingWithoutAUsableTerminal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    RecordingOs os;
-    os.terminal = c.terminal;
+    ScriptedOs os = TerminalOs();
+    if (!c.terminal) os.terminals.clear();
     os.environment.clear();
     if (c.term != nullptr) os.environment["TERM"] = c.term;
     Terminal terminal(os);
@@ -118,7 +86,7 @@ TEST(Terminal, SendsNothingWithoutAUsableTerminal) {
 }
 
 TEST(Terminal, ContinuesAShortWrite) {
-  RecordingOs os;
+  ScriptedOs os = TerminalOs();
   os.writeLimit = 3;
   Terminal terminal(os);
   terminal.SetCursor(55, 4);
@@ -126,8 +94,8 @@ TEST(Terminal, ContinuesAShortWrite) {
 }
 
 TEST(Terminal, IgnoresAFailingWrite) {
-  RecordingOs os;
-  os.failWrites = 1;
+  ScriptedOs os = TerminalOs();
+  os.answers = {-1};
   Terminal terminal(os);
   terminal.SetVideoMode(3);
   terminal.SetCursor(1, 1);

@@ -164,46 +164,42 @@ TEST_F(CommandLineRunTest, HelpAndVersionWriteNoEscapeSequenceAtATerminal) {
   }
 }
 
-TEST_F(CommandLineRunTest, FileNameAfterDoubleDashIsTheOutputFileOfTheImplicitOpen) {
-  WriteFile(folder_ / "links.txt", "kept\r\n");
-  const RunResult result =
-      RunZelkova(folder_.path(), ConversionAnswers("links.txt", "N"), {"--", "-name.txt"});
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_THAT(result.out, HasSubstr("Okay? (Y or N)"));
-  EXPECT_THAT(result.out, Not(HasSubstr("UNIT 2?")));
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), "kept\r\n");
-  EXPECT_EQ(ReadFile(folder_ / "-name.txt"), Links());
-  EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt", "-name.txt"}));
-}
-
-TEST_F(CommandLineRunTest, DoubleDashAloneLeavesNoFileName) {
-  WriteFile(folder_ / "links.txt", "kept\r\n");
-  const RunResult result = RunZelkova(
-      folder_.path(), ConversionAnswers("links.txt", "N") + AnswerLines({"typed.txt"}), {"--"});
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  // With no file name on the command line the output file is asked for.
-  EXPECT_THAT(result.out,
-              HasSubstr("File name missing or blank - please enter file name\r\nUNIT 2? "));
-  EXPECT_EQ(ReadFile(folder_ / "typed.txt"), Links());
-  EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt", "typed.txt"}));
-}
-
-TEST_F(CommandLineRunTest, DashAloneIsAFileName) {
-  WriteFile(folder_ / "links.txt", "kept\r\n");
-  const RunResult result =
-      RunZelkova(folder_.path(), ConversionAnswers("links.txt", "n"), {"-", "second.txt"});
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_THAT(result.out, Not(HasSubstr("UNIT 2?")));
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), "kept\r\n");
-  EXPECT_EQ(ReadFile(folder_ / "-"), Links());
-  // Only the first file name was needed.
-  EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt", "-"}));
+// The output file exists and is not confirmed: the implicit open takes the first file name
+// of the command line, or asks for one when there is none.
+TEST_F(CommandLineRunTest, FileNamesAfterDoubleDashOrADashAloneServeTheImplicitOpen) {
+  struct Case {
+    int line;
+    std::vector<std::string> arguments;
+    std::string typed;   // answered at "UNIT 2?"; empty: the prompt must not come
+    std::string output;  // the file the link list goes to
+  };
+  const Case cases[] = {
+      {__LINE__, {"--", "-name.txt"}, "", "-name.txt"},
+      {__LINE__, {"--"}, "typed.txt", "typed.txt"},
+      // Only the first file name is needed.
+      {__LINE__, {"-", "second.txt"}, "", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteFile(folder_ / "links.txt", "kept\r\n");
+    std::string answers = ConversionAnswers("links.txt", "N");
+    if (!c.typed.empty()) answers += AnswerLines({c.typed});
+    const RunResult result = RunZelkova(folder_.path(), answers, c.arguments);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_THAT(result.out, HasSubstr("Okay? (Y or N)"));
+    const std::string prompt = "File name missing or blank - please enter file name\r\nUNIT 2? ";
+    if (c.typed.empty()) {
+      EXPECT_THAT(result.out, Not(HasSubstr("UNIT 2?")));
+    } else {
+      EXPECT_THAT(result.out, HasSubstr(prompt));
+    }
+    EXPECT_EQ(ReadFile(folder_ / "links.txt"), "kept\r\n");
+    EXPECT_EQ(ReadFile(folder_ / c.output), Links());
+    EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt", c.output}));
+    fs::remove(folder_ / c.output);
+  }
 }
 
 TEST_F(CommandLineRunTest, FileNamesWithoutOptionsRunTheConversionAsBefore) {

@@ -4,54 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "units/scripted-os-double.h"
+
 namespace zelkova {
 namespace {
-
-// Writes go to `written`; each write call gives the next of `answers` (a count written, -1 a
-// failure with EIO) or, once they are used up, writes everything. Every other service fails.
-class ScriptedOs final : public Os {
- public:
-  std::vector<long> answers;
-  std::string written;
-  int writes = 0;
-  bool terminal = true;
-  std::map<std::string, std::string> environment;
-
-  OsResult OpenExisting(const std::string&, OsAccess, bool) override { return Failed(); }
-  OsResult Create(const std::string&, bool) override { return Failed(); }
-  OsResult Close(int) override { return Failed(); }
-  OsResult Read(int, char*, std::size_t) override { return Failed(); }
-  OsResult Write(int, const char* data, std::size_t count) override {
-    const long answer = writes < static_cast<int>(answers.size())
-                            ? answers[static_cast<std::size_t>(writes)]
-                            : static_cast<long>(count);
-    ++writes;
-    if (answer < 0) return Failed();
-    written.append(data, std::min(count, static_cast<std::size_t>(answer)));
-    return {answer};
-  }
-  OsResult Cut(int, std::int64_t) override { return Failed(); }
-  OsResult Seek(int, std::int64_t, OsWhence) override { return Failed(); }
-  OsFileInfo Inspect(const std::string&) override { return {}; }
-  OsFileInfo InspectHandle(int) override { return {}; }
-  bool IsTerminal(int handle) override { return handle == 1 && terminal; }
-  void DiscardTypedInput(int) override {}
-  const char* Environment(const char* name) override {
-    const auto found = environment.find(name);
-    return found == environment.end() ? nullptr : found->second.c_str();
-  }
-  const std::vector<std::string>& Arguments() override { return arguments_; }
-
- private:
-  static OsResult Failed() { return {0, OsCause::Other, EIO}; }
-  std::vector<std::string> arguments_;
-};
 
 TEST(WriteAllTest, ContinuesShortWritesAndGivesTheFailure) {
   struct Case {
@@ -79,7 +40,7 @@ TEST(WriteAllTest, ContinuesShortWritesAndGivesTheFailure) {
     if (c.cause == OsCause::Other) {
       EXPECT_EQ(r.error, EIO);
     }
-    EXPECT_EQ(os.written, c.written);
+    EXPECT_EQ(os.written[kStandardOutput], c.written);
     EXPECT_EQ(os.writes, c.writes);
   }
   ScriptedOs os;
@@ -103,13 +64,14 @@ TEST(OutputQuestionsTest, ATerminalShowsGlyphsAndTakesCursorSequencesWhenTermAll
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     ScriptedOs os;
-    os.terminal = c.terminal;
+    os.terminals = c.terminal ? std::set<int>{kStandardOutput} : std::set<int>{};
     if (c.term != nullptr) os.environment["TERM"] = c.term;
     // A terminal shows glyphs whatever TERM says: raw control bytes never reach it.
     EXPECT_EQ(OutputIsTerminal(os), c.terminal);
     EXPECT_EQ(OutputTakesCursorSequences(os), c.cursor);
   }
   ScriptedOs os;
+  os.terminals = {kStandardOutput};
   EXPECT_FALSE(OutputIsTerminal(os, kStandardError));
   EXPECT_FALSE(OutputIsTerminal(os, -1));
 }

@@ -1,0 +1,46 @@
+// An Os for tests of the services built on the interface alone: it writes into memory by a
+// script and answers the questions about terminals and the environment as set up.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "units/os.h"
+
+namespace zelkova {
+
+// Each write call takes the next of `answers` (a count written, -1 a failure with EIO) or,
+// once they are used up, everything, at most `writeLimit` bytes when that is set; what is
+// written goes to `written` under its handle. Every service that needs a file fails.
+class ScriptedOs final : public Os {
+ public:
+  std::vector<long> answers;
+  std::size_t writeLimit = 0;
+  std::map<int, std::string> written;
+  int writes = 0;
+  std::set<int> terminals{0, 1, 2};
+  std::map<std::string, std::string> environment;
+
+  OsResult OpenExisting(const std::string&, OsAccess, bool) override { return Failed(); }
+  OsResult Create(const std::string&, bool) override { return Failed(); }
+  OsResult Close(int) override { return Failed(); }
+  OsResult Read(int, char*, std::size_t) override { return Failed(); }
+  OsResult Write(int handle, const char* data, std::size_t count) override;
+  OsResult Cut(int, std::int64_t) override { return Failed(); }
+  OsResult Seek(int, std::int64_t, OsWhence) override { return Failed(); }
+  OsFileInfo Inspect(const std::string&) override { return {}; }
+  OsFileInfo InspectHandle(int) override { return {}; }
+  bool IsTerminal(int handle) override { return terminals.count(handle) != 0; }
+  void DiscardTypedInput(int) override {}
+  const char* Environment(const char* name) override;
+  const std::vector<std::string>& Arguments() override { return arguments_; }
+
+ private:
+  static OsResult Failed();
+  std::vector<std::string> arguments_;
+};
+
+}  // namespace zelkova
