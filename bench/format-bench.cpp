@@ -35,6 +35,7 @@ class MemoryRecord final : public OutputRecord {
   bool IsTerminal() const override { return false; }
   RecordKind Kind() const override { return RecordKind::Unit; }
   [[noreturn]] void Fail(int) override { throw 0; }
+  [[noreturn]] void Fail(int, std::string_view) override { throw 0; }
 
  private:
   char line_[256] = {};
@@ -61,6 +62,7 @@ class VariableRecord final : public InputRecord {
   bool BlankZero() const override { return false; }
   RecordKind Kind() const override { return RecordKind::Internal; }
   [[noreturn]] void Fail(int) override { throw 0; }
+  [[noreturn]] void Fail(int, std::string_view) override { throw 0; }
 
  private:
   const std::string& text_;

@@ -16,11 +16,6 @@ void Write(Units& units, int unit, const CompiledFormat& format,
   Write(units, unit, format, std::span<const WriteItem>(items.begin(), items.size()));
 }
 
-void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items) {
-  Statement statement = units.StartRead(unit);
-  EditRead(statement.input(), format, items);
-}
-
 void Read(Units& units, int unit, const CompiledFormat& format,
           std::initializer_list<ReadItem> items) {
   Read(units, unit, format, std::span<const ReadItem>(items.begin(), items.size()));
@@ -38,16 +33,10 @@ void WriteInternal(Units& units, char* variable, std::size_t length, const Compi
                 std::span<const WriteItem>(items.begin(), items.size()));
 }
 
-void ReadInternal(Units& units, const char* variable, std::size_t length,
-                  const CompiledFormat& format, std::span<const ReadItem> items) {
-  Statement statement = units.StartRead(variable, length);
-  EditRead(statement.input(), format, items);
-}
-
 void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items,
           std::string where) {
   Statement statement = units.StartRead(unit);
-  statement.set_where(std::move(where));
+  if (!where.empty()) statement.set_where(std::move(where));
   EditRead(statement.input(), format, items);
 }
 
@@ -55,7 +44,7 @@ void ReadInternal(Units& units, const char* variable, std::size_t length,
                   const CompiledFormat& format, std::span<const ReadItem> items,
                   std::string where) {
   Statement statement = units.StartRead(variable, length);
-  statement.set_where(std::move(where));
+  if (!where.empty()) statement.set_where(std::move(where));
   EditRead(statement.input(), format, items);
 }
 

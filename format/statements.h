@@ -22,11 +22,14 @@ void EditWrite(OutputRecord& record, const CompiledFormat& format,
 void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const ReadItem> items);
 
 // Whole statements: start the statement on the unit (kConsoleUnit for '*') or the text
-// variable, edit the items on its record, end the statement.
+// variable, edit the items on its record, end the statement. A READ's `where`, when given, is
+// added to the report of a stop during it ("row 12 of 20"), with where the editing stood when
+// the editing stops it ("column 45", "format position 7").
 void Write(Units& units, int unit, const CompiledFormat& format, std::span<const WriteItem> items);
 void Write(Units& units, int unit, const CompiledFormat& format,
            std::initializer_list<WriteItem> items);
-void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items);
+void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items,
+          std::string where = {});
 void Read(Units& units, int unit, const CompiledFormat& format,
           std::initializer_list<ReadItem> items);
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
@@ -34,13 +37,7 @@ void WriteInternal(Units& units, char* variable, std::size_t length, const Compi
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
                    std::initializer_list<WriteItem> items);
 void ReadInternal(Units& units, const char* variable, std::size_t length,
-                  const CompiledFormat& format, std::span<const ReadItem> items);
-
-// The same READs, in which a stop adds `where` to its report's message line ("row 12 of 20"),
-// and, when the editing stops it, where the editing stood ("column 45", "format position 7").
-void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items,
-          std::string where);
-void ReadInternal(Units& units, const char* variable, std::size_t length,
-                  const CompiledFormat& format, std::span<const ReadItem> items, std::string where);
+                  const CompiledFormat& format, std::span<const ReadItem> items,
+                  std::string where = {});
 
 }  // namespace zelkova

@@ -101,21 +101,12 @@ std::string_view MessageText(int number) {
 }
 
 std::string_view StatementPiece(StatementKind kind) {
-  switch (kind) {
-    case StatementKind::Close:
-      return ": CLOSE(";
-    case StatementKind::Write:
-      return ": WRITE(";
-    case StatementKind::Inquire:
-      return ": INQUIRE(";
-    case StatementKind::Open:
-      return ": OPEN(";
-    case StatementKind::Read:
-      return ": READ(";
-    case StatementKind::Rewind:
-      return ": REWIND(";
-  }
-  return ": CLOSE(";
+  // In the order of StatementKind.
+  static constexpr std::array<std::string_view, 6> kPieces{
+      ": CLOSE(", ": WRITE(", ": INQUIRE(", ": OPEN(", ": READ(", ": REWIND(",
+  };
+  const auto index = static_cast<std::size_t>(kind);
+  return index < kPieces.size() ? kPieces[index] : kPieces[0];
 }
 
 ErrorStop::ErrorStop(int number, StatementKind kind, std::string name, std::string detail,

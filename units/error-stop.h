@@ -9,6 +9,7 @@
 namespace zelkova {
 
 // The record operation in progress; it selects the statement piece of a report.
+// StatementPiece gives the pieces in this order.
 enum class StatementKind : std::uint8_t { Close, Write, Inquire, Open, Read, Rewind };
 
 // Report numbers are written F followed by four digits; the values here are those digits.

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 namespace zelkova {
@@ -12,10 +11,24 @@ namespace zelkova {
 // record that never advances.
 enum class RecordKind : std::uint8_t { Unit, Internal };
 
+// What every record offers: its kind, and the stop of the run on it.
+class Record {
+ public:
+  virtual RecordKind Kind() const = 0;
+  // Stops the run with the report `number`, naming the statement and this record's unit.
+  [[noreturn]] virtual void Fail(int number) = 0;
+  // The same, telling where in the record or the format the editing stood, such as
+  // "column 45"; a report tells `at` after the statement's `where`, and only with one.
+  [[noreturn]] virtual void Fail(int number, std::string_view at) = 0;
+
+ protected:
+  ~Record() = default;
+};
+
 // The current input record of a READ: a console line, a data-file line or a text variable.
 // Columns count from 0 at the start of the current record; for a text variable that has met a
 // record end, from the point where reading stood then.
-class InputRecord {
+class InputRecord : public Record {
  public:
   static constexpr int kRecordEnd = -1;
 
@@ -49,24 +62,13 @@ class InputRecord {
   virtual bool LineCut() const { return false; }
   // The initial blank mode of every READ: true when blanks in numeric fields are zeros.
   virtual bool BlankZero() const = 0;
-  virtual RecordKind Kind() const = 0;
-  // Stops the run with the report `number`, naming the statement and this record's unit.
-  [[noreturn]] virtual void Fail(int number) = 0;
-  // The same, telling where in the record or the format the editing stood, such as
-  // "column 45"; a report tells `at` after the statement's `where`, and only with one. A record
-  // that cannot tell it drops it.
-  [[noreturn]] virtual void Fail(int number, std::string_view at) {
-    static_cast<void>(at);
-    Fail(number);
-    std::abort();  // Fail(number) never returns
-  }
 
  protected:
   ~InputRecord() = default;
 };
 
 // The current output record of a WRITE.
-class OutputRecord {
+class OutputRecord : public Record {
  public:
   // Appends characters at the current position of the record, replacing any that stand there.
   virtual void PutChars(const char* data, std::size_t count) = 0;
@@ -92,15 +94,6 @@ class OutputRecord {
   virtual void ShowBytes() {}
   // True on a Terminal unit, where '$' and '\' take effect.
   virtual bool IsTerminal() const = 0;
-  virtual RecordKind Kind() const = 0;
-  // Stops the run with the report `number`, naming the statement and this record's unit.
-  [[noreturn]] virtual void Fail(int number) = 0;
-  // The same, telling where in the record or the format the editing stood (InputRecord::Fail).
-  [[noreturn]] virtual void Fail(int number, std::string_view at) {
-    static_cast<void>(at);
-    Fail(number);
-    std::abort();  // Fail(number) never returns
-  }
 
  protected:
   ~OutputRecord() = default;

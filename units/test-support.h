@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,24 +72,26 @@ inline ::testing::AssertionResult Stops(const std::function<void()>& body, int n
   return ::testing::AssertionFailure() << "did not stop";
 }
 
-// The detail of the stop that `body` raises, or "no stop".
-inline std::string StopDetail(const std::function<void()>& body) {
+// The stop that `body` raises, or none.
+inline std::optional<ErrorStop> StopRaised(const std::function<void()>& body) {
   try {
     body();
   } catch (const ErrorStop& stop) {
-    return stop.detail();
+    return stop;
   }
-  return "no stop";
+  return std::nullopt;
+}
+
+// The detail of the stop that `body` raises, or "no stop".
+inline std::string StopDetail(const std::function<void()>& body) {
+  const std::optional<ErrorStop> stop = StopRaised(body);
+  return stop ? stop->detail() : "no stop";
 }
 
 // The message text of the stop that `body` raises, or "no stop".
 inline std::string StopText(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const ErrorStop& stop) {
-    return stop.text();
-  }
-  return "no stop";
+  const std::optional<ErrorStop> stop = StopRaised(body);
+  return stop ? stop->text() : "no stop";
 }
 
 }  // namespace zelkova::testing
