@@ -136,9 +136,9 @@ Outcome Run(Body body) {
 }
 
 // The WRITEs put three integers, or none, and the READs take three integers.
-enum class Statement { InternalWrite, InternalWriteOfNone, UnitWrite, InternalRead, UnitRead };
+enum class Transfer { InternalWrite, InternalWriteOfNone, UnitWrite, InternalRead, UnitRead };
 
-Outcome Execute(Statement statement, const CompiledFormat& format) {
+Outcome Execute(Transfer statement, const CompiledFormat& format) {
   static constexpr std::int16_t kWritten[] = {7, -12, 345};
   const std::vector<WriteItem> written = {IntegerItem(kWritten[0]), IntegerItem(kWritten[1]),
                                           IntegerItem(kWritten[2])};
@@ -149,18 +149,18 @@ Outcome Execute(Statement statement, const CompiledFormat& format) {
            std::to_string(values[2]);
   };
   switch (statement) {
-    case Statement::InternalWrite:
-    case Statement::InternalWriteOfNone: {
+    case Transfer::InternalWrite:
+    case Transfer::InternalWriteOfNone: {
       FakeOutputRecord record = FakeOutputRecord::Internal(10);
       Outcome outcome = Run([&] {
         EditWrite(record, format,
-                  statement == Statement::InternalWrite ? written : std::vector<WriteItem>{});
+                  statement == Transfer::InternalWrite ? written : std::vector<WriteItem>{});
         return std::string();
       });
       outcome.result = record.record();
       return outcome;
     }
-    case Statement::UnitWrite: {
+    case Transfer::UnitWrite: {
       FakeOutputRecord record = FakeOutputRecord::Unit();
       Outcome outcome = Run([&] {
         EditWrite(record, format, written);
@@ -169,17 +169,11 @@ Outcome Execute(Statement statement, const CompiledFormat& format) {
       outcome.result = Joined(record.records(), record.record());
       return outcome;
     }
-    case Statement::InternalRead: {
-      FakeInputRecord record = FakeInputRecord::Internal("1 2 3 45 6789 ab");
-      Outcome outcome = Run([&] {
-        EditRead(record, format, read);
-        return std::string();
-      });
-      outcome.result = shown();
-      return outcome;
-    }
-    case Statement::UnitRead: {
-      FakeInputRecord record = FakeInputRecord::Lines("12 34\n5\n678 9\n1 2 3\n");
+    case Transfer::InternalRead:
+    case Transfer::UnitRead: {
+      FakeInputRecord record = statement == Transfer::InternalRead
+                                   ? FakeInputRecord::Internal("1 2 3 45 6789 ab")
+                                   : FakeInputRecord::Lines("12 34\n5\n678 9\n1 2 3\n");
       Outcome outcome = Run([&] {
         EditRead(record, format, read);
         return std::string();
@@ -256,9 +250,8 @@ TEST(FormatControlTest, RecordEndPassesOnATextVariableReadFinishAtOnce) {
 // Computed passes give what walking every pass gives: the same records or variable, the same
 // values read and the same stop, on text variables and on a unit's records.
 TEST(FormatControlTest, ComputedPassesActAsWalkedOnes) {
-  const Statement statements[] = {Statement::InternalWrite, Statement::InternalWriteOfNone,
-                                  Statement::UnitWrite, Statement::InternalRead,
-                                  Statement::UnitRead};
+  const Transfer statements[] = {Transfer::InternalWrite, Transfer::InternalWriteOfNone,
+                                 Transfer::UnitWrite, Transfer::InternalRead, Transfer::UnitRead};
   const char* const names[] = {"internal WRITE", "internal WRITE of no items", "unit WRITE",
                                "internal READ", "unit READ"};
   FormatMaker maker(20240611);
