@@ -180,7 +180,9 @@ class Reader final : public FormatHost {
   void EndRecord() override {
     Record().EndInputRecord();
     // A text variable's next record goes on from the reading point.
-    if (record_.Kind() == RecordKind::Internal) recordOffset_ += position_;
+    if (record_.Kind() == RecordKind::Internal) {
+      recordOffset_ = std::min(recordOffset_ + position_, Columns::kColumnLimit);
+    }
     position_ = 0;
   }
 
