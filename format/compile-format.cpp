@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "format/compiled-format.h"
 
@@ -27,6 +28,21 @@ struct Token {
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The fields of a format made only of I descriptors before its End, or none.
+std::vector<PlainField> PlainIntegerFields(const std::vector<Step>& steps) {
+  std::vector<PlainField> fields;
+  std::int64_t length = 0;
+  for (const Step& step : steps) {
+    if (step.kind == StepKind::End) return fields;
+    if (step.kind != StepKind::Integer || step.repeat < 1 || step.width < 0) return {};
+    length += std::int64_t{step.repeat} * step.width;
+    if (length > kPlainLineLimit || fields.size() + step.repeat > kPlainLineLimit) return {};
+    fields.insert(fields.end(), static_cast<std::size_t>(step.repeat),
+                  PlainField{step.width, step.second});
+  }
+  return {};
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -54,6 +70,7 @@ class Compiler {
     Take(open);
     while (CompileItem()) {
     }
+    format_.plainIntegers = PlainIntegerFields(format_.steps);
     return std::move(format_);
   }
 

@@ -81,10 +81,23 @@ struct Step {
   std::uint32_t textLength = 0;
 };
 
+// One field of a plain list of I descriptors.
+struct PlainField {
+  std::int32_t width = 0;
+  std::int32_t minDigits = 1;
+};
+
 struct CompiledFormat {
   std::vector<Step> steps;  // ends in exactly one End or one Error step
   std::string literals;     // the characters of every literal step
+  // When the format is nothing but I descriptors (such as "(2i5,i2)"), its fields in turn, the
+  // repeat counts written out, at most kPlainLineLimit characters in all; otherwise empty. A
+  // WRITE of integers that takes no more fields than these makes one line of them.
+  std::vector<PlainField> plainIntegers;
 };
+
+// The most characters a plain list of I descriptors may take.
+inline constexpr std::int64_t kPlainLineLimit = 256;
 
 // Compiles `text` read once from left to right. Never reports a syntax error itself: the first
 // error becomes an Error step where its item would have stood.

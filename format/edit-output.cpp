@@ -10,6 +10,7 @@
 #include <string>
 
 #include "format/format-control.h"
+#include "format/integer-layout.h"
 #include "format/statements.h"
 #include "units/error-stop.h"
 
@@ -106,30 +107,17 @@ class Writer final : public FormatHost {
   }
 
   void EditInteger(std::int16_t value, const Step& step) {
-    char digits[8];
-    int count = 0;
-    std::uint32_t magnitude = value < 0 ? static_cast<std::uint32_t>(-std::int32_t{value})
-                                        : static_cast<std::uint32_t>(value);
-    while (magnitude != 0) {
-      digits[7 - count++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    }
-    std::int64_t zeros = std::max<std::int64_t>(std::int64_t{step.second} - count, 0);
-    char sign = 0;
-    if (value < 0) {
-      sign = '-';
-    } else if (control_.plusSign() && count + zeros > 0) {
-      sign = '+';
-    }
-    std::int64_t length = (sign != 0) + zeros + count;
+    const IntegerLayout field = LayOutInteger(value, step.width, step.second, control_.plusSign());
     BeginField();
-    if (length > step.width) {
+    if (!field.fits) {
       Repeat('*', step.width);
     } else {
-      Repeat(' ', step.width - length);
-      if (sign != 0) Put(&sign, 1);
-      Repeat('0', zeros);
-      Put(digits + 8 - count, count);
+      Repeat(' ', field.blanks);
+      if (field.sign != 0) Put(&field.sign, 1);
+      Repeat('0', field.zeros);
+      char digits[5];
+      WriteDigits(field, digits);
+      Put(digits, field.digitCount);
     }
     EndField();
   }
@@ -332,72 +320,43 @@ void Writer::EditReal(float value, const Step& step) {
   EndField();
 }
 
-// A WRITE whose format is a plain list of I descriptors that edit every item without
-// reversion (such as a link line under "(2i5,i2)") is edited straight into a line here: format
-// control could do nothing between the fields but hand out the next descriptor, and the
-// record receives the very calls the general editing makes, the line in one PutChars.
-constexpr std::int64_t kPlainLineLimit = 256;  // within the general editing's buffer
-
-// The decimal digits of a 16-bit magnitude; none for 0.
-int DigitCount(std::uint32_t magnitude) {
-  return magnitude == 0      ? 0
-         : magnitude < 10    ? 1
-         : magnitude < 100   ? 2
-         : magnitude < 1000  ? 3
-         : magnitude < 10000 ? 4
-                             : 5;
-}
-
+// A WRITE whose format is a plain list of I descriptors, of integers that take no more fields
+// than it has (such as a link line under "(2i5,i2)"), is edited straight into a line here:
+// format control could do nothing between the fields but hand out the next descriptor, and the
+// record receives the very calls the general editing makes, the line in one PutRecord.
 bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
                         std::span<const WriteItem> items) {
-  char line[kPlainLineLimit];
+  const std::vector<PlainField>& fields = format.plainIntegers;
+  if (fields.empty()) return false;
+  // Room for a narrow field's blanks to be put with one store of eight.
+  char line[kPlainLineLimit + 8];
+  std::size_t next = 0;
   std::int64_t used = 0;
-  const Step* next = format.steps.data();
-  const Step* step = nullptr;
-  std::int32_t repeatsLeft = 0;
   for (const WriteItem& item : items) {
-    if (item.kind != ItemKind::Integer) return false;
-    const std::int16_t* values = item.integers;
+    if (item.kind != ItemKind::Integer || item.count < 0 ||
+        static_cast<std::size_t>(item.count) > fields.size() - next) {
+      return false;
+    }
     for (std::int32_t i = 0; i < item.count; ++i) {
-      if (repeatsLeft == 0) {
-        if (next->kind != StepKind::Integer || next->repeat < 1) return false;
-        step = next++;
-        repeatsLeft = step->repeat;
-      }
-      --repeatsLeft;
-      std::int64_t width = step->width;
-      if (width < 0 || width > kPlainLineLimit - used) return false;
-      char* field = line + used;
-      used += width;
-
-      // The same field as EditInteger gives, written from its right end.
-      std::int16_t value = values[i];
-      std::uint32_t magnitude = value < 0 ? static_cast<std::uint32_t>(-std::int32_t{value})
-                                          : static_cast<std::uint32_t>(value);
-      std::int64_t count = DigitCount(magnitude);
-      std::int64_t zeros = std::max<std::int64_t>(std::int64_t{step->second} - count, 0);
-      std::int64_t length = (value < 0) + zeros + count;
-      char* at = field + width;
-      if (length > width) {
-        while (at > field) *--at = '*';
+      const PlainField& plain = fields[next++];
+      const IntegerLayout field =
+          LayOutInteger(item.integers[i], plain.width, plain.minDigits, false);
+      char* at = line + used;
+      used += plain.width;
+      if (!field.fits) {
+        for (std::int32_t k = 0; k < plain.width; ++k) at[k] = '*';
         continue;
       }
-      // A narrow field is blanked with one store of eight blanks, which the next field's
-      // characters partly replace.
-      const bool blanked = width <= 8 && field + 8 <= line + kPlainLineLimit;
-      if (blanked) std::memcpy(field, "        ", 8);
-      for (; magnitude != 0; magnitude /= 10) *--at = static_cast<char>('0' + magnitude % 10);
-      for (std::int64_t z = 0; z < zeros; ++z) *--at = '0';
-      if (value < 0) *--at = '-';
-      if (!blanked) {
-        while (at > field) *--at = ' ';
+      if (plain.width <= 8) {
+        std::memcpy(at, "        ", 8);  // the next field's characters replace what is too many
+      } else {
+        for (std::int64_t k = 0; k < field.blanks; ++k) at[k] = ' ';
       }
+      at += field.blanks;
+      if (field.sign != 0) *at++ = field.sign;
+      for (std::int64_t k = 0; k < field.zeros; ++k) *at++ = '0';
+      WriteDigits(field, at);
     }
-  }
-  // After the last item format control goes on to the next data descriptor or the end; any
-  // other step would act first.
-  if (repeatsLeft == 0 && next->kind != StepKind::Integer && next->kind != StepKind::End) {
-    return false;
   }
   record.PutRecord(line, static_cast<std::size_t>(used));
   return true;
