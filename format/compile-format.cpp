@@ -38,8 +38,10 @@ std::vector<PlainField> PlainIntegerFields(const std::vector<Step>& steps) {
     if (step.kind != StepKind::Integer || step.repeat < 1 || step.width < 0) return {};
     length += std::int64_t{step.repeat} * step.width;
     if (length > kPlainLineLimit || fields.size() + step.repeat > kPlainLineLimit) return {};
-    fields.insert(fields.end(), static_cast<std::size_t>(step.repeat),
-                  PlainField{step.width, step.second});
+    for (std::int32_t k = 0; k < step.repeat; ++k) {
+      const std::int32_t begin = fields.empty() ? 0 : fields.back().end;
+      fields.push_back(PlainField{step.width, step.second, begin + step.width});
+    }
   }
   return {};
 }

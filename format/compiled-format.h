@@ -85,6 +85,7 @@ struct Step {
 struct PlainField {
   std::int32_t width = 0;
   std::int32_t minDigits = 1;
+  std::int32_t end = 0;  // the column after the field: the line's length when it is the last
 };
 
 struct CompiledFormat {

@@ -116,7 +116,7 @@ class Writer final : public FormatHost {
       if (field.sign != 0) Put(&field.sign, 1);
       Repeat('0', field.zeros);
       char digits[5];
-      WriteDigits(field, digits);
+      WriteDigits(field.magnitude, field.digitCount, digits + field.digitCount);
       Put(digits, field.digitCount);
     }
     EndField();
@@ -328,37 +328,33 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
                         std::span<const WriteItem> items) {
   const std::vector<PlainField>& fields = format.plainIntegers;
   if (fields.empty()) return false;
-  // Room for a narrow field's blanks to be put with one store of eight.
+  // Eight characters to spare: a narrow field is blanked with one store of eight blanks, which
+  // the next field's characters replace where they are too many.
   char line[kPlainLineLimit + 8];
-  std::size_t next = 0;
-  std::int64_t used = 0;
+  const PlainField* plain = fields.data();
+  const PlainField* const last = plain + fields.size();
   for (const WriteItem& item : items) {
-    if (item.kind != ItemKind::Integer || item.count < 0 ||
-        static_cast<std::size_t>(item.count) > fields.size() - next) {
-      return false;
-    }
-    for (std::int32_t i = 0; i < item.count; ++i) {
-      const PlainField& plain = fields[next++];
-      const IntegerLayout field =
-          LayOutInteger(item.integers[i], plain.width, plain.minDigits, false);
-      char* at = line + used;
-      used += plain.width;
+    if (item.kind != ItemKind::Integer || item.count > last - plain) return false;
+    for (std::int32_t i = 0; i < item.count; ++i, ++plain) {
+      const std::int32_t width = plain->width;
+      char* at = line + plain->end - width;
+      const IntegerLayout field = LayOutInteger(item.integers[i], width, plain->minDigits, false);
       if (!field.fits) {
-        for (std::int32_t k = 0; k < plain.width; ++k) at[k] = '*';
+        std::memset(at, '*', static_cast<std::size_t>(width));
         continue;
       }
-      if (plain.width <= 8) {
-        std::memcpy(at, "        ", 8);  // the next field's characters replace what is too many
+      if (width <= 8) {
+        std::memcpy(at, "        ", 8);
       } else {
-        for (std::int64_t k = 0; k < field.blanks; ++k) at[k] = ' ';
+        std::memset(at, ' ', static_cast<std::size_t>(field.blanks));
       }
-      at += field.blanks;
-      if (field.sign != 0) *at++ = field.sign;
-      for (std::int64_t k = 0; k < field.zeros; ++k) *at++ = '0';
-      WriteDigits(field, at);
+      const std::int64_t digits = field.zeros + field.digitCount;
+      WriteDigits(field.magnitude, digits, at + width);
+      if (field.sign != 0) at[width - digits - 1] = field.sign;
     }
   }
-  record.PutRecord(line, static_cast<std::size_t>(used));
+  const std::int32_t length = plain == fields.data() ? 0 : plain[-1].end;
+  record.PutRecord(line, static_cast<std::size_t>(length));
   return true;
 }
 

@@ -2,7 +2,9 @@
 // digits of its value.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace zelkova {
 
@@ -18,14 +20,21 @@ struct IntegerLayout {
   bool fits;
 };
 
+// The decimal digits of `magnitude`, at most 16 bits of it; none for 0.
+inline int DecimalDigits(std::uint32_t magnitude) {
+  static constexpr std::uint32_t kPowers[] = {1, 10, 100, 1000, 10000, 100000};
+  // 1233 / 4096 is just above log10(2): the guess is the count or one less.
+  const int guess = (std::bit_width(magnitude) * 1233) >> 12;
+  return guess + (magnitude >= kPowers[guess]);
+}
+
 // The field of `value`; the plus sign is shown when `plus` and the field shows a digit.
 inline IntegerLayout LayOutInteger(std::int16_t value, std::int64_t width, std::int64_t minDigits,
                                    bool plus) {
   IntegerLayout field;
   field.magnitude = value < 0 ? static_cast<std::uint32_t>(-std::int32_t{value})
                               : static_cast<std::uint32_t>(value);
-  const std::uint32_t m = field.magnitude;
-  field.digitCount = m == 0 ? 0 : m < 10 ? 1 : m < 100 ? 2 : m < 1000 ? 3 : m < 10000 ? 4 : 5;
+  field.digitCount = DecimalDigits(field.magnitude);
   field.zeros = minDigits > field.digitCount ? minDigits - field.digitCount : 0;
   field.sign = value < 0 ? '-' : plus && field.digitCount + field.zeros > 0 ? '+' : 0;
   const std::int64_t length = (field.sign != 0) + field.zeros + field.digitCount;
@@ -34,21 +43,19 @@ inline IntegerLayout LayOutInteger(std::int16_t value, std::int64_t width, std::
   return field;
 }
 
-// Writes the field's digits into [at, at + digitCount), two at a time from the right.
-inline void WriteDigits(const IntegerLayout& field, char* at) {
+// Writes the last `count` decimal digits of `magnitude` (zeros where it has fewer) into
+// [end - count, end), two at a time from the right.
+inline void WriteDigits(std::uint32_t magnitude, std::int64_t count, char* end) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  std::uint32_t magnitude = field.magnitude;
-  char* end = at + field.digitCount;
-  while (magnitude >= 10) {
-    const std::uint32_t pair = magnitude % 100;
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (magnitude % 100), 2);
     magnitude /= 100;
-    *--end = kPairs[2 * pair + 1];
-    *--end = kPairs[2 * pair];
   }
-  if (end > at) *--end = static_cast<char>('0' + magnitude);
+  if (count == 1) end[-1] = static_cast<char>('0' + magnitude % 10);
 }
 
 }  // namespace zelkova

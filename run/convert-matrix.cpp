@@ -40,18 +40,20 @@ void ConvertMatrix(Console& console, RunState& state) {
 
   Write(units, kOutputUnit, lineFormat, {TextItem(outputFormatText)});
 
-  std::int16_t senderNode = 0;
-  std::int16_t columnNumber = 0;
-  std::int16_t weight = 0;
+  // A link line's sender, receiver and integer weight, side by side: one item of three.
+  std::int16_t link[3] = {};
+  std::int16_t& senderNode = link[0];
+  std::int16_t& columnNumber = link[1];
+  std::int16_t& weight = link[2];
   float realWeight = 0;
   std::array<ReadItem, 2> rowItems{};
   std::size_t rowItemCount = 0;
   if (answers.rowsHaveId) rowItems[rowItemCount++] = IntegerItem(senderNode);
   rowItems[rowItemCount++] = IntegerArray(state.rowValues.data(), nodeCount);
   const std::span<const ReadItem> rowItemList(rowItems.data(), rowItemCount);
-  const std::array<WriteItem, 3> linkItems{
-      IntegerItem(senderNode), IntegerItem(columnNumber),
-      answers.floatWeights ? RealItem(realWeight) : IntegerItem(weight)};
+  const std::array<WriteItem, 2> linkItems{IntegerArray(link, answers.floatWeights ? 2 : 3),
+                                           RealItem(realWeight)};
+  const std::span<const WriteItem> linkItemList(linkItems.data(), answers.floatWeights ? 2 : 1);
   std::string& dataLine = state.dataLine;
   const ReadItem lineItems[] = {LineItem(dataLine)};
 
@@ -72,7 +74,7 @@ void ConvertMatrix(Console& console, RunState& state) {
       columnNumber = static_cast<std::int16_t>(column);
       weight = value;
       realWeight = static_cast<float>(value);
-      Write(units, kOutputUnit, outputFormat, linkItems);
+      Write(units, kOutputUnit, outputFormat, linkItemList);
     }
   }
 }
