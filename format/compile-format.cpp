@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format/compiled-format.h"
+#include "format/integer-layout.h"
 
 namespace zelkova {
 namespace {
@@ -45,6 +46,32 @@ std::vector<PlainField> PlainIntegerFields(const std::vector<Step>& steps) {
   }
   return {};
 }
+
+// The texts of the plain fields' values, made once for each shape (width and minimum digits)
+// of up to kPlainTextSize columns by the very routine that writes a field.
+std::vector<char> PlainTexts(std::vector<PlainField>& fields) {
+  constexpr std::size_t kCount = kPlainTextsHigh - kPlainTextsLow + 1;
+  std::vector<char> texts;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    PlainField& field = fields[i];
+    if (field.width > static_cast<std::int32_t>(kPlainTextSize)) continue;
+    for (std::size_t j = 0; j < i && field.texts < 0; ++j) {
+      if (fields[j].width == field.width && fields[j].minDigits == field.minDigits) {
+        field.texts = fields[j].texts;
+      }
+    }
+    if (field.texts >= 0) continue;
+    field.texts = static_cast<std::int32_t>(texts.size());
+    texts.resize(texts.size() + kCount * kPlainTextSize);
+    char* text = texts.data() + field.texts;
+    for (std::int32_t value = kPlainTextsLow; value <= kPlainTextsHigh; ++value) {
+      PutIntegerField(text, field.width, field.minDigits, static_cast<std::int16_t>(value));
+      text += kPlainTextSize;
+    }
+  }
+  return texts;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -73,6 +100,7 @@ class Compiler {
     while (CompileItem()) {
     }
     format_.plainIntegers = PlainIntegerFields(format_.steps);
+    format_.plainTexts = PlainTexts(format_.plainIntegers);
     return std::move(format_);
   }
 

@@ -86,7 +86,16 @@ struct PlainField {
   std::int32_t width = 0;
   std::int32_t minDigits = 1;
   std::int32_t end = 0;  // the column after the field: the line's length when it is the last
+  // Where CompiledFormat::plainTexts holds the field's text for every value from
+  // kPlainTextsLow to kPlainTextsHigh, kPlainTextSize characters each; -1 when it holds none.
+  std::int32_t texts = -1;
 };
+
+// The values whose texts a plain field of up to kPlainTextSize columns has made in advance:
+// every node number and every weight that fits two columns.
+inline constexpr std::int32_t kPlainTextsLow = -128;
+inline constexpr std::int32_t kPlainTextsHigh = 2047;
+inline constexpr std::size_t kPlainTextSize = 8;
 
 struct CompiledFormat {
   std::vector<Step> steps;  // ends in exactly one End or one Error step
@@ -95,6 +104,7 @@ struct CompiledFormat {
   // repeat counts written out, at most kPlainLineLimit characters in all; otherwise empty. A
   // WRITE of integers that takes no more fields than these makes one line of them.
   std::vector<PlainField> plainIntegers;
+  std::vector<char> plainTexts;  // the texts of the plain fields' values, by field shape
 };
 
 // The most characters a plain list of I descriptors may take.

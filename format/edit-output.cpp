@@ -324,37 +324,45 @@ void Writer::EditReal(float value, const Step& step) {
 // than it has (such as a link line under "(2i5,i2)"), is edited straight into a line here:
 // format control could do nothing between the fields but hand out the next descriptor, and the
 // record receives the very calls the general editing makes, the line in one PutRecord.
+// The length of the plain line that `items` make under `fields`: the end of the last field
+// they take, or 0 when they take none or more than there are (the caller then finds them no
+// plain line).
+std::size_t PlainLength(const std::vector<PlainField>& fields, std::span<const WriteItem> items) {
+  std::size_t taken = 0;
+  for (const WriteItem& item : items) taken += static_cast<std::size_t>(item.count);
+  if (taken == 0 || taken > fields.size()) return 0;
+  return static_cast<std::size_t>(fields[taken - 1].end);
+}
+
 bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
                         std::span<const WriteItem> items) {
   const std::vector<PlainField>& fields = format.plainIntegers;
   if (fields.empty()) return false;
-  // Eight characters to spare: a narrow field is blanked with one store of eight blanks, which
-  // the next field's characters replace where they are too many.
-  char line[kPlainLineLimit + 8];
+  // The line is edited in the record's own buffer when it has room, else in a line of its own.
+  // Eight characters are to spare in both: a narrow field goes in with one store of eight
+  // characters, of which the next field's characters replace those past it.
+  static_assert(OutputRecord::kRoomToSpare >= kPlainTextSize);
+  char own[kPlainLineLimit + kPlainTextSize];
+  const std::size_t length = PlainLength(fields, items);
+  char* room = record.RecordRoom(length);
+  char* line = room != nullptr ? room : own;
   const PlainField* plain = fields.data();
   const PlainField* const last = plain + fields.size();
   for (const WriteItem& item : items) {
     if (item.kind != ItemKind::Integer || item.count > last - plain) return false;
     for (std::int32_t i = 0; i < item.count; ++i, ++plain) {
-      const std::int32_t width = plain->width;
-      char* at = line + plain->end - width;
-      const IntegerLayout field = LayOutInteger(item.integers[i], width, plain->minDigits, false);
-      if (!field.fits) {
-        std::memset(at, '*', static_cast<std::size_t>(width));
-        continue;
-      }
-      if (width <= 8) {
-        std::memcpy(at, "        ", 8);
+      const std::int16_t value = item.integers[i];
+      char* at = line + plain->end - plain->width;
+      if (plain->texts >= 0 && value >= kPlainTextsLow && value <= kPlainTextsHigh) {
+        const std::size_t text = static_cast<std::size_t>(plain->texts) +
+                                 static_cast<std::size_t>(value - kPlainTextsLow) * kPlainTextSize;
+        std::memcpy(at, format.plainTexts.data() + text, kPlainTextSize);
       } else {
-        std::memset(at, ' ', static_cast<std::size_t>(field.blanks));
+        PutIntegerField(at, plain->width, plain->minDigits, value);
       }
-      const std::int64_t digits = field.zeros + field.digitCount;
-      WriteDigits(field.magnitude, digits, at + width);
-      if (field.sign != 0) at[width - digits - 1] = field.sign;
     }
   }
-  const std::int32_t length = plain == fields.data() ? 0 : plain[-1].end;
-  record.PutRecord(line, static_cast<std::size_t>(length));
+  record.PutRecord(line, length);
   return true;
 }
 

@@ -58,4 +58,24 @@ inline void WriteDigits(std::uint32_t magnitude, std::int64_t count, char* end) 
   if (count == 1) end[-1] = static_cast<char>('0' + magnitude % 10);
 }
 
+// Writes the I field of `width` columns for `value` at `at`, without plus sign, with at least
+// `minDigits` digits. A field of up to 8 columns is blanked with one store of eight blanks:
+// [at, at + 8) must be writable, and the characters past the field are then blanks.
+inline void PutIntegerField(char* at, std::int32_t width, std::int32_t minDigits,
+                            std::int16_t value) {
+  const IntegerLayout field = LayOutInteger(value, width, minDigits, false);
+  if (!field.fits) {
+    std::memset(at, '*', static_cast<std::size_t>(width));
+    return;
+  }
+  if (width <= 8) {
+    std::memcpy(at, "        ", 8);
+  } else {
+    std::memset(at, ' ', static_cast<std::size_t>(field.blanks));
+  }
+  const std::int64_t digits = field.zeros + field.digitCount;
+  WriteDigits(field.magnitude, digits, at + width);
+  if (field.sign != 0) at[width - digits - 1] = field.sign;
+}
+
 }  // namespace zelkova

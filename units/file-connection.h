@@ -80,10 +80,12 @@ class FileConnection final : public UnitConnection {
     recordStart_ = recordEnd_ = BufferEnd();
   }
   void FinishWrite(bool) override {}
+  char* RecordRoom(std::size_t count) override {
+    return PlacesWhole(count + kRoomToSpare) ? buffer_ + pos_ : nullptr;
+  }
   void PutRecord(const char* data, std::size_t count) override {
-    if (drop_ == 0 && pos_ == fill_ && recordEnd_ <= BufferEnd() &&
-        count + 2 <= kBlockSize - pos_) {
-      std::memcpy(buffer_ + pos_, data, count);
+    if (PlacesWhole(count)) {
+      if (data != buffer_ + pos_) std::memcpy(buffer_ + pos_, data, count);
       buffer_[pos_ + count] = '\r';
       buffer_[pos_ + count + 1] = '\n';
       pos_ += count + 2;
@@ -97,6 +99,12 @@ class FileConnection final : public UnitConnection {
   }
 
  private:
+  // True when a whole record of `count` characters and its CR LF fit the rest of the block, as
+  // the next record, with nothing of it put yet.
+  bool PlacesWhole(std::size_t count) const {
+    return drop_ == 0 && pos_ == fill_ && recordEnd_ <= BufferEnd() &&
+           count + 2 <= kBlockSize - pos_;
+  }
   // Brings the next block; at the end of the file supplies the missing last LF once, then
   // stops the run with an end of file.
   void Refill();

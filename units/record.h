@@ -88,6 +88,12 @@ class OutputRecord : public Record {
     EndOutputRecord();
     FinishWrite(false);
   }
+  // Room in the record's buffer where a whole WRITE of one record of `count` characters can be
+  // edited in place, with kRoomToSpare characters to spare after them for the editing's
+  // scratch; null when the buffer has no such room now. The characters edited there are then
+  // handed over with PutRecord(room, count), which copies nothing.
+  static constexpr std::size_t kRoomToSpare = 8;
+  virtual char* RecordRoom(std::size_t /*count*/) { return nullptr; }
   // On a terminal, shows every character of this WRITE as one cell (a data line under the
   // preview's ruler, which counts bytes) instead of showing text in UTF-8 as such. Called after
   // the WRITE has started; the next WRITE shows text again.
