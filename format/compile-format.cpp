@@ -41,7 +41,7 @@ std::vector<PlainField> PlainIntegerFields(const std::vector<Step>& steps) {
     if (length > kPlainLineLimit || fields.size() + step.repeat > kPlainLineLimit) return {};
     for (std::int32_t k = 0; k < step.repeat; ++k) {
       const std::int32_t begin = fields.empty() ? 0 : fields.back().end;
-      fields.push_back(PlainField{step.width, step.second, begin + step.width});
+      fields.push_back(PlainField{step.width, step.second, begin, begin + step.width});
     }
   }
   return {};

@@ -30,62 +30,69 @@ int DigitValue(int c) {
 }
 
 // The field text of an I field, taken one character at a time, so that a field of any
-// length needs no work area and every character counts.
+// length needs no work area and every character counts. A character that cannot stand where
+// it stands, or a value out of range, makes Take or Value return a report number (0 while
+// all is well); the field keeps only scalars, so that the cut keeps it in registers.
 class IntegerField {
  public:
-  explicit IntegerField(FormatHost& host) : host_(host) {}
-
-  void Take(int c) {
+  int Take(int c) {
+    const auto decimal = static_cast<unsigned>(c - '0');
+    if (decimal <= 9 && state_ <= State::Digits) {
+      value_ = value_ * 10 + decimal;
+      state_ = State::Digits;
+      return value_ > kDecimalLimit ? report::kIntegerOverflow : 0;
+    }
     if (c == '+' || c == '-') {
-      if (state_ != State::Start) host_.Fail(report::kIntegerBadChar);
+      if (state_ != State::Start) return report::kIntegerBadChar;
       negative_ = c == '-';
       state_ = State::Sign;
-      return;
+      return 0;
     }
     if (c == '#') {
-      if (state_ == State::Hash || state_ == State::Based) host_.Fail(report::kSecondHash);
-      std::int64_t base = state_ == State::Digits && value_ != 0 ? value_ : 16;
-      if (base < 2 || base > 36) host_.Fail(report::kBadBase);
+      if (state_ == State::Hash || state_ == State::Based) return report::kSecondHash;
+      const std::int64_t base = state_ == State::Digits && value_ != 0 ? value_ : 16;
+      if (base < 2 || base > 36) return report::kBadBase;
       base_ = static_cast<int>(base);
       value_ = 0;
       state_ = State::Hash;
-      return;
+      return 0;
     }
-    int digit = DigitValue(c);
+    const int digit = DigitValue(c);
     if (state_ == State::Hash || state_ == State::Based) {
-      if (digit < 0 || digit >= base_) host_.Fail(report::kIntegerBadChar);
+      if (digit < 0 || digit >= base_) return report::kIntegerBadChar;
       value_ = value_ * base_ + digit;
-      if (value_ > kBasedLimit) host_.Fail(report::kIntegerOverflow);
       state_ = State::Based;
-      return;
+      return value_ > kBasedLimit ? report::kIntegerOverflow : 0;
     }
-    if (digit < 0 || digit > 9) host_.Fail(report::kIntegerBadChar);
-    value_ = value_ * 10 + digit;
-    if (value_ > kDecimalLimit) host_.Fail(report::kIntegerOverflow);
-    state_ = State::Digits;
+    return report::kIntegerBadChar;  // a letter, a point or another character in a number
   }
 
   // `count` zeros; a nonzero value overflows within a few of them.
-  void TakeZeros(std::int64_t count) {
-    for (std::int64_t i = 0; i < count; ++i) {
-      Take('0');
-      if (value_ == 0) break;  // further zeros leave the value 0 and change nothing else
+  int TakeZeros(std::int64_t count) {
+    for (std::int64_t i = 0; i < count && value_ != 0; ++i) {
+      if (const int stop = Take('0')) return stop;
     }
+    // Further zeros leave the value 0 and change nothing else, but that a zero was taken.
+    if (count > 0 && state_ <= State::Digits) state_ = State::Digits;
+    return 0;
   }
 
-  std::int16_t Value() const {
+  // The value of the field; a value outside 16 bits returns the report instead.
+  int Value(std::int16_t& out) const {
     std::int64_t value = value_;
-    if (state_ == State::Based)
+    if (state_ == State::Based) {
       value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    }
     if (negative_) value = -value;
-    if (value < -32768 || value > 32767) host_.Fail(report::kIntegerOverflow);
-    return static_cast<std::int16_t>(value);
+    if (static_cast<std::uint64_t>(value + 32768) > 65535) return report::kIntegerOverflow;
+    out = static_cast<std::int16_t>(value);
+    return 0;
   }
 
  private:
+  // In this order: the states up to Digits read decimal digits.
   enum class State : std::uint8_t { Start, Sign, Digits, Hash, Based };
 
-  FormatHost& host_;
   State state_ = State::Start;
   bool negative_ = false;
   int base_ = 10;
@@ -96,13 +103,14 @@ class IntegerField {
 // kept in a ring of hexadecimal digits over the item's own bytes (most significant first).
 class HexField {
  public:
-  HexField(FormatHost& host, unsigned char* bytes, std::int64_t size)
-      : host_(host), bytes_(bytes), slots_(2 * size) {
+  HexField(unsigned char* bytes, std::int64_t size) : bytes_(bytes), slots_(2 * size) {
     if (size > 0) std::memset(bytes_, 0, static_cast<std::size_t>(size));
   }
 
-  void Take(int c) {
-    if (slots_ == 0) return;  // an empty text item uses no digit
+  // A character that is not a hexadecimal digit is told only by Finish, when it is among the
+  // digits used.
+  int Take(int c) {
+    if (slots_ == 0) return 0;  // an empty text item uses no digit
     int digit = DigitValue(c);
     if (digit < 0 || digit > 15) {
       digit = 0;
@@ -110,22 +118,25 @@ class HexField {
     }
     Set(count_ % slots_, digit);
     ++count_;
+    return 0;
   }
 
-  void TakeZeros(std::int64_t count) {
-    if (slots_ == 0) return;
+  int TakeZeros(std::int64_t count) {
+    if (slots_ == 0) return 0;
     if (count >= slots_) {
       std::memset(bytes_, 0, static_cast<std::size_t>(slots_ / 2));  // every digit used is 0
       count_ += count;
-      return;
+      return 0;
     }
     for (std::int64_t i = 0; i < count; ++i) Take('0');
+    return 0;
   }
 
-  // Brings the digits into order, the missing leading ones being zeros.
-  void Finish() {
-    if (slots_ == 0) return;
-    if (lastBad_ >= 0 && lastBad_ >= count_ - slots_) host_.Fail(report::kHexBadChar);
+  // Brings the digits into order, the missing leading ones being zeros; the report of a
+  // character used that is not a hexadecimal digit, or 0.
+  int Finish() {
+    if (slots_ == 0) return 0;
+    if (lastBad_ >= 0 && lastBad_ >= count_ - slots_) return report::kHexBadChar;
     std::int64_t shift = count_ % slots_;  // the slot of the oldest digit used
     auto size = static_cast<std::size_t>(slots_ / 2);
     std::rotate(bytes_, bytes_ + shift / 2, bytes_ + size);
@@ -136,6 +147,7 @@ class HexField {
       }
       bytes_[size - 1] = static_cast<unsigned char>((bytes_[size - 1] << 4) | first);
     }
+    return 0;
   }
 
  private:
@@ -145,7 +157,6 @@ class HexField {
                          : static_cast<unsigned char>((byte & 0xF0) | digit);
   }
 
-  FormatHost& host_;
   unsigned char* bytes_;
   std::int64_t slots_;
   std::int64_t count_ = 0;
@@ -233,9 +244,9 @@ class Reader final : public FormatHost {
       case ItemKind::Integer: {
         std::int16_t& value = item.integers[index];
         if (step.kind == StepKind::Integer) {
-          IntegerField field(*this);
+          IntegerField field;
           CutNumeric(step.width, control_.blankZero(), field);
-          value = field.Value();
+          if (const int stop = field.Value(value)) Fail(stop);
           return step;
         }
         unsigned char bytes[2];
@@ -293,82 +304,78 @@ class Reader final : public FormatHost {
   }
 
   // The I descriptor `step` has just edited an integer and is used again for the next ones:
-  // nothing can happen between those fields, so the fields that lie whole in the run and hold
-  // only blanks, digits and a leading sign, with a value that fits, are read here in one loop
-  // into `values` (at most `most` of them). Returns how many; the field that stopped the loop
-  // is left to the general cut, which reads it, or stops the run, as it always does.
+  // nothing can happen between those fields, so the fields that lie whole in the run are cut
+  // here one after another, by the same cut as any field, into `values` (at most `most` of
+  // them). Returns how many; the field the run does not hold is left to the general cut.
   std::int32_t ReadRepeatedIntegers(std::int16_t* values, std::int32_t most, const Step& step) {
     most = std::min(most, control_.RepeatsAfterCurrent());
     const std::int64_t width = step.width;
     if (most <= 0 || width <= 0) return 0;
     const bool blankZero = control_.blankZero();
+    const bool random = control_.columns().randomAccess;
     const auto size = static_cast<std::size_t>(width);
     std::int32_t done = 0;
     // The run is kept in locals while the loop goes and stored back before it is refilled.
     const char* text = run_;
     std::size_t left = runLeft_;
     std::size_t taken = 0;
-    for (; done < most; ++done) {
+    std::int64_t position = position_;  // stored back at the end: a stop here names the field
+    while (done < most) {
       if (left < size) {
         run_ = text;
         runLeft_ = left;
         runTaken_ += taken;
         taken = 0;
-        const bool holds = RunHolds(width);
+        if (!RunHolds(width)) break;
         text = run_;
         left = runLeft_;
-        if (!holds) break;
       }
-      std::int32_t value = 0;
-      bool negative = false;
-      bool started = false;  // a sign or a digit was taken
-      bool plain = true;
-      for (std::size_t k = 0; k < size; ++k) {
-        int c = static_cast<unsigned char>(text[k]);
-        if (c == ' ' || c == '\t') {
-          if (!blankZero) continue;
-          c = '0';
-        }
-        if (c >= '0' && c <= '9') {
-          value = value * 10 + (c - '0');
-          started = true;
-          if (value > 32768) {
-            plain = false;
-            break;
-          }
-        } else if ((c == '-' || c == '+') && !started) {
-          negative = c == '-';
-          started = true;
-        } else {
-          plain = false;
-          break;
-        }
-      }
-      if (!plain || (value == 32768 && !negative)) break;
-      values[done] = static_cast<std::int16_t>(negative ? -value : value);
-      text += size;
-      left -= size;
-      taken += size;
+      fieldStart_ = position;
+      IntegerField field;
+      const auto used = static_cast<std::size_t>(CutHeld(text, width, blankZero, random, field));
+      if (const int stop = field.Value(values[done])) Fail(stop);
+      ++done;
+      text += used;
+      left -= used;
+      taken += used;
+      position += static_cast<std::int64_t>(used);
     }
+    position_ = position;
     run_ = text;
     runLeft_ = left;
     runTaken_ += taken;
     if (done == 0) return 0;
     control_.TakeRepeats(done);
     Columns& columns = control_.columns();
-    position_ += done * width;
     columns.current = position_;
     columns.furthest = std::max(columns.furthest, position_);
     return done;
   }
 
-  // Cuts a numeric field of width `width` and hands its field text to `field`; blanks and
-  // tabs go in as zeros when `blankZero`, and are dropped otherwise.
+  // What one character does to a numeric field: in sequential mode a comma ends the field
+  // (it is taken with it); in random access it ends the field text, the rest of the field being
+  // passed; a blank or a tab is a zero when `blankZero` and is dropped otherwise; any other
+  // character goes into the field text. Returns false when the field ends here.
+  template <typename Field>
+  bool TakeFieldChar(int c, bool blankZero, bool random, bool& textEnded, Field& field) {
+    if (textEnded) return true;
+    if (c != ',' && c != ' ' && c != '\t') {
+      if (const int stop = field.Take(c)) Fail(stop);
+    } else if (c == ',') {
+      if (!random) return false;
+      textEnded = true;
+    } else if (blankZero) {
+      if (const int stop = field.Take('0')) Fail(stop);
+    }
+    return true;
+  }
+
+  // Cuts a numeric field of width `width` and hands its field text to `field`.
   template <typename Field>
   void CutNumeric(std::int64_t width, bool blankZero, Field& field) {
     BeginField();
-    bool random = control_.columns().randomAccess;
-    if (RunHolds(width)) return CutFromRun(width, blankZero, random, field);
+    const bool random = control_.columns().randomAccess;
+    if (RunHolds(width)) return EndField(CutText(width, blankZero, random, field));
     bool textEnded = false;  // random access: a comma ended the field text
     std::int64_t taken = 0;
     InputRecord& record = Record();
@@ -377,60 +384,52 @@ class Reader final : public FormatHost {
       while (taken < batchEnd) {
         int c = record.NextChar();
         if (c == InputRecord::kRecordEnd) return EndField(taken);
-        ++taken;
-        if (textEnded) continue;
-        fieldTaken_ = taken;
-        if (c == ',') {
-          if (record.Refetched()) Fail(report::kCommaRefetched);
-          if (!random) return EndField(taken);
-          textEnded = true;
-        } else if (c == ' ' || c == '\t') {
-          if (blankZero) field.Take('0');
-        } else {
-          field.Take(c);
-        }
+        fieldTaken_ = ++taken;
+        if (c == ',' && !textEnded && record.Refetched()) Fail(report::kCommaRefetched);
+        if (!TakeFieldChar(c, blankZero, random, textEnded, field)) return EndField(taken);
       }
       if (taken < width && record.AtEndlessBlanks()) {
         std::int64_t rest = width - taken;
         record.SkipChars(rest);
         taken += rest;
-        if (!textEnded && blankZero) field.TakeZeros(rest);
+        if (!textEnded && blankZero) {
+          if (const int stop = field.TakeZeros(rest)) Fail(stop);
+        }
       }
     }
     EndField(taken);
   }
 
-  // The same cut over a field that lies whole in the run: no record end can come, and the
-  // characters are never fetched again.
+  // The cut of a field that lies whole in memory at `text` (the run): no record end can come,
+  // and the characters are never fetched again. Returns how many characters it took.
   template <typename Field>
-  void CutFromRun(std::int64_t width, bool blankZero, bool random, Field& field) {
-    const char* text = run_;
+  std::int64_t CutHeld(const char* text, std::int64_t width, bool blankZero, bool random,
+                       Field& field) {
     bool textEnded = false;
     std::int64_t taken = 0;
     while (taken < width) {
-      int c = static_cast<unsigned char>(text[taken++]);
-      if (textEnded) continue;
-      fieldTaken_ = taken;
-      if (c == ',') {
-        if (!random) break;
-        textEnded = true;
-      } else if (c == ' ' || c == '\t') {
-        if (blankZero) field.Take('0');
-      } else {
-        field.Take(c);
-      }
+      const int c = static_cast<unsigned char>(text[taken]);
+      fieldTaken_ = ++taken;
+      if (!TakeFieldChar(c, blankZero, random, textEnded, field)) break;
     }
-    auto used = static_cast<std::size_t>(taken);
+    return taken;
+  }
+
+  // The same over the run, whose characters it takes.
+  template <typename Field>
+  std::int64_t CutText(std::int64_t width, bool blankZero, bool random, Field& field) {
+    const std::int64_t taken = CutHeld(run_, width, blankZero, random, field);
+    const auto used = static_cast<std::size_t>(taken);
     run_ += used;
     runLeft_ -= used;
     runTaken_ += used;
-    EndField(taken);
+    return taken;
   }
 
   void EditHex(unsigned char* bytes, std::int64_t size, const Step& step) {
-    HexField field(*this, bytes, size);
+    HexField field(bytes, size);
     CutNumeric(step.width > 0 ? step.width : 2 * size, true, field);
-    field.Finish();
+    if (const int stop = field.Finish()) Fail(stop);
   }
 
   void EditText(unsigned char* text, std::int64_t length, const Step& step) {

@@ -324,41 +324,34 @@ void Writer::EditReal(float value, const Step& step) {
 // than it has (such as a link line under "(2i5,i2)"), is edited straight into a line here:
 // format control could do nothing between the fields but hand out the next descriptor, and the
 // record receives the very calls the general editing makes, the line in one PutRecord.
-// The length of the plain line that `items` make under `fields`: the end of the last field
-// they take, or 0 when they take none or more than there are (the caller then finds them no
-// plain line).
-std::size_t PlainLength(const std::vector<PlainField>& fields, std::span<const WriteItem> items) {
-  std::size_t taken = 0;
-  for (const WriteItem& item : items) taken += static_cast<std::size_t>(item.count);
-  if (taken == 0 || taken > fields.size()) return 0;
-  return static_cast<std::size_t>(fields[taken - 1].end);
-}
-
 bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
                         std::span<const WriteItem> items) {
   const std::vector<PlainField>& fields = format.plainIntegers;
-  if (fields.empty()) return false;
+  std::size_t taken = 0;  // the fields the items take
+  for (const WriteItem& item : items) {
+    if (item.kind != ItemKind::Integer) return false;
+    taken += static_cast<std::size_t>(item.count);
+  }
+  if (fields.empty() || taken > fields.size()) return false;
+  const std::size_t length = taken == 0 ? 0 : static_cast<std::size_t>(fields[taken - 1].end);
   // The line is edited in the record's own buffer when it has room, else in a line of its own.
   // Eight characters are to spare in both: a narrow field goes in with one store of eight
   // characters, of which the next field's characters replace those past it.
   static_assert(OutputRecord::kRoomToSpare >= kPlainTextSize);
   char own[kPlainLineLimit + kPlainTextSize];
-  const std::size_t length = PlainLength(fields, items);
   char* room = record.RecordRoom(length);
-  char* line = room != nullptr ? room : own;
+  char* const line = room != nullptr ? room : own;
+  const char* const texts = format.plainTexts.data();
   const PlainField* plain = fields.data();
-  const PlainField* const last = plain + fields.size();
   for (const WriteItem& item : items) {
-    if (item.kind != ItemKind::Integer || item.count > last - plain) return false;
-    for (std::int32_t i = 0; i < item.count; ++i, ++plain) {
-      const std::int16_t value = item.integers[i];
-      char* at = line + plain->end - plain->width;
-      if (plain->texts >= 0 && value >= kPlainTextsLow && value <= kPlainTextsHigh) {
-        const std::size_t text = static_cast<std::size_t>(plain->texts) +
-                                 static_cast<std::size_t>(value - kPlainTextsLow) * kPlainTextSize;
-        std::memcpy(at, format.plainTexts.data() + text, kPlainTextSize);
+    const std::int16_t* value = item.integers;
+    for (const std::int16_t* end = value + item.count; value != end; ++value, ++plain) {
+      char* at = line + plain->begin;
+      if (plain->texts >= 0 && *value >= kPlainTextsLow && *value <= kPlainTextsHigh) {
+        std::memcpy(at, texts + plain->texts + (*value - kPlainTextsLow) * kPlainTextSize,
+                    kPlainTextSize);
       } else {
-        PutIntegerField(at, plain->width, plain->minDigits, value);
+        PutIntegerField(at, plain->width, plain->minDigits, *value);
       }
     }
   }
