@@ -36,7 +36,7 @@ void WriteInternal(Units& units, char* variable, std::size_t length, const Compi
 void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items,
           std::string where) {
   Statement statement = units.StartRead(unit);
-  if (!where.empty()) statement.set_where(std::move(where));
+  statement.set_where(where);
   EditRead(statement.input(), format, items);
 }
 
@@ -44,7 +44,7 @@ void ReadInternal(Units& units, const char* variable, std::size_t length,
                   const CompiledFormat& format, std::span<const ReadItem> items,
                   std::string where) {
   Statement statement = units.StartRead(variable, length);
-  if (!where.empty()) statement.set_where(std::move(where));
+  statement.set_where(where);
   EditRead(statement.input(), format, items);
 }
 

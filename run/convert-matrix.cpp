@@ -73,7 +73,7 @@ void ConvertMatrix(Console& console, RunState& state) {
       if (value == 0 && !answers.keepZeroLinks) continue;
       columnNumber = static_cast<std::int16_t>(column);
       weight = value;
-      realWeight = static_cast<float>(value);
+      if (answers.floatWeights) realWeight = static_cast<float>(value);
       Write(units, kOutputUnit, outputFormat, linkItemList);
     }
   }

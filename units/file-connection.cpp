@@ -168,8 +168,14 @@ void FileConnection::BeginWrite() {
     }
     std::int64_t at = ReadOffset();
     if (identity.regular) {
-      OsResult r = table.os().Cut(handle, at);
-      if (!r.ok()) FailWrite(r);
+      // A file that already ends there is not cut: the cut would change nothing, and a file
+      // system may take a cut to an empty file as a reason to write the file out at its closing.
+      OsResult end = table.os().Seek(handle, 0, OsWhence::End);
+      if (!end.ok()) FailWrite(end);
+      if (end.value > at) {
+        OsResult r = table.os().Cut(handle, at);
+        if (!r.ok()) FailWrite(r);
+      }
     }
     if (seekable) {
       OsResult r = table.os().Seek(handle, at, OsWhence::Start);

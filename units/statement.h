@@ -2,7 +2,6 @@
 #pragma once
 
 #include <concepts>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,8 +52,9 @@ class [[nodiscard]] Statement {
 
   // Words that any stop raised during this statement adds to the report's message line, such
   // as "row 12 of 20"; the editing may add where it stood in the record (InputRecord::Fail).
-  void set_where(std::string where) { where_.emplace(std::move(where)); }
-  std::string_view where() const { return where_ ? std::string_view(*where_) : std::string_view{}; }
+  // The text is the caller's and must last as long as the statement.
+  void set_where(std::string_view where) { where_ = where; }
+  std::string_view where() const { return where_; }
 
  private:
   friend class UnitTable;
@@ -67,8 +67,8 @@ class [[nodiscard]] Statement {
   // has none. A statement whose start fails is unlinked again (its destructor does not run),
   // leaving for a later stop what the OPEN within it left.
   template <typename Begin>
-    requires std::invocable<Begin&, Statement&>
-  Statement(StatementChain& chain, StatementKind kind, int unit, Begin begin)
+  requires std::invocable<Begin&, Statement&> Statement(StatementChain& chain, StatementKind kind,
+                                                        int unit, Begin begin)
       : chain_(chain), outer_(chain.current), record_(nullptr), kind_(kind), unit_(unit) {
     chain_.current = this;
     try {
@@ -91,7 +91,7 @@ class [[nodiscard]] Statement {
   UnitConnection* record_;
   StatementKind kind_;
   int unit_;
-  std::optional<std::string> where_;  // made only when set: most statements have none
+  std::string_view where_;
 };
 
 }  // namespace zelkova
