@@ -270,6 +270,10 @@ TEST(RecordViewTest, PlainLinesAsGeneralEditing) {
       {__LINE__, "(2i3)", {1, 2, 3}},  // reverts: the general editing in both
       {__LINE__, "(i6,i0)", {-12, 5}},
       {__LINE__, "(i200,i50)", {-12, 5}},
+      // At the edges of the values whose texts a plain field makes in advance.
+      {__LINE__, "(4i5)", {-128, -129, 2047, 2048}},
+      {__LINE__, "(4i8.6,i9)", {-128, 2047, -32768, 32767, 2047}},
+      {__LINE__, "(2i2,2i1.0)", {-10, -9, 0, 0}},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
