@@ -60,7 +60,8 @@ inline void WriteDigits(std::uint32_t magnitude, std::int64_t count, char* end) 
 
 // Writes the I field of `width` columns for `value` at `at`, without plus sign, with at least
 // `minDigits` digits. A field of up to 8 columns is blanked with one store of eight blanks:
-// [at, at + 8) must be writable, and the characters past the field are then blanks.
+// [at, at + 8) must be writable, and what stands past the field is left for the next field to
+// replace.
 inline void PutIntegerField(char* at, std::int32_t width, std::int32_t minDigits,
                             std::int16_t value) {
   const IntegerLayout field = LayOutInteger(value, width, minDigits, false);
