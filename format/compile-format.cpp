@@ -40,8 +40,8 @@ std::vector<PlainField> PlainIntegerFields(const std::vector<Step>& steps) {
     length += std::int64_t{step.repeat} * step.width;
     if (length > kPlainLineLimit || fields.size() + step.repeat > kPlainLineLimit) return {};
     for (std::int32_t k = 0; k < step.repeat; ++k) {
-      const std::int32_t begin = fields.empty() ? 0 : fields.back().end;
-      fields.push_back(PlainField{step.width, step.second, begin, begin + step.width});
+      const std::int32_t begin = fields.empty() ? 0 : fields.back().End();
+      fields.push_back(PlainField{step.width, step.second, begin});
     }
   }
   return {};

@@ -86,10 +86,12 @@ struct PlainField {
   std::int32_t width = 0;
   std::int32_t minDigits = 1;
   std::int32_t begin = 0;  // the column where the field starts
-  std::int32_t end = 0;    // the column after the field: the line's length when it is the last
   // Where CompiledFormat::plainTexts holds the field's text for every value from
   // kPlainTextsLow to kPlainTextsHigh, kPlainTextSize characters each; -1 when it holds none.
   std::int32_t texts = -1;
+
+  // The column after the field: the line's length when it is the last field.
+  std::int32_t End() const { return begin + width; }
 };
 
 // The values whose texts a plain field of up to kPlainTextSize columns has made in advance:

@@ -446,21 +446,38 @@ class Reader final : public FormatHost {
       }
       width = length;
     }
-    std::int64_t i = 0;
-    while (i < width) {
-      std::string_view view = record.PeekChars(static_cast<std::size_t>(width - i));
+    const std::int64_t i = TakeText(record, width, false, [&](const char* data, std::size_t n) {
+      std::memcpy(text, data, n);
+      text += n;
+    });
+    if (length > i) std::memset(text, ' ', static_cast<std::size_t>(length - i));
+    EndField(taken + i);
+  }
+
+  // Takes up to `most` characters of the record, in the pieces its view holds where it has one,
+  // handing each piece to `put`: a record end stops it, and so does the end of a text variable
+  // when `toVariableEnd`. Returns how many it took.
+  template <typename Put>
+  static std::int64_t TakeText(InputRecord& record, std::int64_t most, bool toVariableEnd,
+                               Put put) {
+    std::int64_t taken = 0;
+    while (taken < most) {
+      std::string_view view = record.PeekChars(static_cast<std::size_t>(
+          std::min<std::int64_t>(most - taken, std::numeric_limits<std::int32_t>::max())));
       if (!view.empty()) {
-        std::memcpy(text + i, view.data(), view.size());
+        put(view.data(), view.size());
         record.TakeChars(view.size());
-        i += static_cast<std::int64_t>(view.size());
+        taken += static_cast<std::int64_t>(view.size());
         continue;
       }
-      int c = record.NextChar();
+      if (toVariableEnd && record.AtEndlessBlanks()) break;
+      const int c = record.NextChar();
       if (c == InputRecord::kRecordEnd) break;
-      text[i++] = static_cast<unsigned char>(c);
+      const char one = static_cast<char>(c);
+      put(&one, 1);
+      ++taken;
     }
-    if (length > i) std::memset(text + i, ' ', static_cast<std::size_t>(length - i));
-    EndField(taken + i);
+    return taken;
   }
 
   // The whole rest of the record (with a width, at most that many characters) into a growable
@@ -472,22 +489,8 @@ class Reader final : public FormatHost {
     BeginField();
     InputRecord& record = Record();
     text.clear();
-    std::int64_t taken = 0;
-    while (taken < width) {
-      std::string_view view = record.PeekChars(static_cast<std::size_t>(
-          std::min<std::int64_t>(width - taken, std::numeric_limits<std::int32_t>::max())));
-      if (!view.empty()) {
-        text.append(view);
-        record.TakeChars(view.size());
-        taken += static_cast<std::int64_t>(view.size());
-        continue;
-      }
-      if (record.AtEndlessBlanks()) break;
-      const int c = record.NextChar();
-      if (c == InputRecord::kRecordEnd) break;
-      text.push_back(static_cast<char>(c));
-      ++taken;
-    }
+    const std::int64_t taken = TakeText(
+        record, width, true, [&](const char* data, std::size_t n) { text.append(data, n); });
     if (record.LineCut()) Fail(report::kConsoleLineTooLong);
     EndField(taken);
   }

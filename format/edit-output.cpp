@@ -322,8 +322,9 @@ void Writer::EditReal(float value, const Step& step) {
 
 // A WRITE whose format is a plain list of I descriptors, of integers that take no more fields
 // than it has (such as a link line under "(2i5,i2)"), is edited straight into a line here:
-// format control could do nothing between the fields but hand out the next descriptor, and the
-// record receives the very calls the general editing makes, the line in one PutRecord.
+// format control could do nothing between the fields but hand out the next descriptor. The
+// record receives the line whole, with PutRecord, in the room it gave when it has some; it
+// holds the same characters as after the general editing's calls.
 bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
                         std::span<const WriteItem> items) {
   const std::vector<PlainField>& fields = format.plainIntegers;
@@ -333,7 +334,7 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
     taken += static_cast<std::size_t>(item.count);
   }
   if (fields.empty() || taken > fields.size()) return false;
-  const std::size_t length = taken == 0 ? 0 : static_cast<std::size_t>(fields[taken - 1].end);
+  const std::size_t length = taken == 0 ? 0 : static_cast<std::size_t>(fields[taken - 1].End());
   // The line is edited in the record's own buffer when it has room, else in a line of its own.
   // Eight characters are to spare in both: a narrow field goes in with one store of eight
   // characters, of which the next field's characters replace those past it.

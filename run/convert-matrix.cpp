@@ -57,9 +57,10 @@ void ConvertMatrix(Console& console, RunState& state) {
   std::string& dataLine = state.dataLine;
   const ReadItem lineItems[] = {LineItem(dataLine)};
 
+  const std::string ofRows = " of " + std::to_string(nodeCount);
   for (int rowNumber = 1; rowNumber <= nodeCount; ++rowNumber) {
     const std::string row = "row " + std::to_string(rowNumber);
-    Read(units, kDataUnit, lineFormat, lineItems, row + " of " + std::to_string(nodeCount));
+    Read(units, kDataUnit, lineFormat, lineItems, row + ofRows);
     if (dataLine.size() < kDataLineLength) dataLine.resize(kDataLineLength, ' ');
     console.ShowDataAt(2, 21, console.formats().prompt,
                        std::string_view(dataLine.data(), kShownLength));

@@ -164,8 +164,7 @@ TEST(UnitsRunTest, FileSizeLimitIsAFailedWrite) {
     for (int i = 0; i < 1000; ++i) WriteRecord(u, 2, "0123456789");
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors,
-            "\r\nrun-time error F6422: WRITE(big.txt)\r\n- file size limit exceeded\r\n");
+  EXPECT_EQ(r.errors, "\r\nrun-time error F6422: WRITE(big.txt)\r\n- file size limit exceeded\r\n");
   EXPECT_EQ(ReadWholeFile(folder / "big.txt").size(), 2048u);
 }
 
@@ -267,38 +266,34 @@ TEST(UnitsRunTest, FileNamePromptAtATerminal) {
   EXPECT_EQ(ReadWholeFile(folder / "out.txt"), "link\r\n");
 }
 
-TEST(UnitsRunTest, ArgumentsNameTheFiles) {
-  TempFolder folder;
-  WriteWholeFile(folder / "in.txt", "row 1\r\n");
-  ChildSetup setup;
-  setup.folder = folder.path();
-  ChildOutcome r = RunUnits(setup,
-                            [](Units& u) {
-                              WriteRecord(u, kConsoleUnit, " " + ReadRecord(u, 1));
-                              WriteRecord(u, 2, "out");
-                            },
-                            {"in.txt", "out.txt"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, "row 1\r\n");
-  EXPECT_EQ(ReadWholeFile(folder / "out.txt"), "out\r\n");
-}
-
-TEST(UnitsRunTest, LongArgumentsAreUsedWhole) {
-  TempFolder folder;
-  const std::string in = std::string(150, 'i') + ".txt";
-  const std::string out = std::string(196, 'o') + ".txt";
-  WriteWholeFile(folder / in, "row 1\r\n");
-  ChildSetup setup;
-  setup.folder = folder.path();
-  ChildOutcome r = RunUnits(setup,
-                            [](Units& u) {
-                              WriteRecord(u, kConsoleUnit, " " + ReadRecord(u, 1));
-                              WriteRecord(u, 2, "out");
-                            },
-                            {in, out});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, "row 1\r\n");
-  EXPECT_EQ(ReadWholeFile(folder / out), "out\r\n");
+// The command-line arguments name the files of the implicit opens in their order, whole
+// whatever their length.
+TEST(UnitsRunTest, ArgumentsNameTheFilesWhole) {
+  struct Case {
+    int line;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {__LINE__, "in.txt", "out.txt"},
+      {__LINE__, std::string(150, 'i') + ".txt", std::string(196, 'o') + ".txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempFolder folder;
+    WriteWholeFile(folder / c.in, "row 1\r\n");
+    ChildSetup setup;
+    setup.folder = folder.path();
+    ChildOutcome r = RunUnits(setup,
+                              [](Units& u) {
+                                WriteRecord(u, kConsoleUnit, " " + ReadRecord(u, 1));
+                                WriteRecord(u, 2, "out");
+                              },
+                              {c.in, c.out});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "row 1\r\n");
+    EXPECT_EQ(ReadWholeFile(folder / c.out), "out\r\n");
+  }
 }
 
 TEST(UnitsRunTest, TypedNameLongerThanAConsoleRecord) {
