@@ -30,12 +30,13 @@ struct Token {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The fields of a format made only of I descriptors before its End, or none.
+// The fields of a format made only of I descriptors before its End, which reverts to the
+// first of them, or none.
 std::vector<PlainField> PlainIntegerFields(const std::vector<Step>& steps) {
   std::vector<PlainField> fields;
   std::int64_t length = 0;
   for (const Step& step : steps) {
-    if (step.kind == StepKind::End) return fields;
+    if (step.kind == StepKind::End) return step.target == 0 ? fields : std::vector<PlainField>{};
     if (step.kind != StepKind::Integer || step.repeat < 1 || step.width < 0) return {};
     length += std::int64_t{step.repeat} * step.width;
     if (length > kPlainLineLimit || fields.size() + step.repeat > kPlainLineLimit) return {};

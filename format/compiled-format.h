@@ -105,7 +105,7 @@ struct CompiledFormat {
   std::string literals;     // the characters of every literal step
   // When the format is nothing but I descriptors (such as "(2i5,i2)"), its fields in turn, the
   // repeat counts written out, at most kPlainLineLimit characters in all; otherwise empty. A
-  // WRITE of integers that takes no more fields than these makes one line of them.
+  // WRITE of integers makes lines of them, a new line for each further pass of the format.
   std::vector<PlainField> plainIntegers;
   std::vector<char> plainTexts;  // the texts of the plain fields' values, by field shape
 };

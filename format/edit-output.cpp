@@ -320,33 +320,48 @@ void Writer::EditReal(float value, const Step& step) {
   EndField();
 }
 
-// A WRITE whose format is a plain list of I descriptors, of integers that take no more fields
-// than it has (such as a link line under "(2i5,i2)"), is edited straight into a line here:
-// format control could do nothing between the fields but hand out the next descriptor. The
-// record receives the line whole, with PutRecord, in the room it gave when it has some; it
-// holds the same characters as after the general editing's calls.
+// A WRITE whose format is a plain list of I descriptors, of integers only (such as the link
+// lines of a row under "(2i5,i2)"), is edited straight into lines here: format control could
+// do nothing between the fields but hand out the next descriptor, and at the format's end,
+// with items left, end the line and start the next one at the first descriptor. Each record
+// receives its line whole, with PutRecord, in the room it gave when it has some; it holds the
+// same characters as after the general editing's calls.
 bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
                         std::span<const WriteItem> items) {
   const std::vector<PlainField>& fields = format.plainIntegers;
-  std::size_t taken = 0;  // the fields the items take
+  if (fields.empty()) return false;
+  std::size_t left = 0;  // the fields the items take, from the current line on
   for (const WriteItem& item : items) {
     if (item.kind != ItemKind::Integer) return false;
-    taken += static_cast<std::size_t>(item.count);
+    left += static_cast<std::size_t>(item.count);
   }
-  if (fields.empty() || taken > fields.size()) return false;
-  const std::size_t length = taken == 0 ? 0 : static_cast<std::size_t>(fields[taken - 1].End());
-  // The line is edited in the record's own buffer when it has room, else in a line of its own.
+  // A line is edited in the record's own buffer when it has room, else in a line of its own.
   // Eight characters are to spare in both: a narrow field goes in with one store of eight
   // characters, of which the next field's characters replace those past it.
   static_assert(OutputRecord::kRoomToSpare >= kPlainTextSize);
   char own[kPlainLineLimit + kPlainTextSize];
-  char* room = record.RecordRoom(length);
-  char* const line = room != nullptr ? room : own;
+  std::size_t length = 0;
+  char* line = nullptr;
+  const PlainField* lineEnd = nullptr;  // past the last field of the current line
+  auto startLine = [&] {
+    const std::size_t taken = std::min(left, fields.size());
+    left -= taken;
+    length = taken == 0 ? 0 : static_cast<std::size_t>(fields[taken - 1].End());
+    lineEnd = fields.data() + taken;
+    char* room = record.RecordRoom(length);
+    line = room != nullptr ? room : own;
+  };
+  startLine();
   const char* const texts = format.plainTexts.data();
   const PlainField* plain = fields.data();
   for (const WriteItem& item : items) {
     const std::int16_t* value = item.integers;
     for (const std::int16_t* end = value + item.count; value != end; ++value, ++plain) {
+      if (plain == lineEnd) {
+        record.PutRecord(line, length);
+        startLine();
+        plain = fields.data();
+      }
       char* at = line + plain->begin;
       if (plain->texts >= 0 && *value >= kPlainTextsLow && *value <= kPlainTextsHigh) {
         std::memcpy(at, texts + plain->texts + (*value - kPlainTextsLow) * kPlainTextSize,
@@ -357,6 +372,7 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
     }
   }
   record.PutRecord(line, length);
+  record.FinishWrite(false);
   return true;
 }
 

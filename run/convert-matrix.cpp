@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "console/file-selection.h"
 #include "format/compiled-format.h"
@@ -40,20 +41,20 @@ void ConvertMatrix(Console& console, RunState& state) {
 
   Write(units, kOutputUnit, lineFormat, {TextItem(outputFormatText)});
 
-  // A link line's sender, receiver and integer weight, side by side: one item of three.
-  std::int16_t link[3] = {};
-  std::int16_t& senderNode = link[0];
-  std::int16_t& columnNumber = link[1];
-  std::int16_t& weight = link[2];
-  float realWeight = 0;
+  // A row's link lines go out in one WRITE: its items are the links of the row, and the
+  // output format, which ends after one link, reverts to a new line for each further link.
+  // A link is its sender, receiver and integer weight side by side, or its sender and
+  // receiver and, as an item of its own, its real weight.
+  std::int16_t senderNode = 0;
+  std::vector<std::int16_t> links(3 * static_cast<std::size_t>(nodeCount));
+  std::vector<float> realWeights(answers.floatWeights ? static_cast<std::size_t>(nodeCount) : 0);
+  std::vector<WriteItem> realLinkItems;
+  realLinkItems.reserve(2 * realWeights.size());
   std::array<ReadItem, 2> rowItems{};
   std::size_t rowItemCount = 0;
   if (answers.rowsHaveId) rowItems[rowItemCount++] = IntegerItem(senderNode);
   rowItems[rowItemCount++] = IntegerArray(state.rowValues.data(), nodeCount);
   const std::span<const ReadItem> rowItemList(rowItems.data(), rowItemCount);
-  const std::array<WriteItem, 2> linkItems{IntegerArray(link, answers.floatWeights ? 2 : 3),
-                                           RealItem(realWeight)};
-  const std::span<const WriteItem> linkItemList(linkItems.data(), answers.floatWeights ? 2 : 1);
   std::string& dataLine = state.dataLine;
   const ReadItem lineItems[] = {LineItem(dataLine)};
 
@@ -69,13 +70,28 @@ void ConvertMatrix(Console& console, RunState& state) {
     ReadInternal(units, dataLine.data(), dataLine.size(), rowFormat, rowItemList, row);
     if (answers.rowsHaveId && answers.skipIds) senderNode = static_cast<std::int16_t>(rowNumber);
 
+    std::int16_t* link = links.data();
+    realLinkItems.clear();
     for (int column = 1; column <= nodeCount; ++column) {
       const std::int16_t value = state.rowValues[static_cast<std::size_t>(column - 1)];
       if (value == 0 && !answers.keepZeroLinks) continue;
-      columnNumber = static_cast<std::int16_t>(column);
-      weight = value;
-      if (answers.floatWeights) realWeight = static_cast<float>(value);
-      Write(units, kOutputUnit, outputFormat, linkItemList);
+      link[0] = senderNode;
+      link[1] = static_cast<std::int16_t>(column);
+      link[2] = value;
+      if (answers.floatWeights) {
+        float& realWeight = realWeights[realLinkItems.size() / 2];
+        realWeight = static_cast<float>(value);
+        realLinkItems.push_back(IntegerArray(link, 2));
+        realLinkItems.push_back(RealItem(realWeight));
+      }
+      link += 3;
+    }
+    const auto linkCount = static_cast<std::int32_t>((link - links.data()) / 3);
+    if (linkCount == 0) continue;
+    if (answers.floatWeights) {
+      Write(units, kOutputUnit, outputFormat, realLinkItems);
+    } else {
+      Write(units, kOutputUnit, outputFormat, {IntegerArray(links.data(), 3 * linkCount)});
     }
   }
 }

@@ -81,14 +81,13 @@ class OutputRecord : public Record {
   virtual void EndOutputRecord() = 0;
   // Ends the WRITE; `dollarSeen` when a '$' or '\' took effect after the last item.
   virtual void FinishWrite(bool dollarSeen) = 0;
-  // A whole WRITE of one record made of `count` characters: PutChars (none for no
-  // characters), EndOutputRecord and FinishWrite(false), in one call.
+  // A whole record of `count` characters, the next of the WRITE with nothing of it put yet:
+  // PutChars (none for no characters) and EndOutputRecord, in one call.
   virtual void PutRecord(const char* data, std::size_t count) {
     if (count > 0) PutChars(data, count);
     EndOutputRecord();
-    FinishWrite(false);
   }
-  // Room in the record's buffer where a whole WRITE of one record of `count` characters can be
+  // Room in the record's buffer where the next whole record of `count` characters can be
   // edited in place, with kRoomToSpare characters to spare after them for the editing's
   // scratch; null when the buffer has no such room now. The characters edited there are then
   // handed over with PutRecord(room, count), which copies nothing.
