@@ -1,5 +1,6 @@
 // The formatted READ: format control over the items, cutting fields and converting them.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,7 @@ constexpr std::int64_t kBasedLimit = 0xFFFFFFFF;
 // on past the end of an internal record is finished at once.
 constexpr std::int64_t kBatch = 256;
 
-int DigitValue(int c) {
+constexpr int DigitValue(int c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
@@ -35,7 +36,7 @@ int DigitValue(int c) {
 // all is well); the field keeps only scalars, so that the cut keeps it in registers.
 class IntegerField {
  public:
-  int Take(int c) {
+  constexpr int Take(int c) {
     const auto decimal = static_cast<unsigned>(c - '0');
     if (decimal <= 9 && state_ <= State::Digits) {
       value_ = value_ * 10 + decimal;
@@ -68,7 +69,7 @@ class IntegerField {
   }
 
   // `count` zeros; a nonzero value overflows within a few of them.
-  int TakeZeros(std::int64_t count) {
+  constexpr int TakeZeros(std::int64_t count) {
     for (std::int64_t i = 0; i < count && value_ != 0; ++i) {
       if (const int stop = Take('0')) return stop;
     }
@@ -78,7 +79,7 @@ class IntegerField {
   }
 
   // The value of the field; a value outside 16 bits returns the report instead.
-  int Value(std::int16_t& out) const {
+  constexpr int Value(std::int16_t& out) const {
     std::int64_t value = value_;
     if (state_ == State::Based) {
       value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
@@ -167,6 +168,75 @@ class HexField {
 // holds them in memory, straight from a view of them (the run): the characters taken from the
 // run are handed back to the record before every other record call, so that the record sees
 // the same reading point at every call as without the run.
+// What TakeFieldChar returns when the character ends the field.
+constexpr int kFieldEnds = -1;
+
+// What one character does to a numeric field: in sequential mode a comma ends the field (it is
+// taken with it); in random access it ends the field text, the rest of the field being
+// passed; a blank or a tab is a zero when `blankZero` and is dropped otherwise; any other
+// character goes into the field text. Returns 0 while the field goes on, kFieldEnds when it
+// ends here, or the report of a character or value that the field cannot take.
+template <typename Field>
+constexpr int TakeFieldChar(int c, bool blankZero, bool random, bool& textEnded, Field& field) {
+  if (textEnded) return 0;
+  if (c != ',' && c != ' ' && c != '\t') return field.Take(c);
+  if (c == ',') {
+    if (!random) return kFieldEnds;
+    textEnded = true;
+    return 0;
+  }
+  return blankZero ? field.Take('0') : 0;
+}
+
+// The cut of a field that lies whole in memory at `text`: no record end can come. It took
+// `taken` characters, up to and including the one that stopped it when `stop` is a report.
+struct HeldCut {
+  std::int64_t taken = 0;
+  int stop = 0;
+};
+
+template <typename Field>
+constexpr HeldCut CutHeld(const char* text, std::int64_t width, bool blankZero, bool random,
+                          Field& field) {
+  bool textEnded = false;
+  HeldCut cut;
+  while (cut.taken < width) {
+    const int c = static_cast<unsigned char>(text[cut.taken++]);
+    const int result = TakeFieldChar(c, blankZero, random, textEnded, field);
+    if (result == kFieldEnds) break;
+    if (result != 0) {
+      cut.stop = result;
+      break;
+    }
+  }
+  return cut;
+}
+
+// The value of an I field of one column for each character, as the cut gives it, or kNoValue
+// where the cut stops the run: a repeated one-column field is read by a look-up.
+constexpr std::int16_t kNoValue = std::numeric_limits<std::int16_t>::min();
+
+constexpr std::array<std::int16_t, 256> OneColumnValues(bool blankZero, bool random) {
+  std::array<std::int16_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    const char text[1] = {static_cast<char>(c)};
+    IntegerField field;
+    std::int16_t value = 0;
+    const HeldCut cut = CutHeld(text, 1, blankZero, random, field);
+    values[static_cast<std::size_t>(c)] =
+        cut.stop == 0 && field.Value(value) == 0 ? value : kNoValue;
+  }
+  return values;
+}
+
+constexpr std::array<std::int16_t, 256> kOneColumnValues = OneColumnValues(false, false);
+// In one column a blank is a zero in either blank mode, and a comma leaves nothing to pass.
+static_assert(OneColumnValues(true, false) == kOneColumnValues &&
+              OneColumnValues(false, true) == kOneColumnValues &&
+              OneColumnValues(true, true) == kOneColumnValues);
+static_assert(kOneColumnValues['7'] == 7 && kOneColumnValues[' '] == 0 &&
+              kOneColumnValues['x'] == kNoValue);
+
 class Reader final : public FormatHost {
  public:
   Reader(InputRecord& record, const CompiledFormat& format)
@@ -330,9 +400,22 @@ class Reader final : public FormatHost {
         text = run_;
         left = runLeft_;
       }
+      if (width == 1) {
+        std::size_t count = std::min(left, static_cast<std::size_t>(most - done));
+        std::size_t i = 0;
+        for (; i < count && kOneColumnValues[static_cast<unsigned char>(text[i])] != kNoValue; ++i)
+          values[done + static_cast<std::int32_t>(i)] =
+              kOneColumnValues[static_cast<unsigned char>(text[i])];
+        done += static_cast<std::int32_t>(i);
+        text += i;
+        left -= i;
+        taken += i;
+        position += static_cast<std::int64_t>(i);
+        if (i == count) continue;  // the run has no more, or the fields are done
+      }
       fieldStart_ = position;
       IntegerField field;
-      const auto used = static_cast<std::size_t>(CutHeld(text, width, blankZero, random, field));
+      const auto used = static_cast<std::size_t>(TakeHeld(text, width, blankZero, random, field));
       if (const int stop = field.Value(values[done])) Fail(stop);
       ++done;
       text += used;
@@ -352,24 +435,6 @@ class Reader final : public FormatHost {
     return done;
   }
 
-  // What one character does to a numeric field: in sequential mode a comma ends the field
-  // (it is taken with it); in random access it ends the field text, the rest of the field being
-  // passed; a blank or a tab is a zero when `blankZero` and is dropped otherwise; any other
-  // character goes into the field text. Returns false when the field ends here.
-  template <typename Field>
-  bool TakeFieldChar(int c, bool blankZero, bool random, bool& textEnded, Field& field) {
-    if (textEnded) return true;
-    if (c != ',' && c != ' ' && c != '\t') {
-      if (const int stop = field.Take(c)) Fail(stop);
-    } else if (c == ',') {
-      if (!random) return false;
-      textEnded = true;
-    } else if (blankZero) {
-      if (const int stop = field.Take('0')) Fail(stop);
-    }
-    return true;
-  }
-
   // Cuts a numeric field of width `width` and hands its field text to `field`.
   template <typename Field>
   void CutNumeric(std::int64_t width, bool blankZero, Field& field) {
@@ -386,7 +451,9 @@ class Reader final : public FormatHost {
         if (c == InputRecord::kRecordEnd) return EndField(taken);
         fieldTaken_ = ++taken;
         if (c == ',' && !textEnded && record.Refetched()) Fail(report::kCommaRefetched);
-        if (!TakeFieldChar(c, blankZero, random, textEnded, field)) return EndField(taken);
+        const int result = TakeFieldChar(c, blankZero, random, textEnded, field);
+        if (result == kFieldEnds) return EndField(taken);
+        if (result != 0) Fail(result);
       }
       if (taken < width && record.AtEndlessBlanks()) {
         std::int64_t rest = width - taken;
@@ -400,25 +467,21 @@ class Reader final : public FormatHost {
     EndField(taken);
   }
 
-  // The cut of a field that lies whole in memory at `text` (the run): no record end can come,
-  // and the characters are never fetched again. Returns how many characters it took.
+  // CutHeld on the reader: a stop points at the character that stopped it. Returns how many
+  // characters it took.
   template <typename Field>
-  std::int64_t CutHeld(const char* text, std::int64_t width, bool blankZero, bool random,
-                       Field& field) {
-    bool textEnded = false;
-    std::int64_t taken = 0;
-    while (taken < width) {
-      const int c = static_cast<unsigned char>(text[taken]);
-      fieldTaken_ = ++taken;
-      if (!TakeFieldChar(c, blankZero, random, textEnded, field)) break;
-    }
-    return taken;
+  std::int64_t TakeHeld(const char* text, std::int64_t width, bool blankZero, bool random,
+                        Field& field) {
+    const HeldCut cut = CutHeld(text, width, blankZero, random, field);
+    fieldTaken_ = cut.taken;
+    if (cut.stop != 0) Fail(cut.stop);
+    return cut.taken;
   }
 
-  // The same over the run, whose characters it takes.
+  // The cut over the run, whose characters it takes.
   template <typename Field>
   std::int64_t CutText(std::int64_t width, bool blankZero, bool random, Field& field) {
-    const std::int64_t taken = CutHeld(run_, width, blankZero, random, field);
+    const std::int64_t taken = TakeHeld(run_, width, blankZero, random, field);
     const auto used = static_cast<std::size_t>(taken);
     run_ += used;
     runLeft_ -= used;
