@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/compiled-format.h"
@@ -267,7 +268,12 @@ TEST(RecordViewTest, PlainLinesAsGeneralEditing) {
       {__LINE__, "(i5.3,i2.0,i1,i3.3)", {7, 0, 0, -5}},
       {__LINE__, "(3i1)", {10, -1, 9}},
       {__LINE__, "(i5,i5)", {42}},
-      {__LINE__, "(2i3)", {1, 2, 3}},  // reverts: the general editing in both
+      // Reversion: a line for each pass of the format, the last one as far as the items go.
+      {__LINE__, "(2i3)", {1, 2, 3}},
+      {__LINE__, "(2i5,i2)", {1, 2, 3, 1, 3, -4, 2, 1}},
+      {__LINE__, "(2i5,i2)", {1, 2, 3, 1, 3, -4, 2, 1, 2047}},
+      {__LINE__, "(i4)", {}},
+      {__LINE__, "(i4,i2)", {-32768, 32767, 5, 5, 9999, -99, 0}},
       {__LINE__, "(i6,i0)", {-12, 5}},
       {__LINE__, "(i200,i50)", {-12, 5}},
       // At the edges of the values whose texts a plain field makes in advance.
@@ -314,12 +320,14 @@ std::string LinkLine(int width, int sender, int receiver, int weight) {
   return Field(sender, width) + Field(receiver, width) + Field(weight, 2) + "\r\n";
 }
 
-// Link lines of 8, 10 and 12 characters into a real file: lines and line ends that cross the
-// block ends at every offset give the file the lines written.
+// Link lines of 8, 10 and 12 characters into a real file, a WRITE for each line or a WRITE
+// for each run of 37 lines: lines and line ends that cross the block ends at every offset give
+// the file the lines written.
 TEST(RecordViewTest, PlainLinesAcrossBlockEnds) {
   TempFolder folder;
-  for (int width : {3, 4, 5}) {
+  for (const auto& [width, perWrite] : {std::pair{3, 1}, {4, 1}, {5, 1}, {3, 37}, {5, 37}}) {
     SCOPED_TRACE(width);
+    SCOPED_TRACE(perWrite);
     const std::string format = "(2i" + std::to_string(width) + ",i2)  ";
     MemoryRun run;
     run.units->OpenUnit(2, folder / "links.txt", OpenStatus::Unknown);
@@ -327,22 +335,28 @@ TEST(RecordViewTest, PlainLinesAcrossBlockEnds) {
     const CompiledFormat link = CompileFormat(format);
     Write(*run.units, 2, head, {TextItem(format)});
     std::string expected = format + "\r\n";
-    std::int16_t sender = 0;
-    std::int16_t receiver = 0;
-    std::int16_t weight = 0;
-    const WriteItem items[] = {IntegerItem(sender), IntegerItem(receiver), IntegerItem(weight)};
+    std::vector<std::int16_t> links;
+    auto writeLinks = [&] {
+      if (links.empty()) return;
+      Write(*run.units, 2, link,
+            {IntegerArray(links.data(), static_cast<std::int32_t>(links.size()))});
+      links.clear();
+    };
     for (int i = 0; i < 1500; ++i) {
-      sender = static_cast<std::int16_t>(i / 37 + 1);
-      receiver = static_cast<std::int16_t>(i % 997 + 1);
-      weight = static_cast<std::int16_t>(i % 23 - 11);
-      Write(*run.units, 2, link, items);
+      const auto sender = static_cast<std::int16_t>(i / 37 + 1);
+      const auto receiver = static_cast<std::int16_t>(i % 997 + 1);
+      const auto weight = static_cast<std::int16_t>(i % 23 - 11);
+      links.insert(links.end(), {sender, receiver, weight});
+      if (links.size() == 3 * static_cast<std::size_t>(perWrite)) writeLinks();
       expected += LinkLine(width, sender, receiver, weight);
       // Now and then a record from the general editing in between shifts the offsets.
       if (i % 211 == 0) {
+        writeLinks();
         Write(*run.units, 2, head, {TextItem("odd")});
         expected += "odd\r\n";
       }
     }
+    writeLinks();
     run.units->CloseAllUnits();
     EXPECT_EQ(ReadWholeFile(folder / "links.txt"), expected);
   }
@@ -374,6 +388,14 @@ TEST(RecordViewTest, PlainLinesOnAFullDisk) {
   // Lines of 254 characters: four fill the block exactly, the fifth finds it full.
   EXPECT_EQ(writesBeforeStop("(2i120,i14)"), 4);
   EXPECT_EQ(writesBeforeStop("(2i120,i14,:)"), 4);
+
+  // One WRITE of 100 lines: the same stop, naming the file.
+  MemoryRun run;
+  run.units->OpenUnit(2, "/dev/full", OpenStatus::Old);
+  const std::vector<std::int16_t> links(300, 1);
+  EXPECT_TRUE(testing::Stops(
+      [&] { Write(*run.units, 2, CompileFormat("(2i5,i2)"), {IntegerArray(links.data(), 300)}); },
+      6422, StatementKind::Write, "/dev/full"));
 }
 
 }  // namespace
