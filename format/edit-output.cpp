@@ -323,9 +323,10 @@ void Writer::EditReal(float value, const Step& step) {
 // A WRITE whose format is a plain list of I descriptors, of integers only (such as the link
 // lines of a row under "(2i5,i2)"), is edited straight into lines here: format control could
 // do nothing between the fields but hand out the next descriptor, and at the format's end,
-// with items left, end the line and start the next one at the first descriptor. Each record
-// receives its line whole, with PutRecord, in the room it gave when it has some; it holds the
-// same characters as after the general editing's calls.
+// with items left, end the line and start the next one at the first descriptor. The lines are
+// edited in the room the record gives for a run of them when it has some, else one at a time
+// in a line of their own handed over with PutRecord; the records hold the same characters as
+// after the general editing's calls.
 bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
                         std::span<const WriteItem> items) {
   const std::vector<PlainField>& fields = format.plainIntegers;
@@ -335,43 +336,48 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
     if (item.kind != ItemKind::Integer) return false;
     left += static_cast<std::size_t>(item.count);
   }
-  // A line is edited in the record's own buffer when it has room, else in a line of its own.
-  // Eight characters are to spare in both: a narrow field goes in with one store of eight
-  // characters, of which the next field's characters replace those past it.
+  // The values in turn, across the items.
+  const WriteItem* item = items.data();
+  const std::int16_t* value = nullptr;
+  const std::int16_t* itemEnd = nullptr;
+  // Edits the line of the next `taken` values at `line`. A narrow field goes in with one store
+  // of eight characters, of which the next field's characters replace those past it: eight
+  // characters are to spare after the line.
   static_assert(OutputRecord::kRoomToSpare >= kPlainTextSize);
-  char own[kPlainLineLimit + kPlainTextSize];
-  std::size_t length = 0;
-  char* line = nullptr;
-  const PlainField* lineEnd = nullptr;  // past the last field of the current line
-  auto startLine = [&] {
-    const std::size_t taken = std::min(left, fields.size());
-    left -= taken;
-    length = taken == 0 ? 0 : static_cast<std::size_t>(fields[taken - 1].End());
-    lineEnd = fields.data() + taken;
-    char* room = record.RecordRoom(length);
-    line = room != nullptr ? room : own;
-  };
-  startLine();
   const char* const texts = format.plainTexts.data();
-  const PlainField* plain = fields.data();
-  for (const WriteItem& item : items) {
-    const std::int16_t* value = item.integers;
-    for (const std::int16_t* end = value + item.count; value != end; ++value, ++plain) {
-      if (plain == lineEnd) {
-        record.PutRecord(line, length);
-        startLine();
-        plain = fields.data();
+  auto editLine = [&](char* line, std::size_t taken) {
+    for (const PlainField *plain = fields.data(), *end = plain + taken; plain != end; ++plain) {
+      while (value == itemEnd) {
+        value = item->integers;
+        itemEnd = value + item->count;
+        ++item;
       }
+      const std::int16_t v = *value++;
       char* at = line + plain->begin;
-      if (plain->texts >= 0 && *value >= kPlainTextsLow && *value <= kPlainTextsHigh) {
-        std::memcpy(at, texts + plain->texts + (*value - kPlainTextsLow) * kPlainTextSize,
-                    kPlainTextSize);
+      const auto index = static_cast<std::uint32_t>(std::int32_t{v} - kPlainTextsLow);
+      if (plain->texts >= 0 && index <= kPlainTextsHigh - kPlainTextsLow) {
+        std::memcpy(at, texts + plain->texts + index * kPlainTextSize, kPlainTextSize);
       } else {
-        PutIntegerField(at, plain->width, plain->minDigits, *value);
+        PutIntegerField(at, plain->width, plain->minDigits, v);
       }
     }
-  }
-  record.PutRecord(line, length);
+  };
+  char own[kPlainLineLimit + kPlainTextSize];
+  do {
+    const std::size_t taken = std::min(left, fields.size());
+    const std::size_t length = taken == 0 ? 0 : static_cast<std::size_t>(fields[taken - 1].End());
+    const std::size_t lines = taken == fields.size() ? left / taken : 1;
+    const OutputRecord::RecordRun run = record.RecordsRoom(length, lines);
+    if (run.at != nullptr) {
+      for (std::size_t k = 0; k < run.count; ++k) editLine(run.at + k * run.stride, taken);
+      record.PutRecords(length, run.count);
+      left -= run.count * taken;
+    } else {
+      editLine(own, taken);
+      record.PutRecord(own, length);
+      left -= taken;
+    }
+  } while (left > 0);
   record.FinishWrite(false);
   return true;
 }

@@ -2,6 +2,7 @@
 // buffer.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -80,12 +81,26 @@ class FileConnection final : public UnitConnection {
     recordStart_ = recordEnd_ = BufferEnd();
   }
   void FinishWrite(bool) override {}
-  char* RecordRoom(std::size_t count) override {
-    return PlacesWhole(count + kRoomToSpare) ? buffer_ + pos_ : nullptr;
+  // As many records as fit the rest of the block whole, with CR LF after each.
+  RecordRun RecordsRoom(std::size_t length, std::size_t most) override {
+    if (most == 0 || !PlacesWhole(length + kRoomToSpare)) return {};
+    const std::size_t stride = length + 2;
+    const std::size_t fit = (kBlockSize - pos_ - length - kRoomToSpare) / stride + 1;
+    return {buffer_ + pos_, std::min(most, fit), stride};
+  }
+  void PutRecords(std::size_t length, std::size_t count) override {
+    for (std::size_t k = 0; k < count; ++k) {
+      buffer_[pos_ + length] = '\r';
+      buffer_[pos_ + length + 1] = '\n';
+      pos_ += length + 2;
+    }
+    fill_ = pos_;
+    flags.dirty = true;
+    recordStart_ = recordEnd_ = BufferEnd();
   }
   void PutRecord(const char* data, std::size_t count) override {
     if (PlacesWhole(count)) {
-      if (data != buffer_ + pos_) std::memcpy(buffer_ + pos_, data, count);
+      std::memcpy(buffer_ + pos_, data, count);
       buffer_[pos_ + count] = '\r';
       buffer_[pos_ + count + 1] = '\n';
       pos_ += count + 2;

@@ -87,12 +87,21 @@ class OutputRecord : public Record {
     if (count > 0) PutChars(data, count);
     EndOutputRecord();
   }
-  // Room in the record's buffer where the next whole record of `count` characters can be
-  // edited in place, with kRoomToSpare characters to spare after them for the editing's
-  // scratch; null when the buffer has no such room now. The characters edited there are then
-  // handed over with PutRecord(room, count), which copies nothing.
+  // Room in the record's buffer where the next whole records of the WRITE, each of `length`
+  // characters, can be edited in place: `count` of them, at least one and at most `most`, the
+  // first at `at` and each next one `stride` characters further, with kRoomToSpare characters
+  // to spare after the last for the editing's scratch. No room (a null `at`) when the buffer
+  // has none now. The characters edited there are then handed over with PutRecords.
+  struct RecordRun {
+    char* at = nullptr;
+    std::size_t count = 0;
+    std::size_t stride = 0;
+  };
   static constexpr std::size_t kRoomToSpare = 8;
-  virtual char* RecordRoom(std::size_t /*count*/) { return nullptr; }
+  virtual RecordRun RecordsRoom(std::size_t /*length*/, std::size_t /*most*/) { return {}; }
+  // Ends the first `count` records of the run that RecordsRoom gave, with their characters
+  // edited in place: what PutRecord does for each of them, copying nothing.
+  virtual void PutRecords(std::size_t /*length*/, std::size_t /*count*/) {}
   // On a terminal, shows every character of this WRITE as one cell (a data line under the
   // preview's ruler, which counts bytes) instead of showing text in UTF-8 as such. Called after
   // the WRITE has started; the next WRITE shows text again.
