@@ -320,6 +320,49 @@ void Writer::EditReal(float value, const Step& step) {
   EndField();
 }
 
+// The values of a WRITE's integer items in turn.
+struct IntegerCursor {
+  const WriteItem* item;  // the next item
+  const std::int16_t* value = nullptr;
+  const std::int16_t* itemEnd = nullptr;
+
+  std::int16_t Next() {
+    while (value == itemEnd) {
+      value = item->integers;
+      itemEnd = value + item->count;
+      ++item;
+    }
+    return *value++;
+  }
+};
+
+// Edits `count` lines of the first `taken` plain fields of `format`, `stride` characters apart
+// from `line` on, with the next values of `values`. A narrow field goes in with one store of
+// eight characters, of which the next field's characters replace those past it: eight
+// characters are to spare after each line. The values are taken in a copy of the cursor, which
+// the stores of characters cannot change.
+void EditPlainLines(char* line, std::size_t count, std::size_t stride, std::size_t taken,
+                    const CompiledFormat& format, IntegerCursor& values) {
+  static_assert(OutputRecord::kRoomToSpare >= kPlainTextSize);
+  IntegerCursor cursor = values;
+  const PlainField* const first = format.plainIntegers.data();
+  const PlainField* const last = first + taken;
+  const char* const texts = format.plainTexts.data();
+  for (std::size_t k = 0; k < count; ++k, line += stride) {
+    for (const PlainField* plain = first; plain != last; ++plain) {
+      const std::int16_t value = cursor.Next();
+      char* at = line + plain->begin;
+      const auto index = static_cast<std::uint32_t>(std::int32_t{value} - kPlainTextsLow);
+      if (plain->texts >= 0 && index <= kPlainTextsHigh - kPlainTextsLow) {
+        std::memcpy(at, texts + plain->texts + index * kPlainTextSize, kPlainTextSize);
+      } else {
+        PutIntegerField(at, plain->width, plain->minDigits, value);
+      }
+    }
+  }
+  values = cursor;
+}
+
 // A WRITE whose format is a plain list of I descriptors, of integers only (such as the link
 // lines of a row under "(2i5,i2)"), is edited straight into lines here: format control could
 // do nothing between the fields but hand out the next descriptor, and at the format's end,
@@ -336,32 +379,7 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
     if (item.kind != ItemKind::Integer) return false;
     left += static_cast<std::size_t>(item.count);
   }
-  // The values in turn, across the items.
-  const WriteItem* item = items.data();
-  const std::int16_t* value = nullptr;
-  const std::int16_t* itemEnd = nullptr;
-  // Edits the line of the next `taken` values at `line`. A narrow field goes in with one store
-  // of eight characters, of which the next field's characters replace those past it: eight
-  // characters are to spare after the line.
-  static_assert(OutputRecord::kRoomToSpare >= kPlainTextSize);
-  const char* const texts = format.plainTexts.data();
-  auto editLine = [&](char* line, std::size_t taken) {
-    for (const PlainField *plain = fields.data(), *end = plain + taken; plain != end; ++plain) {
-      while (value == itemEnd) {
-        value = item->integers;
-        itemEnd = value + item->count;
-        ++item;
-      }
-      const std::int16_t v = *value++;
-      char* at = line + plain->begin;
-      const auto index = static_cast<std::uint32_t>(std::int32_t{v} - kPlainTextsLow);
-      if (plain->texts >= 0 && index <= kPlainTextsHigh - kPlainTextsLow) {
-        std::memcpy(at, texts + plain->texts + index * kPlainTextSize, kPlainTextSize);
-      } else {
-        PutIntegerField(at, plain->width, plain->minDigits, v);
-      }
-    }
-  };
+  IntegerCursor values{items.data()};
   char own[kPlainLineLimit + kPlainTextSize];
   do {
     const std::size_t taken = std::min(left, fields.size());
@@ -369,11 +387,11 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
     const std::size_t lines = taken == fields.size() ? left / taken : 1;
     const OutputRecord::RecordRun run = record.RecordsRoom(length, lines);
     if (run.at != nullptr) {
-      for (std::size_t k = 0; k < run.count; ++k) editLine(run.at + k * run.stride, taken);
+      EditPlainLines(run.at, run.count, run.stride, taken, format, values);
       record.PutRecords(length, run.count);
       left -= run.count * taken;
     } else {
-      editLine(own, taken);
+      EditPlainLines(own, 1, 0, taken, format, values);
       record.PutRecord(own, length);
       left -= taken;
     }
