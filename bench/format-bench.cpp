@@ -1,5 +1,5 @@
-// Benchmarks of the record formats: compiling a link-line format, one link-line WRITE, and the
-// READ of one matrix row from a 2000-character text variable.
+// Benchmarks of the record formats: compiling a link-line format, one link-line WRITE, a row's
+// link lines in one WRITE, and the READ of one matrix row from a 2000-character text variable.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "format/compiled-format.h"
 #include "format/items.h"
@@ -136,6 +137,27 @@ void WriteLinkLineToFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(WriteLinkLineToFile);
+
+// A row of 2000 link lines as the conversion writes them: one WRITE, the format compiled once.
+void WriteRowOfLinksToFile(benchmark::State& state) {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("format-bench-row-" + std::to_string(getpid()) + ".txt");
+  std::unique_ptr<Os> os = MakePosixOs(0, nullptr);
+  {
+    Units units(*os);
+    units.OpenUnit(2, path.string(), OpenStatus::Unknown);
+    const CompiledFormat format = CompileFormat("(2i5,i2)  ");
+    std::vector<std::int16_t> links;
+    for (std::int16_t to = 1; to <= 2000; ++to) links.insert(links.end(), {1234, to, 7});
+    for (auto _ : state) {
+      Write(units, 2, format, {IntegerArray(links.data(), 6000)});
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+    units.CloseAllUnits();
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(WriteRowOfLinksToFile);
 
 // The READ of one matrix row from the DataLine text variable through the units.
 void ReadMatrixRowInternal(benchmark::State& state) {
