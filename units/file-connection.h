@@ -101,12 +101,7 @@ class FileConnection final : public UnitConnection {
   void PutRecord(const char* data, std::size_t count) override {
     if (PlacesWhole(count)) {
       std::memcpy(buffer_ + pos_, data, count);
-      buffer_[pos_ + count] = '\r';
-      buffer_[pos_ + count + 1] = '\n';
-      pos_ += count + 2;
-      fill_ = pos_;
-      flags.dirty = true;
-      recordStart_ = recordEnd_ = BufferEnd();
+      PutRecords(count, 1);
       return;
     }
     if (count > 0) PutChars(data, count);
