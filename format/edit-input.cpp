@@ -164,10 +164,6 @@ class HexField {
   std::int64_t lastBad_ = -1;
 };
 
-// The fields are cut from the record's characters one NextChar at a time, or, where the record
-// holds them in memory, straight from a view of them (the run): the characters taken from the
-// run are handed back to the record before every other record call, so that the record sees
-// the same reading point at every call as without the run.
 // What TakeFieldChar returns when the character ends the field.
 constexpr int kFieldEnds = -1;
 
@@ -237,6 +233,10 @@ static_assert(OneColumnValues(true, false) == kOneColumnValues &&
 static_assert(kOneColumnValues['7'] == 7 && kOneColumnValues[' '] == 0 &&
               kOneColumnValues['x'] == kNoValue);
 
+// The fields are cut from the record's characters one NextChar at a time, or, where the record
+// holds them in memory, straight from a view of them (the run): the characters taken from the
+// run are handed back to the record before every other record call, so that the record sees
+// the same reading point at every call as without the run.
 class Reader final : public FormatHost {
  public:
   Reader(InputRecord& record, const CompiledFormat& format)
@@ -401,11 +401,14 @@ class Reader final : public FormatHost {
         left = runLeft_;
       }
       if (width == 1) {
-        std::size_t count = std::min(left, static_cast<std::size_t>(most - done));
+        // One-column fields by look-up, up to a character that the general cut is to stop at.
+        const std::size_t count = std::min(left, static_cast<std::size_t>(most - done));
         std::size_t i = 0;
-        for (; i < count && kOneColumnValues[static_cast<unsigned char>(text[i])] != kNoValue; ++i)
-          values[done + static_cast<std::int32_t>(i)] =
-              kOneColumnValues[static_cast<unsigned char>(text[i])];
+        for (; i < count; ++i) {
+          const std::int16_t value = kOneColumnValues[static_cast<unsigned char>(text[i])];
+          if (value == kNoValue) break;
+          values[done + static_cast<std::int32_t>(i)] = value;
+        }
         done += static_cast<std::int32_t>(i);
         text += i;
         left -= i;
