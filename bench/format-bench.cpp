@@ -118,34 +118,37 @@ void ReadMatrixRow(benchmark::State& state) {
 }
 BENCHMARK(ReadMatrixRow);
 
-// The link line as the conversion writes it to its output file on unit 2.
-void WriteLinkLineToFile(benchmark::State& state) {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("format-bench-" + std::to_string(getpid()) + ".txt");
+// Runs `body` on units with unit 2 connected to a temporary file, then closes and removes it.
+template <typename Body>
+void OnFileUnit(const std::string& stem, Body body) {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / (stem + std::to_string(getpid()) + ".txt");
   std::unique_ptr<Os> os = MakePosixOs(0, nullptr);
   {
     Units units(*os);
     units.OpenUnit(2, path.string(), OpenStatus::Unknown);
+    body(units);
+    units.CloseAllUnits();
+  }
+  std::filesystem::remove(path);
+}
+
+// The link line as the conversion writes it to its output file on unit 2.
+void WriteLinkLineToFile(benchmark::State& state) {
+  OnFileUnit("format-bench-", [&](Units& units) {
     std::int16_t from = 1234, to = 1, weight = 7;
     for (auto _ : state) {
       CompiledFormat format = CompileFormat("(2i5,i2)  ");
       Write(units, 2, format, {IntegerItem(from), IntegerItem(to), IntegerItem(weight)});
       if (++to > 2000) to = 1;
     }
-    units.CloseAllUnits();
-  }
-  std::filesystem::remove(path);
+  });
 }
 BENCHMARK(WriteLinkLineToFile);
 
 // A row of 2000 link lines as the conversion writes them: one WRITE, the format compiled once.
 void WriteRowOfLinksToFile(benchmark::State& state) {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("format-bench-row-" + std::to_string(getpid()) + ".txt");
-  std::unique_ptr<Os> os = MakePosixOs(0, nullptr);
-  {
-    Units units(*os);
-    units.OpenUnit(2, path.string(), OpenStatus::Unknown);
+  OnFileUnit("format-bench-row-", [&](Units& units) {
     const CompiledFormat format = CompileFormat("(2i5,i2)  ");
     std::vector<std::int16_t> links;
     for (std::int16_t to = 1; to <= 2000; ++to) links.insert(links.end(), {1234, to, 7});
@@ -153,9 +156,7 @@ void WriteRowOfLinksToFile(benchmark::State& state) {
       Write(units, 2, format, {IntegerArray(links.data(), 6000)});
     }
     state.SetItemsProcessed(state.iterations() * 2000);
-    units.CloseAllUnits();
-  }
-  std::filesystem::remove(path);
+  });
 }
 BENCHMARK(WriteRowOfLinksToFile);
 

@@ -432,9 +432,7 @@ class Reader final : public FormatHost {
     runTaken_ += taken;
     if (done == 0) return 0;
     control_.TakeRepeats(done);
-    Columns& columns = control_.columns();
-    columns.current = position_;
-    columns.furthest = std::max(columns.furthest, position_);
+    EndField(0);
     return done;
   }
 

@@ -76,21 +76,11 @@ class Writer final : public FormatHost {
         if (step.kind == StepKind::Hex) return EditHex(bytes, 2, step, true);
         Fail(report::kIntegerItemMismatch);
       }
-      case ItemKind::Text: {
-        const auto* text =
-            reinterpret_cast<const unsigned char*>(item.text) + std::int64_t{index} * item.length;
-        if (step.kind == StepKind::Character) return EditText(text, item.length, step);
-        if (step.kind == StepKind::Hex) return EditHex(text, item.length, step, false);
-        Fail(report::kTextItemMismatch);
-      }
-      case ItemKind::Line: {
-        const std::string& line = *item.line;
-        const auto* text = reinterpret_cast<const unsigned char*>(line.data());
-        const auto length = static_cast<std::int64_t>(line.size());
-        if (step.kind == StepKind::Character) return EditText(text, length, step);
-        if (step.kind == StepKind::Hex) return EditHex(text, length, step, false);
-        Fail(report::kTextItemMismatch);
-      }
+      case ItemKind::Text:
+        return EditCharacters(item.text + std::int64_t{index} * item.length, item.length, step);
+      case ItemKind::Line:
+        return EditCharacters(item.line->data(), static_cast<std::int64_t>(item.line->size()),
+                              step);
       case ItemKind::Real: {
         float value = item.reals[index];
         if (step.kind == StepKind::Real) return EditReal(value, step);
@@ -104,6 +94,14 @@ class Writer final : public FormatHost {
       }
     }
     Fail(report::kIntegerItemMismatch);
+  }
+
+  // A text element or a whole line, under A or Z.
+  void EditCharacters(const char* characters, std::int64_t length, const Step& step) {
+    const auto* text = reinterpret_cast<const unsigned char*>(characters);
+    if (step.kind == StepKind::Character) return EditText(text, length, step);
+    if (step.kind == StepKind::Hex) return EditHex(text, length, step, false);
+    Fail(report::kTextItemMismatch);
   }
 
   void EditInteger(std::int16_t value, const Step& step) {

@@ -34,7 +34,7 @@ void WriteInternal(Units& units, char* variable, std::size_t length, const Compi
 }
 
 void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items,
-          std::string where) {
+          std::string_view where) {
   Statement statement = units.StartRead(unit);
   statement.set_where(where);
   EditRead(statement.input(), format, items);
@@ -42,7 +42,7 @@ void Read(Units& units, int unit, const CompiledFormat& format, std::span<const 
 
 void ReadInternal(Units& units, const char* variable, std::size_t length,
                   const CompiledFormat& format, std::span<const ReadItem> items,
-                  std::string where) {
+                  std::string_view where) {
   Statement statement = units.StartRead(variable, length);
   statement.set_where(where);
   EditRead(statement.input(), format, items);

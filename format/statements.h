@@ -24,12 +24,12 @@ void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const
 // Whole statements: start the statement on the unit (kConsoleUnit for '*') or the text
 // variable, edit the items on its record, end the statement. A READ's `where`, when given, is
 // added to the report of a stop during it ("row 12 of 20"), with where the editing stood when
-// the editing stops it ("column 45", "format position 7").
+// the editing stops it ("column 45", "format position 7"); the statement only looks at it.
 void Write(Units& units, int unit, const CompiledFormat& format, std::span<const WriteItem> items);
 void Write(Units& units, int unit, const CompiledFormat& format,
            std::initializer_list<WriteItem> items);
 void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items,
-          std::string where = {});
+          std::string_view where = {});
 void Read(Units& units, int unit, const CompiledFormat& format,
           std::initializer_list<ReadItem> items);
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
@@ -38,6 +38,6 @@ void WriteInternal(Units& units, char* variable, std::size_t length, const Compi
                    std::initializer_list<WriteItem> items);
 void ReadInternal(Units& units, const char* variable, std::size_t length,
                   const CompiledFormat& format, std::span<const ReadItem> items,
-                  std::string where = {});
+                  std::string_view where = {});
 
 }  // namespace zelkova
