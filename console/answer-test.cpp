@@ -41,10 +41,13 @@ TEST(ParseNumberAnswer, TypedLines) {
       {__LINE__, std::string(80, ' '), 0, 0},
       {__LINE__, std::string(79, ' ') + "12", 1, 80},
       {__LINE__, std::string(79, '0') + "5", 5, 80},
-      {__LINE__, "65541", 5, 6},
-      {__LINE__, "32768", -32768, 6},
+      // Above 32767 the number stays 32767: it never wraps to a number a range accepts.
+      {__LINE__, "65541", 32767, 6},
+      {__LINE__, "65548", 32767, 6},
+      {__LINE__, "32768", 32767, 6},
       {__LINE__, "32767", 32767, 6},
-      {__LINE__, "65535", -1, 6},
+      {__LINE__, "65535", 32767, 6},
+      {__LINE__, std::string(40, '9'), 32767, 41},
       {__LINE__, "2000", 2000, 5},
       {__LINE__, "\t5", 0, 1},  // a tab is neither a blank nor a digit
       {__LINE__, "5\t", 5, 2},
@@ -77,15 +80,15 @@ TEST(ParseNumberAnswer, DigitRunsBeyondTheRanges) {
   };
   const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      // From 2^31 on the value saturates at 2^31 - 1, whose low 16 bits are -1.
-      {__LINE__, "99999999999", 99999997952.0F, -1},
-      {__LINE__, "4294967296", 4294967296.0F, -1},
-      {__LINE__, std::string(39, '9'), inf, -1},
-      {__LINE__, std::string(80, '9'), inf, -1},
+      // Every value above 32767 gives the number 32767, up to an infinity.
+      {__LINE__, "99999999999", 99999997952.0F, 32767},
+      {__LINE__, "4294967296", 4294967296.0F, 32767},
+      {__LINE__, std::string(39, '9'), inf, 32767},
+      {__LINE__, std::string(80, '9'), inf, 32767},
       // Above 2^24 the single value keeps 24 bits: 16777217 is stored as 16777216.
-      {__LINE__, "16777217", 16777216.0F, 0},
+      {__LINE__, "16777217", 16777216.0F, 32767},
       // Each step is rounded: 2147483 then 21474835, a tie stored as the even 21474836.
-      {__LINE__, "21474835", 21474836.0F, static_cast<std::int16_t>(21474836 & 0xFFFF)},
+      {__LINE__, "21474835", 21474836.0F, 32767},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

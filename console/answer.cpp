@@ -15,6 +15,7 @@ constexpr char kBlankSet[] = " ";
 constexpr char kDigitSet[] = "0123456789";
 constexpr int kDigitCount = 10;
 constexpr int kLineLength = 80;
+constexpr float kLargestNumber = 32767.0F;
 
 // Stores an extended-precision result in single precision, rounding to nearest. A value
 // beyond the single range becomes an infinity, as IEEE rounding gives it, without leaving the
@@ -128,7 +129,10 @@ NumberAnswer ParseNumberAnswer(const AnswerLine& line, std::array<char, 80>& num
   const int count = end - start + 1;
   CopyChars(line.data(), kLineLength, start, count, numberText.data(), kLineLength, 1);
   answer.value = TextToReal(numberText.data(), count);
-  answer.number = RoundToNumber(answer.value);
+  // A run of digits worth more than the largest number counts as that number: it never
+  // wraps to a small one that a range would accept.
+  answer.number = answer.value > kLargestNumber ? std::numeric_limits<std::int16_t>::max()
+                                                : RoundToNumber(answer.value);
   answer.endPosition = static_cast<std::int16_t>(end);
   return answer;
 }

@@ -38,7 +38,7 @@ struct NumberAnswer {
 
 // The number in a line already read: the run of digits that begins at the line's first
 // non-blank character, with the character that ends it, goes to `numberText` (blanked first)
-// and through TextToReal and RoundToNumber.
+// and through TextToReal and RoundToNumber; a value above 32767 gives the number 32767.
 NumberAnswer ParseNumberAnswer(const AnswerLine& line, std::array<char, 80>& numberText);
 
 }  // namespace zelkova

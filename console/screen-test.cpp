@@ -220,8 +220,8 @@ TEST(NumberReader, TypedAtTheConsole) {
       {__LINE__, "", "0 0 [  ]"},
       {__LINE__, std::string(79, ' ') + "12", "1 80 [ 1]"},
       {__LINE__, std::string(79, '0') + "5", "5 80 [05]"},
-      {__LINE__, "65541", "5 6 [6 ]"},
-      {__LINE__, "32768", "-32768 6 [3 ]"},
+      {__LINE__, "65541", "32767 6 [6 ]"},
+      {__LINE__, "32768", "32767 6 [3 ]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
