@@ -1051,7 +1051,8 @@ TEST_F(WholeRunTest, ALongArgumentIsUsedWholeAtTheImplicitOpen) {
 TEST_F(WholeRunTest, BareDeviceWordsStillNameDevices) {
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
   WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
-  for (const std::string device : {"NUL", "CON"}) {
+  const std::string links = ExpectedLinks(matrix, RowNumbers(5), false, false);
+  for (const std::string device : {"NUL", "CON", "ERR"}) {
     SCOPED_TRACE(device);
     // A device exists: the overwrite question comes, and Y connects unit 2 to it.
     Dialogue d;
@@ -1059,17 +1060,22 @@ TEST_F(WholeRunTest, BareDeviceWordsStillNameDevices) {
     d.overwrite = "Y";
     d.nodeCount = std::to_string(5);
     const RunResult result = Run(d);
-    ExpectNormalEnd(result);
+    EXPECT_EQ(result.status, 0);
     EXPECT_THAT(result.out, HasSubstr(" The present contents of " + Padded(device, 16)));
     EXPECT_FALSE(std::filesystem::exists(folder_ / device));
-    // On the console the link lines are console records: the head line follows the label's
-    // prompt whole, and a link line after a link line loses its first character to carriage
-    // control.
-    const std::string links = ExpectedLinks(matrix, RowNumbers(5), false, false);
-    const std::string secondLink = links.substr(links.find("\r\n") + 2 + 10, 8);
-    if (device == "CON") {
+    // A device gets the output file's bytes: on standard error exactly those, on the console
+    // every line whole among the screen's records (the head line after the label's prompt),
+    // no character of them taken as carriage control.
+    if (device == "ERR") {
+      EXPECT_EQ(result.err, links);
+      EXPECT_THAT(result.out, Not(HasSubstr("2i3,i2)")));
+    } else if (device == "CON") {
       EXPECT_THAT(result.out, HasSubstr(" last line of data read(2i3,i2)  \r\n"));
-      EXPECT_THAT(result.out, HasSubstr("\r\n" + secondLink.substr(1) + "\r\n"));
+      for (std::size_t at = 0; at < links.size();) {
+        const std::size_t end = links.find("\r\n", at) + 2;
+        EXPECT_THAT(result.out, HasSubstr(links.substr(at, end - at)));
+        at = end;
+      }
     } else {
       EXPECT_THAT(result.out, Not(HasSubstr("2i3,i2)")));
     }

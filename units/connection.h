@@ -21,7 +21,7 @@ struct UnitFlags {
   bool writing = false;       // the last transfer was output (Terminal: a line end is owed)
   bool blankZero = false;     // blanks in numeric input fields are zeros
   bool atEnd = false;         // a read met the end of the file
-  bool consoleAlias = false;  // transfers go to the console unit
+  bool consoleAlias = false;  // READs go to the console unit
 };
 
 // The common part of every connection. A connection is its own input and output record; the

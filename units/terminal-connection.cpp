@@ -31,11 +31,12 @@ std::string_view ControlFor(char first, bool lineEndOwed) {
 }  // namespace
 
 TerminalConnection::TerminalConnection(UnitTable& owner, std::string n, int inHandle, int outHandle,
-                                       LineReader* reader)
+                                       LineReader* reader, TerminalOutput output)
     : UnitConnection(owner, UnitKind::Terminal, std::move(n), outHandle),
       inHandle_(inHandle),
       outHandle_(outHandle),
       glyphs_(OutputIsTerminal(owner.os(), outHandle)),
+      fileRecords_(output == TerminalOutput::FileRecords),
       reader_(reader) {}
 
 void TerminalConnection::BeginWrite() {
@@ -45,11 +46,11 @@ void TerminalConnection::BeginWrite() {
   showBytes_ = false;
 }
 
-void TerminalConnection::SendPiece(bool moreFollow) {
+void TerminalConnection::SendPiece(bool moreFollow, std::string_view after) {
   const char* data = buffer_;
   std::size_t count = length_;
   std::size_t n = 0;
-  if (!flags.noControl && count > 0) {
+  if (!flags.noControl && !fileRecords_ && count > 0) {
     // The first piece of a record: nothing is held before it.
     std::string_view control = ControlFor(data[0], flags.writing);
     std::memcpy(out_, control.data(), control.size());
@@ -72,9 +73,12 @@ void TerminalConnection::SendPiece(bool moreFollow) {
     held_ = count - taken;
     std::memmove(buffer_ - held_, data + taken, held_);
   }
+  std::memcpy(out_ + n, after.data(), after.size());
+  n += after.size();
   flags.dirty = false;
   if (n > 0 && !failed) Send(outHandle_, out_, n);
-  flags.writing = true;
+  // A record sent as a file's line owes no line end.
+  flags.writing = !fileRecords_;
   flags.noControl = true;
 }
 
@@ -118,18 +122,23 @@ void TerminalConnection::SetColumn(std::int64_t column) {
 }
 
 void TerminalConnection::EndOutputRecord() {
-  if (sent_ == 0 && length_ == 0) {
-    buffer_[0] = ' ';
-    length_ = 1;
+  if (fileRecords_) {
+    // Every character of the record, then its line end, as a file's line.
+    SendPiece(false, "\r\n");
+  } else {
+    if (sent_ == 0 && length_ == 0) {
+      buffer_[0] = ' ';
+      length_ = 1;
+    }
+    SendPiece(false);
   }
-  SendPiece(false);
   flags.noControl = false;
   pos_ = length_ = 0;
   sent_ = drop_ = 0;
 }
 
 void TerminalConnection::FinishWrite(bool dollarSeen) {
-  if (dollarSeen) flags.noControl = true;
+  if (dollarSeen && !fileRecords_) flags.noControl = true;
 }
 
 void TerminalConnection::BeginRead() {
@@ -210,8 +219,10 @@ void TerminalConnection::SendPending() {
 }
 
 void TerminalConnection::Abandon() {
-  flags.dirty = false;
   flags.atEnd = false;
+  // The unfinished line of a device written as a file goes out at the closing, as a file's.
+  if (fileRecords_) return;
+  flags.dirty = false;
   pos_ = length_ = held_ = 0;
   sent_ = drop_ = 0;
 }

@@ -6,12 +6,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "units/connection.h"
 #include "units/glyphs.h"
 #include "units/line-reader.h"
 
 namespace zelkova {
+
+// How output records are sent.
+enum class TerminalOutput : std::uint8_t {
+  CarriageControl,  // the console: the first character of a record is carriage control
+  FileRecords,      // a device named as a file: every character, then CR LF, as a file's lines
+};
 
 class TerminalConnection final : public UnitConnection {
  public:
@@ -20,7 +27,7 @@ class TerminalConnection final : public UnitConnection {
   // Reads come from `reader` (the shared standard input), or from a reader of `inHandle` made
   // when first needed; records are sent to `outHandle`.
   TerminalConnection(UnitTable& table, std::string name, int inHandle, int outHandle,
-                     LineReader* reader);
+                     LineReader* reader, TerminalOutput output = TerminalOutput::CarriageControl);
 
   void BeginWrite() override;
   void BeginRead() override;
@@ -47,6 +54,8 @@ class TerminalConnection final : public UnitConnection {
   void SetColumn(std::int64_t column) override;
   void EndOutputRecord() override;
   void FinishWrite(bool dollarSeen) override;
+  // '$' and '\' take effect only where records are sent with carriage control.
+  bool IsTerminal() const override { return !fileRecords_; }
   // The rest of this WRITE shows one cell per byte, as glyphs, instead of UTF-8 text.
   void ShowBytes() override { showBytes_ = true; }
 
@@ -55,13 +64,14 @@ class TerminalConnection final : public UnitConnection {
   // set; afterwards the rest of the record goes without control. With `moreFollow` (another
   // piece of the same record comes) the start of a character that the next piece may finish
   // is held back and shown with that piece.
-  void SendPiece(bool moreFollow);
+  void SendPiece(bool moreFollow, std::string_view after = {});
   void MakeRoom();
   void FetchLine();
 
   int inHandle_;
   int outHandle_;
   bool glyphs_;             // standard output is a terminal: text and glyphs, not bytes
+  bool fileRecords_;        // TerminalOutput::FileRecords
   bool showBytes_ = false;  // this WRITE shows one cell per byte
   LineReader* reader_;
   std::unique_ptr<LineReader> ownReader_;

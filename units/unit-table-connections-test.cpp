@@ -287,10 +287,43 @@ TEST_F(ConnectionTest, Devices) {
   EXPECT_TRUE(Stops([&] { units().RewindUnit(3); }, 6403, StatementKind::Rewind, "CON"));
   EXPECT_TRUE(Stops([&] { units().RewindUnit(kConsoleUnit); }, 6403, StatementKind::Rewind, "CON"));
   units().CloseAllUnits();
-  EXPECT_EQ(run_->os.output(), "to the console\r\n");
-  EXPECT_EQ(run_->os.errors(), "to standard error\r\n");
+  // A device named as a file gets a file's lines: no character is taken as carriage control.
+  EXPECT_EQ(run_->os.output(), " to the console\r\n");
+  EXPECT_EQ(run_->os.errors(), " to standard error\r\n");
   // No file was made for a device.
   EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST_F(ConnectionTest, DevicesWriteAFilesLinesAndTheConsoleKeepsItsCarriageControl) {
+  for (const std::string device : {"CON", "USER", "ERR"}) {
+    SCOPED_TRACE(device);
+    Start({});
+    units().OpenUnit(2, device, OpenStatus::Old);
+    // Each record of the device is every character of it and CR LF, whatever its first
+    // character, an empty one included, and '$' has no effect; the console's own records
+    // between them keep their carriage control.
+    WriteRecord(units(), kConsoleUnit, " title");
+    WriteRecord(units(), 2, "(2i3,i2)  ");
+    WriteRecord(units(), 2, "101  1 2", true);
+    WriteRecord(units(), 2, "");
+    WriteRecord(units(), 2, "0+1");
+    WriteRecord(units(), kConsoleUnit, "1next");
+    // An unfinished line goes out at the closing, without line end, as a file's does.
+    {
+      Statement write = units().StartWrite(2);
+      write.output().PutChars("  7", 3);
+      EXPECT_TRUE(Stops([&] { write.output().Fail(6422); }, 6422, StatementKind::Write, device));
+    }
+    units().CloseAllUnits();
+    const std::string lines = "(2i3,i2)  \r\n101  1 2\r\n\r\n0+1\r\n";
+    if (device == "ERR") {
+      EXPECT_EQ(run_->os.errors(), lines + "  7");
+      EXPECT_EQ(run_->os.output(), "title\r\n\f\b \rnext\r\n");
+    } else {
+      EXPECT_EQ(run_->os.errors(), "");
+      EXPECT_EQ(run_->os.output(), "title" + lines + "\r\n\f\b \rnext  7\r\n");
+    }
+  }
 }
 
 TEST_F(ConnectionTest, DeviceSpellingsAreFileNames) {
@@ -353,7 +386,7 @@ TEST_F(ConnectionTest, BareDeviceWordsReachTheirDevices) {
     WriteRecord(units(), 2, " discarded");
     WriteRecord(units(), 3, " shown");
     units().CloseAllUnits();
-    EXPECT_EQ(run_->os.output(), "shown\r\n");
+    EXPECT_EQ(run_->os.output(), " shown\r\n");
     EXPECT_EQ(run_->os.errors(), "");
     EXPECT_TRUE(std::filesystem::is_empty("."));
   }

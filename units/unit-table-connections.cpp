@@ -189,11 +189,14 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
 
   std::unique_ptr<UnitConnection> connection;
   if (!device.empty()) {
+    // A device named as a file gets the file's bytes: its records go out as lines ended by
+    // CR LF, with no carriage control.
+    constexpr TerminalOutput kAsFile = TerminalOutput::FileRecords;
     if (device == "CON") {
-      connection = std::make_unique<TerminalConnection>(*this, nameBuffer_, 0, 1, &input_);
+      connection = std::make_unique<TerminalConnection>(*this, nameBuffer_, 0, 1, &input_, kAsFile);
       connection->flags.consoleAlias = true;
     } else if (device == "ERR") {
-      connection = std::make_unique<TerminalConnection>(*this, nameBuffer_, 2, 2, nullptr);
+      connection = std::make_unique<TerminalConnection>(*this, nameBuffer_, 2, 2, nullptr, kAsFile);
     } else {
       std::string path = device == "PRN"    ? "/dev/lp0"
                          : device == "COM1" ? "/dev/ttyS0"
@@ -203,7 +206,8 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
       if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
       FileHandle opened(os_, static_cast<int>(r.value));
       const int fd = opened.get();
-      connection = std::make_unique<TerminalConnection>(*this, nameBuffer_, fd, fd, nullptr);
+      connection =
+          std::make_unique<TerminalConnection>(*this, nameBuffer_, fd, fd, nullptr, kAsFile);
       connection->owned = std::move(opened);
       connection->access = access;
     }

@@ -61,7 +61,8 @@ UnitConnection* UnitTable::Select(int unit, bool output) {
       Slot& slot = slots_[i];
       if (slot.number == unit && slot.connection) {
         lastSlot_ = i;
-        if (!slot.connection->flags.consoleAlias) return slot.connection.get();
+        // A unit opened on the console's name writes its own records; it reads the console's.
+        if (output || !slot.connection->flags.consoleAlias) return slot.connection.get();
         unit = kConsoleUnit;
         break;
       }
