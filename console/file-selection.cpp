@@ -43,8 +43,11 @@ void SelectFiles(Console& console) {
   const FixedFormats& formats = console.formats();
   std::string fileName;
 
+  static constexpr std::string_view kDataPrompt = " Enter name of data file:   ";
+  static constexpr std::string_view kOutputPrompt = " Enter name of output file:   ";
   for (;;) {
-    Write(units, kConsoleUnit, formats.firstPrompt, {TextItem(" Enter name of data file:   ")});
+    Write(units, kConsoleUnit, formats.firstPrompt, {TextItem(kDataPrompt)});
+    console.Ask({kDataPrompt});
     ReadFileName(console, fileName);
     const bool fileExists = units.InquireExists(fileName);
     if (fileExists) break;
@@ -52,7 +55,8 @@ void SelectFiles(Console& console) {
   }
   units.OpenUnit(kDataUnit, fileName, OpenStatus::Old);
 
-  console.WritePrompt(" Enter name of output file:   ");
+  console.WritePrompt(kOutputPrompt);
+  console.Ask({kOutputPrompt});
   ReadFileName(console, fileName);
   const bool fileExists = units.InquireExists(fileName);
   if (!fileExists) {
@@ -62,6 +66,7 @@ void SelectFiles(Console& console) {
   }
   const std::string shown = Shown(fileName);
   Write(units, kConsoleUnit, formats.overwrite, {TextItem(shown)});
+  console.Ask({"Okay? (Y or N):"});
   const char answer = console.ReadLetter();
   if (answer == 'Y' || answer == 'y') units.OpenUnit(kOutputUnit, fileName, OpenStatus::Old);
 }

@@ -3,6 +3,7 @@
 
 #include "format/items.h"
 #include "format/statements.h"
+#include "units/quoted-text.h"
 
 namespace zelkova {
 namespace {
@@ -58,9 +59,35 @@ void Console::ShowDataAt(int column, int row, const CompiledFormat& format, std:
 }
 
 void Console::WaitForEnter() {
-  PromptAt(5, 23, "  press Enter to continue");
+  static constexpr std::string_view kPrompt = "  press Enter to continue";
+  PromptAt(5, 23, kPrompt);
+  Ask({kPrompt});
   ReadLetter();
   EraseAt(5, 23);
+}
+
+void Console::Ask(std::span<const std::string_view> promptTexts) {
+  question_.clear();
+  for (std::string_view text : promptTexts) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) continue;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (!question_.empty()) question_ += ' ';
+    question_ += text;
+  }
+  units_.set_question(question_);
+}
+
+void Console::NoteRefused() {
+  Os& os = units_.os();
+  if (os.IsTerminal(kStandardInput)) return;
+  std::string note = "zelkova: ";
+  note += QuoteText(units_.lastConsoleLine());
+  note += " refused at ";
+  note += QuoteText(question_);
+  note += '\n';
+  // A note that cannot be written has nowhere else to go; the dialogue goes on.
+  WriteAll(os, kStandardError, note.data(), note.size());
 }
 
 }  // namespace zelkova

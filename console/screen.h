@@ -1,6 +1,8 @@
 // The conventions every screen of the dialogue follows: prompts, erasing, one-letter answers.
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,10 +48,22 @@ class Console {
   // "  press Enter to continue" at (5, 23), one line read and ignored, the row erased.
   void WaitForEnter();
 
+  // Names the question that the next console READs answer: the texts of its prompt records,
+  // each less the blanks around it, joined by one blank. An end of the answers stops the run
+  // with a report that names it.
+  void Ask(std::span<const std::string_view> promptTexts);
+  void Ask(std::initializer_list<std::string_view> promptTexts) {
+    Ask(std::span<const std::string_view>(promptTexts.begin(), promptTexts.size()));
+  }
+  // Tells of an answer just refused: with piped answers, one line on standard error that
+  // quotes the answer line and the question; at a terminal nothing, as the screen asks again.
+  void NoteRefused();
+
  private:
   Units& units_;
   Terminal terminal_;
   std::string blankLine_;  // BlankLine: 70 blanks
+  std::string question_;   // the question being asked (Ask)
   FixedFormats formats_;
 };
 

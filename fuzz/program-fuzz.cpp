@@ -285,6 +285,31 @@ void CheckReports(const std::string& errors) {
   }
 }
 
+// The notes of refused answers on standard error, each one line of printable characters that
+// quotes the answer and the question, taken out of `errors`; none at a terminal.
+std::string WithoutRefusalNotes(const std::string& errors, bool terminal) {
+  static constexpr std::string_view kLead = "zelkova: \"";
+  static constexpr std::string_view kMiddle = "\" refused at \"";
+  std::string rest;
+  std::size_t at = 0;
+  while (at < errors.size()) {
+    if (errors.compare(at, kLead.size(), kLead) != 0) {
+      rest += errors.substr(at);
+      break;
+    }
+    if (terminal) Fail("a refused answer was noted at a terminal", errors);
+    const std::size_t end = errors.find('\n', at);
+    if (end == std::string::npos) Fail("a note without its line end", errors);
+    const std::string_view note(errors.data() + at, end - at);
+    if (note.find(kMiddle) == std::string_view::npos || note.back() != '"' ||
+        !std::all_of(note.begin(), note.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) {
+      Fail("a malformed note of a refused answer", std::string(note));
+    }
+    at = end + 1;
+  }
+  return rest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -325,12 +350,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("an error stop with an unknown number", std::to_string(stopNumber));
   }
   if (stopNumber != 0 && status != 1) Fail("a stopped run ended with status 0");
-  if (status == 0 && !os.errors().empty())
-    Fail("a normal end wrote to standard error", os.errors());
-  if (status == 1 && os.errors().find("run-time error F") == std::string::npos) {
-    Fail("a stopped run wrote no report", os.errors());
+  const std::string errors = WithoutRefusalNotes(os.errors(), input.terminal);
+  if (status == 0 && !errors.empty()) Fail("a normal end wrote to standard error", errors);
+  if (status == 1 && errors.find("run-time error F") == std::string::npos) {
+    Fail("a stopped run wrote no report", errors);
   }
-  CheckReports(os.errors());
+  CheckReports(errors);
   CheckOutputFile(ReadOutputFile(workspace.outputName()), program.state().answers, status == 1);
   return 0;
 }

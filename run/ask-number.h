@@ -10,12 +10,15 @@
 namespace zelkova {
 
 // Writes `prompt` at (5, row) and reads one answer line; returns the integer value of the
-// number typed, unchecked.
-std::int16_t AskNumber(Console& console, RunState& state, int row, std::string_view prompt);
+// number typed, unchecked. `above` is the text of the question's record on the row above,
+// written by the caller, when the question takes two rows.
+std::int16_t AskNumber(Console& console, RunState& state, int row, std::string_view prompt,
+                       std::string_view above = {});
 
 // Asks at (5, row) until the number typed lies within [low, high]; the row is erased after
-// every refused answer, which is never reported.
+// every refused answer, which the screen does not report (a piped one is noted on standard
+// error).
 std::int16_t AskNumberInRange(Console& console, RunState& state, int row, std::string_view prompt,
-                              int low, int high);
+                              int low, int high, std::string_view above = {});
 
 }  // namespace zelkova

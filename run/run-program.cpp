@@ -128,7 +128,8 @@ void Program::SkipLeadingLines() {
 
 void Program::AskIdDigits() {
   console_.PromptAt(5, 14, kIdDigitsFirst);
-  state_.answers.idDigits = AskNumberInRange(console_, state_, 15, kIdDigitsSecond, 1, 20);
+  state_.answers.idDigits =
+      AskNumberInRange(console_, state_, 15, kIdDigitsSecond, 1, 20, kIdDigitsFirst);
 }
 
 }  // namespace zelkova

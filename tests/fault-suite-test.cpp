@@ -751,7 +751,22 @@ TEST_F(FaultSuiteTest, EndOfFileTypedAtATerminal) {
   run.input = "\ndata.txt\n\x04";
   const FaultResult result = RunFault(run);
   ExpectEnd(result, 1, "F6501: READ(CON");
+  EXPECT_THAT(result.err, HasSubstr("- end of file encountered at \"Enter name of output file:\""));
   ExpectOutput(folder_ / "links.txt", std::nullopt);
+}
+
+TEST_F(FaultSuiteTest, RefusedAnswersTypedAtATerminalAreNotNoted) {
+  const Matrix matrix = DigitMatrix(5, 5);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  // Refused answers at the node count and at the format-line question; the screen asks again.
+  const std::vector<std::string> answers = {"",  "data.txt", "links.txt", "2001", "5", "x\"\\", "n",
+                                            "n", "i",        "n",         "n",    "1", "0"};
+  FaultRun run;
+  run.terminal = true;
+  const FaultResult result = Run(answers, run);
+  ExpectEnd(result, 0, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix, RowNumbers(5), false, false));
 }
 
 TEST_F(FaultSuiteTest, StandardOutputClosedMidRun) {

@@ -78,6 +78,25 @@ std::string ReportStart(const std::string& number, const std::string& statement)
   return "\r\nrun-time error " + number + ": " + statement + ")\r\n- ";
 }
 
+// The line on standard error of an answer refused at a question, both already quoted.
+std::string Refused(const std::string& answer, const std::string& question) {
+  return "zelkova: \"" + answer + "\" refused at \"" + question + "\"\n";
+}
+
+// The questions as the notes of refused answers name them.
+const std::string kNodesAsked = "How many nodes in the matrix? (5-2000)";
+const std::string kFormatLineAsked =
+    "Is there a format specification at the beginning of the file? Choose \\\"n\\\" if there "
+    "is one you won't use. (y/n)";
+const std::string kSkipAsked = "Should lines at the beginning of your file be skipped? (y/n)";
+const std::string kLinesAsked = "How many lines do you want to skip?  (0-200)";
+const std::string kWeightAsked = "Do you want floating-point or integer format in output? (f/i)";
+const std::string kZerosAsked = "Do you want to keep links with weight=0 in the output? (y/n)";
+const std::string kIdAsked = "Does each row begin with an ID number? (y/n)";
+const std::string kIdWidthAsked =
+    "How many digits does the ID number occupy, counting spaces before the number?";
+const std::string kSkipIdsAsked = "Should the ID numbers in the file be skipped? (y/n)";
+
 class WholeRunTest : public ::testing::Test {
  protected:
   RunResult Run(const Dialogue& d, const std::vector<std::string>& arguments = {}) {
@@ -215,20 +234,26 @@ TEST_F(WholeRunTest, PipedTranscriptFollowsTheDialogueStepByStep) {
   for (const std::string& line : lines) file += line + "\r\n";
   WriteFile(folder_ / "data.txt", file);
   const std::string answers = AnswerLines({
-      "",    "data.txt", "links.txt",  // pause, files
-      "4",   "5",                      // node count
-      "x",   "n",                      // format line
-      " y",  "y",                      // skip lines
-      "201", "2",                      // lines to skip
-      "y",   "i",                      // weights
-      "f",   "n",                      // zeros
-      "",    "y",                      // IDs
-      "0",   "4",                      // ID width
-      "q",   "n",                      // skip IDs
-      "2",   "1",                      // digits per column, spaces
+      "",          "data.txt", "links.txt",  // pause, files
+      "4",         "5",                      // node count
+      "x\"\\\x01", "n",                      // format line
+      " y",        "y",                      // skip lines
+      "201",       "2",                      // lines to skip
+      "y",         "i",                      // weights
+      "f",         "n",                      // zeros
+      "",          "y",                      // IDs
+      "0",         "4",                      // ID width
+      "q",         "n",                      // skip IDs
+      "2",         "1",                      // digits per column, spaces
   });
   const RunResult result = RunZelkova(folder_.path(), answers);
-  ExpectNormalEnd(result);
+  EXPECT_EQ(result.status, 0);
+  // With piped answers each refused answer is noted on standard error, whole and quoted.
+  EXPECT_EQ(result.err, Refused("4", kNodesAsked) + Refused("x\\\"\\\\\\x01", kFormatLineAsked) +
+                            Refused(" y", kSkipAsked) + Refused("201", kLinesAsked) +
+                            Refused("y", kWeightAsked) + Refused("f", kZerosAsked) +
+                            Refused("", kIdAsked) + Refused("0", kIdWidthAsked) +
+                            Refused("q", kSkipIdsAsked));
 
   PipedConsole c;
   Opening(c, "links.txt", {lines.begin(), lines.begin() + 4});
@@ -809,9 +834,18 @@ TEST_F(WholeRunTest, RefusedAnswersAreAskedAgain) {
       "2",       "0",                                              // digits per column, spaces
   });
   const RunResult result = RunZelkova(folder_.path(), answers);
-  ExpectNormalEnd(result);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, Refused("4", kNodesAsked) + Refused("2001", kNodesAsked) +
+                            Refused("-7", kNodesAsked) + Refused("x", kFormatLineAsked) +
+                            Refused("", kFormatLineAsked) + Refused(" y", kFormatLineAsked) +
+                            Refused("f", kFormatLineAsked) + Refused("i", kSkipAsked) +
+                            Refused("201", kLinesAsked) + Refused("y", kWeightAsked) +
+                            Refused("", kWeightAsked) + Refused("f", kZerosAsked) +
+                            Refused("x", kIdAsked) + Refused("0", kIdWidthAsked) +
+                            Refused("21", kIdWidthAsked) + Refused("i", kSkipIdsAsked) +
+                            Refused(" y", kSkipIdsAsked));
   EXPECT_EQ(Output(), ExpectedLinks(matrix, {7, 8, 9, 10, 11}, false, false));
-  // The node-count prompt was written four times and nothing reports a refusal.
+  // The node-count prompt was written four times and the screen reports no refusal.
   std::size_t prompts = 0;
   for (std::size_t at = result.out.find("How many nodes"); at != std::string::npos;
        at = result.out.find("How many nodes", at + 1)) {
@@ -883,12 +917,50 @@ TEST_F(WholeRunTest, DeclinedOutputFileTakesTheFirstArgument) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "second.txt"));
 }
 
-TEST_F(WholeRunTest, EndOfAnswersStopsTheRun) {
-  WriteFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
-  const RunResult result = RunZelkova(folder_.path(), AnswerLines({"", "data.txt", "links.txt"}));
+TEST_F(WholeRunTest, EndOfAnswersNamesTheQuestionItWasAsking) {
+  WriteFile(folder_ / "data.txt", "title\r\nmore\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+  const std::vector<std::string> all = {"",  "data.txt", "links.txt", "5", "n", "y", "2",
+                                        "i", "n",        "y",         "1", "n", "1", "0"};
+  struct Case {
+    int line;
+    std::size_t answers;   // how many of `all` are given
+    std::string question;  // as the report names it, quoted
+  };
+  const Case cases[] = {
+      {__LINE__, 0, "press Enter to continue"},
+      {__LINE__, 1, "Enter name of data file:"},
+      {__LINE__, 2, "Enter name of output file:"},
+      {__LINE__, 3, kNodesAsked},
+      {__LINE__, 4, kFormatLineAsked},
+      {__LINE__, 5, kSkipAsked},
+      {__LINE__, 6, "How many lines do you want to skip?  (0-200)"},
+      {__LINE__, 7, kWeightAsked},
+      {__LINE__, 8, kZerosAsked},
+      {__LINE__, 9, kIdAsked},
+      {__LINE__, 10, kIdWidthAsked},
+      {__LINE__, 11, kSkipIdsAsked},
+      {__LINE__, 12, "How many digits per column of the matrix? (including spaces)"},
+      {__LINE__, 13, "How many spaces before the start of the first column?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove(folder_ / "links.txt");
+    const std::vector<std::string> given(all.begin(), all.begin() + c.answers);
+    const RunResult result = RunZelkova(folder_.path(), AnswerLines(given));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, ReportStart("F6501", "READ(CON") + "end of file encountered at \"" +
+                              c.question + "\"\r\n");
+  }
+  // Answers that end at "UNIT 2?", after an existing output file was not confirmed.
+  WriteFile(folder_ / "links.txt", "kept\r\n");
+  std::vector<std::string> declined = all;
+  declined.insert(declined.begin() + 3, "n");
+  const RunResult result = RunZelkova(folder_.path(), AnswerLines(declined));
   EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.err, StartsWith(ReportStart("F6501", "READ(CON")));
-  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(result.err, ReportStart("F6501", "OPEN(CON") +
+                            "end of file encountered at \"File name missing or blank - please "
+                            "enter file name UNIT 2?\"\r\n");
+  EXPECT_EQ(Output(), "kept\r\n");
 }
 
 // A name of `length` characters, ending in ".txt".

@@ -39,7 +39,7 @@ bool LineReader::Fill(OsResult& failure) {
   return true;
 }
 
-LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest) {
+LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest, std::string* whole) {
   LineTaken t;
   int before = -1;  // the byte before `t.last`
   for (;;) {
@@ -65,6 +65,7 @@ LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest) {
     std::memcpy(out + t.copied, p, copy);
     t.copied += copy;
     std::size_t take = dropRest ? chunk : copy;
+    if (whole) whole->append(p, take);
     if (take > 0) {
       before = take >= 2 ? static_cast<unsigned char>(p[take - 2]) : t.last;
       t.last = static_cast<unsigned char>(p[take - 1]);
@@ -94,6 +95,7 @@ LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest) {
   if (t.ended && t.last == '\r') {
     t.last = before;
     t.crlf = true;
+    if (whole) whole->pop_back();
   }
   return t;
 }

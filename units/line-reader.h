@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "units/os.h"
 
@@ -30,8 +31,9 @@ class LineReader {
   // `dropRest` the rest of a longer line is consumed too; otherwise it stays for the next call
   // (a line end directly after the copied bytes is consumed all the same). A line that ends
   // without LF at the end of the input, or at a terminal with Ctrl-D, is a complete line.
-  // End is a read of no bytes before any byte of a line.
-  LineTaken TakeLine(char* out, std::size_t room, bool dropRest);
+  // End is a read of no bytes before any byte of a line. With `whole`, every byte of the line
+  // that was consumed, less its line end, is appended to it as well.
+  LineTaken TakeLine(char* out, std::size_t room, bool dropRest, std::string* whole = nullptr);
 
   bool terminal() const { return terminal_; }
 

@@ -163,7 +163,8 @@ void TerminalConnection::FetchLine() {
     if (!ownReader_) ownReader_ = std::make_unique<LineReader>(table.os(), inHandle_);
     reader_ = ownReader_.get();
   }
-  LineTaken t = reader_->TakeLine(buffer_, kBufferSize, true);
+  lastLine_.clear();
+  LineTaken t = reader_->TakeLine(buffer_, kBufferSize, true, &lastLine_);
   if (t.status == LineTaken::Status::Failed) {
     table.RaiseOn(*this, report::kReadFailed, DescribeOsError(t.failure.error));
   }

@@ -48,6 +48,8 @@ class TerminalConnection final : public UnitConnection {
   // fetched, until the next line is fetched or the next READ starts; such a line stops the run
   // already when it is fetched at a terminal.
   bool LineCut() const override { return cut_; }
+  // The last line fetched, whole, less its line end (an answer quoted back to the user).
+  std::string_view lastLine() const { return lastLine_; }
 
   void PutChars(const char* data, std::size_t count) override;
   void PutBlanks(std::int64_t count) override;
@@ -94,6 +96,7 @@ class TerminalConnection final : public UnitConnection {
   std::int64_t drop_ = 0;
   bool fetched_ = false;
   bool cut_ = false;  // the line fetched lost its end (LineCut)
+  std::string lastLine_;
   // A control sequence and the held bytes and a whole piece, each byte a glyph at worst.
   char out_[8 + kGlyphBytes * (kHeldBytesMost + kBufferSize)];
 };

@@ -140,7 +140,11 @@ void UnitTable::ObtainFileName(int unit) {
     if (t.status == LineTaken::Status::Failed) {
       RaiseNamed(report::kReadFailed, "CON", DescribeOsError(t.failure.error));
     }
-    if (t.status == LineTaken::Status::End) RaiseNamed(report::kEndOfFile, "CON");
+    if (t.status == LineTaken::Status::End) {
+      Throw(report::kEndOfFile, "CON", {}, {},
+            EndOfInputText("File name missing or blank - please enter file name UNIT " +
+                           std::to_string(unit) + "?"));
+    }
     if (!t.ended || t.data() >= TerminalConnection::kBufferSize) {
       RaiseNamed(report::kConsoleLineTooLong, "CON");
     }

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "units/quoted-text.h"
+
 namespace zelkova {
 namespace {
 
@@ -102,8 +104,17 @@ void UnitTable::Raise(int number, std::string detail) {
   RaiseNamed(number, nameBuffer_, std::move(detail));
 }
 
+std::string UnitTable::EndOfInputText(std::string_view question) {
+  return std::string(MessageText(report::kEndOfFile)) + " at " + QuoteText(question);
+}
+
 void UnitTable::RaiseOn(UnitConnection& connection, int number, std::string detail,
                         std::string_view at, std::string text) {
+  // The answers ended: the report names the question they left unanswered.
+  if (number == report::kEndOfFile && &connection == consoleIn_.get() && !question_.empty() &&
+      text.empty()) {
+    text = EndOfInputText(question_);
+  }
   // An unfinished terminal record is never sent.
   connection.Abandon();
   Throw(number, connection.name, std::move(detail), at, std::move(text));

@@ -52,6 +52,9 @@ class UnitTable {
   // The kind of the statement in progress, or of the last one when none is.
   StatementKind statementKind() const;
 
+  void set_question(std::string_view question) { question_.assign(question); }
+  std::string_view lastConsoleLine() const { return consoleIn_->lastLine(); }
+
   // Stops the run naming the innermost statement (see Statement), or the last one when none
   // is in progress. `detail` is the cause, such as the system's description of a failure.
   [[noreturn]] void Raise(int number, std::string detail = {});
@@ -114,12 +117,15 @@ class UnitTable {
   void CloseConnection(std::unique_ptr<UnitConnection> connection);
   void SetName(std::string_view name);
   [[noreturn]] void RaiseNamed(int number, std::string_view name, std::string detail = {});
+  // The message text of an end of the console's input while `question` is asked.
+  static std::string EndOfInputText(std::string_view question);
   [[noreturn]] void Throw(int number, std::string_view name, std::string detail,
                           std::string_view at, std::string text);
 
   Os& os_;
   StatementChain statements_;     // before the connections: one that goes still finds it
   std::string nameBuffer_;        // NameBuffer: the name being opened or inquired about, whole
+  std::string question_;          // the question a console READ answers (set_question)
   std::size_t nextArgument_ = 0;  // NextArgument: the next command-line argument, from 0
   LineReader input_;              // standard input, for console READs and the file-name prompt
   std::array<Slot, kSlots> slots_;

@@ -32,6 +32,10 @@ bool Units::InquireExists(std::string_view fileName) { return table_->InquireExi
 
 void Units::RewindUnit(int unit) { table_->RewindUnit(unit); }
 
+void Units::set_question(std::string_view question) { table_->set_question(question); }
+
+std::string_view Units::lastConsoleLine() const { return table_->lastConsoleLine(); }
+
 void Units::CloseAllUnits() { table_->CloseAllUnits(); }
 
 void Units::RaiseErrorStop(int number, std::string detail) {

@@ -48,6 +48,12 @@ class Units {
   bool InquireExists(std::string_view fileName);
   void RewindUnit(int unit);
 
+  // The question the dialogue is asking: an end of the console's input stops the run with a
+  // report that names it. Set before each console READ that answers a question.
+  void set_question(std::string_view question);
+  // The last line a console READ took, whole, less its line end.
+  std::string_view lastConsoleLine() const;
+
   // Runs once at every end of the run: writes pending output and closes every unit.
   void CloseAllUnits();
 
