@@ -11,89 +11,165 @@
 #include "format/compiled-format.h"
 #include "format/items.h"
 #include "format/statements.h"
+#include "run/link-fields.h"
 
 namespace zelkova {
 namespace {
 
 constexpr std::size_t kShownLength = 75;  // characters of a data line shown on row 21
 
-}  // namespace
+constexpr std::string_view kWidenedNote = " Link fields widened so that every value fits: ";
 
-std::string_view ChooseOutputFormat(int nodeCount, bool floatWeights) {
-  if (nodeCount <= 99) return floatWeights ? "(2i3,f2.0)" : "(2i3,i2)  ";
-  if (nodeCount <= 999) return floatWeights ? "(2i4,f2.0)" : "(2i4,i2)  ";
-  return floatWeights ? "(2i5,f2.0)" : "(2i5,i2)  ";
-}
+// The reading of the NodeCount rows of unit 1, each shown on row 21 and decoded, with the link
+// lines of each row written when a format for them is given. The row format is compiled once
+// for the whole conversion: a notation error in FormatText is an error step, raised when the
+// decoding of the first row reaches it, after the head line has been written, as if the text
+// were compiled for every row.
+class RowConversion {
+ public:
+  RowConversion(Console& console, RunState& state)
+      : console_(console),
+        state_(state),
+        answers_(state.answers),
+        nodeCount_(answers_.nodeCount),
+        rowFormat_(
+            CompileFormat(std::string_view(state.formatText.data(), state.formatText.size()))),
+        links_(3 * static_cast<std::size_t>(nodeCount_)),
+        realWeights_(answers_.floatWeights ? static_cast<std::size_t>(nodeCount_) : 0),
+        ofRows_(" of " + std::to_string(nodeCount_)) {
+    realLinkItems_.reserve(2 * realWeights_.size());
+    if (answers_.rowsHaveId) rowItems_[rowItemCount_++] = IntegerItem(senderNode_);
+    rowItems_[rowItemCount_++] = IntegerArray(state.rowValues.data(), nodeCount_);
+  }
 
-// Both formats are compiled once for the whole conversion. A notation error in FormatText is
-// an error step in the compiled row format, raised when the decoding of the first row reaches
-// it, after the head line has been written, as if the text were compiled for every row.
-void ConvertMatrix(Console& console, RunState& state) {
-  Units& units = console.units();
-  const Answers& answers = state.answers;
-  const int nodeCount = answers.nodeCount;
+  // Reads the rows from where unit 1 stands and notes the senders and weights of their links;
+  // with `outputFormat`, writes each row's link lines under it.
+  WrittenValues ConvertRows(const CompiledFormat* outputFormat);
 
-  const std::string_view outputFormatText = ChooseOutputFormat(nodeCount, answers.floatWeights);
-  const CompiledFormat& lineFormat = console.formats().line;
-  const CompiledFormat outputFormat = CompileFormat(outputFormatText);
-  const CompiledFormat rowFormat =
-      CompileFormat(std::string_view(state.formatText.data(), state.formatText.size()));
-
-  Write(units, kOutputUnit, lineFormat, {TextItem(outputFormatText)});
-
+ private:
+  Console& console_;
+  RunState& state_;
+  const Answers& answers_;
+  const int nodeCount_;
+  const CompiledFormat rowFormat_;
   // A row's link lines go out in one WRITE: its items are the links of the row, and the
   // output format, which ends after one link, reverts to a new line for each further link.
   // A link is its sender, receiver and integer weight side by side, or its sender and
   // receiver and, as an item of its own, its real weight.
-  std::int16_t senderNode = 0;
-  std::vector<std::int16_t> links(3 * static_cast<std::size_t>(nodeCount));
-  std::vector<float> realWeights(answers.floatWeights ? static_cast<std::size_t>(nodeCount) : 0);
-  std::vector<WriteItem> realLinkItems;
-  realLinkItems.reserve(2 * realWeights.size());
-  std::array<ReadItem, 2> rowItems{};
-  std::size_t rowItemCount = 0;
-  if (answers.rowsHaveId) rowItems[rowItemCount++] = IntegerItem(senderNode);
-  rowItems[rowItemCount++] = IntegerArray(state.rowValues.data(), nodeCount);
-  const std::span<const ReadItem> rowItemList(rowItems.data(), rowItemCount);
-  std::string& dataLine = state.dataLine;
+  std::int16_t senderNode_ = 0;
+  std::vector<std::int16_t> links_;
+  std::vector<float> realWeights_;
+  std::vector<WriteItem> realLinkItems_;
+  std::array<ReadItem, 2> rowItems_{};
+  std::size_t rowItemCount_ = 0;
+  const std::string ofRows_;
+};
+
+WrittenValues RowConversion::ConvertRows(const CompiledFormat* outputFormat) {
+  Units& units = console_.units();
+  const CompiledFormat& lineFormat = console_.formats().line;
+  const std::span<const ReadItem> rowItemList(rowItems_.data(), rowItemCount_);
+  std::string& dataLine = state_.dataLine;
   const ReadItem lineItems[] = {LineItem(dataLine)};
+  const std::span<const std::int16_t> rowValues(state_.rowValues.data(),
+                                                static_cast<std::size_t>(nodeCount_));
+  WrittenValues written;
 
-  const std::string ofRows = " of " + std::to_string(nodeCount);
-  for (int rowNumber = 1; rowNumber <= nodeCount; ++rowNumber) {
+  for (int rowNumber = 1; rowNumber <= nodeCount_; ++rowNumber) {
     const std::string row = "row " + std::to_string(rowNumber);
-    Read(units, kDataUnit, lineFormat, lineItems, row + ofRows);
+    Read(units, kDataUnit, lineFormat, lineItems, row + ofRows_);
     if (dataLine.size() < kDataLineLength) dataLine.resize(kDataLineLength, ' ');
-    console.ShowDataAt(2, 21, console.formats().prompt,
-                       std::string_view(dataLine.data(), kShownLength));
+    console_.ShowDataAt(2, 21, console_.formats().prompt,
+                        std::string_view(dataLine.data(), kShownLength));
 
-    senderNode = static_cast<std::int16_t>(rowNumber);
-    ReadInternal(units, dataLine.data(), dataLine.size(), rowFormat, rowItemList, row);
-    if (answers.rowsHaveId && answers.skipIds) senderNode = static_cast<std::int16_t>(rowNumber);
+    senderNode_ = static_cast<std::int16_t>(rowNumber);
+    ReadInternal(units, dataLine.data(), dataLine.size(), rowFormat_, rowItemList, row);
+    if (answers_.rowsHaveId && answers_.skipIds) senderNode_ = static_cast<std::int16_t>(rowNumber);
 
-    std::int16_t* link = links.data();
-    realLinkItems.clear();
-    for (int column = 1; column <= nodeCount; ++column) {
-      const std::int16_t value = state.rowValues[static_cast<std::size_t>(column - 1)];
-      if (value == 0 && !answers.keepZeroLinks) continue;
-      link[0] = senderNode;
+    std::int16_t* link = links_.data();
+    realLinkItems_.clear();
+    for (int column = 1; column <= nodeCount_; ++column) {
+      const std::int16_t value = rowValues[static_cast<std::size_t>(column - 1)];
+      if (value == 0 && !answers_.keepZeroLinks) continue;
+      link[0] = senderNode_;
       link[1] = static_cast<std::int16_t>(column);
       link[2] = value;
-      if (answers.floatWeights) {
-        float& realWeight = realWeights[realLinkItems.size() / 2];
+      if (answers_.floatWeights) {
+        float& realWeight = realWeights_[realLinkItems_.size() / 2];
         realWeight = static_cast<float>(value);
-        realLinkItems.push_back(IntegerArray(link, 2));
-        realLinkItems.push_back(RealItem(realWeight));
+        realLinkItems_.push_back(IntegerArray(link, 2));
+        realLinkItems_.push_back(RealItem(realWeight));
       }
       link += 3;
     }
-    const auto linkCount = static_cast<std::int32_t>((link - links.data()) / 3);
+    const auto linkCount = static_cast<std::int32_t>((link - links_.data()) / 3);
     if (linkCount == 0) continue;
-    if (answers.floatWeights) {
-      Write(units, kOutputUnit, outputFormat, realLinkItems);
+    // The ID of a row without links is never written, so only rows with links count.
+    written.Note(senderNode_, rowValues);
+    if (!outputFormat) continue;
+    if (answers_.floatWeights) {
+      Write(units, kOutputUnit, *outputFormat, realLinkItems_);
     } else {
-      Write(units, kOutputUnit, outputFormat, {IntegerArray(links.data(), 3 * linkCount)});
+      Write(units, kOutputUnit, *outputFormat, {IntegerArray(links_.data(), 3 * linkCount)});
     }
   }
+  return written;
+}
+
+// Writes the head line of `fields` to unit 2, then the link lines of every row under it.
+WrittenValues WriteLinkList(Console& console, RowConversion& conversion, const LinkFields& fields,
+                            bool floatWeights) {
+  const std::string headLine = HeadLineFor(fields, floatWeights);
+  const CompiledFormat outputFormat = CompileFormat(headLine);
+  Write(console.units(), kOutputUnit, console.formats().line, {TextItem(headLine)});
+  return conversion.ConvertRows(&outputFormat);
+}
+
+// Puts unit 1 back at the first row: its start, then the leading lines and the format line
+// read again, as the dialogue read them.
+void RestartRows(Console& console, const Answers& answers) {
+  Units& units = console.units();
+  units.RewindUnit(kDataUnit);
+  const int headLines = answers.linesToSkip + (answers.formatLinePresent ? 1 : 0);
+  char ignored = ' ';
+  for (int line = 0; line < headLines; ++line) {
+    Read(units, kDataUnit, console.formats().line, {TextItem(&ignored, 1)});
+  }
+}
+
+}  // namespace
+
+std::string ChooseOutputFormat(int nodeCount, bool floatWeights) {
+  return HeadLineFor(StandardFields(nodeCount), floatWeights);
+}
+
+// A value that does not fit its field would be written as asterisks: then the whole link list
+// is written again with fields that hold every value. A file that can seek gets the link list
+// as the rows are read, and again when a field must widen; a device or a pipe, which cannot
+// take back what it got, has the rows read once for their widths before anything is written.
+void ConvertMatrix(Console& console, RunState& state) {
+  Units& units = console.units();
+  const Answers& answers = state.answers;
+  const bool floatWeights = answers.floatWeights;
+  const LinkFields standard = StandardFields(answers.nodeCount);
+  RowConversion conversion(console, state);
+
+  const bool rewritable = units.CanRewrite(kOutputUnit);
+  const WrittenValues written = rewritable
+                                    ? WriteLinkList(console, conversion, standard, floatWeights)
+                                    : conversion.ConvertRows(nullptr);
+  const LinkFields fields = written.FieldsFor(standard, floatWeights);
+  if (rewritable && fields == standard) return;
+
+  RestartRows(console, answers);
+  if (fields != standard) {
+    if (rewritable) units.RewindUnit(kOutputUnit);
+    const std::string headLine = HeadLineFor(fields, floatWeights);
+    console.SetCursor(5, 23);
+    Write(units, kConsoleUnit, console.formats().twoTextsPrompt,
+          {TextItem(kWidenedNote), TextItem(headLine)});
+  }
+  WriteLinkList(console, conversion, fields, floatWeights);
 }
 
 }  // namespace zelkova

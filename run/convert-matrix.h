@@ -1,7 +1,7 @@
 // The conversion of the matrix rows into the link lines of the output file.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "console/screen.h"
 #include "run/run-state.h"
@@ -9,12 +9,14 @@
 namespace zelkova {
 
 // OutputFormat: the 10-character record format of a link line for a node count and a weight
-// style; the integer-style texts are padded with two blanks.
-std::string_view ChooseOutputFormat(int nodeCount, bool floatWeights);
+// style when every value fits it; the integer-style texts are padded with two blanks.
+std::string ChooseOutputFormat(int nodeCount, bool floatWeights);
 
 // Writes OutputFormat as the head line of unit 2, then reads NodeCount rows of unit 1, shows
 // each on row 21 from column 2, decodes it under FormatText and writes one link line per kept
-// cell. Every failure stops the run inside a record operation.
+// cell. When a sender or a weight does not fit its field, the whole link list is written again
+// from the first row, with fields that hold every value, and the new head line is shown on
+// row 23. Every failure stops the run inside a record operation.
 void ConvertMatrix(Console& console, RunState& state);
 
 }  // namespace zelkova

@@ -66,7 +66,8 @@ void BuildFormatText(Console& console, RunState& state) {
   items[itemCount++] = IntegerItem(answers.nodeCount);
   items[itemCount++] = IntegerItem(state.columnWidth);
   WriteInternal(console.units(), state.formatText.data(), state.formatText.size(),
-                console.formats().BuiltRow(form), std::span<const WriteItem>(items.data(), itemCount));
+                console.formats().BuiltRow(form),
+                std::span<const WriteItem>(items.data(), itemCount));
 }
 
 void ShowFormat(Console& console, const FormatText& text) {

@@ -828,6 +828,29 @@ TEST_F(FaultSuiteTest, FileSizeLimit) {
   }
 }
 
+TEST_F(FaultSuiteTest, AWidenedLinkListThatFillsTheDiskInItsSecondPass) {
+  // The last row's weight of 100 widens the weight field: the first pass, with the standard
+  // fields, fits the limit, and the second stops when it reaches it.
+  constexpr std::size_t kNodes = 300;
+  Matrix matrix = DigitMatrix(kNodes, kNodes);
+  matrix.back().back() = 100;
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 3));
+  std::vector<std::string> answers = Dialogue("data.txt", "links.txt", kNodes);
+  answers[answers.size() - 2] = "3";  // digits per column
+  Matrix fitting = matrix;
+  fitting.back().back() = 9;
+  const std::size_t firstPass = ExpectedLinks(fitting, RowNumbers(kNodes), false, false).size();
+  const std::string widened = ExpectedLinks(matrix, RowNumbers(kNodes), false, false);
+  ASSERT_GT(widened.size(), firstPass + 3000);
+  FaultRun run;
+  run.fileSizeLimit = static_cast<long long>(firstPass + 1000);
+  const FaultResult result = Run(answers, run);
+  ExpectEnd(result, 1, "F6422: WRITE(links.txt");
+  EXPECT_THAT(result.out, HasSubstr(" Link fields widened so that every value fits: (2i4,i4)  "));
+  // The widened head line and the link lines written before the stop, as far as the limit.
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), widened.substr(0, firstPass + 1000));
+}
+
 // A matrix row longer than the memory the process may have ends with the report of a lack of
 // memory; the rows before it are in the output file.
 TEST_F(FaultSuiteTest, ARowTooLongForMemory) {

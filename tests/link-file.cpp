@@ -1,6 +1,8 @@
 // Data files and the link files expected from them, computed independently of the program.
 #include "tests/link-file.h"
 
+#include <algorithm>
+
 namespace zelkova::runs {
 namespace {
 
@@ -9,12 +11,6 @@ std::string Field(int value, std::size_t width) {
   const std::string digits = std::to_string(value);
   if (digits.size() > width) return std::string(width, '*');
   return std::string(width - digits.size(), ' ') + digits;
-}
-
-// A whole number as a two-column F2.0 field: one digit and a point, or two asterisks.
-std::string RealField(int value) {
-  if (value < 0 || value > 9) return "**";
-  return std::to_string(value) + ".";
 }
 
 std::size_t NodeWidth(std::size_t nodeCount) {
@@ -42,17 +38,41 @@ std::string HeadLine(std::size_t nodeCount, bool floatWeights) {
 
 std::string ExpectedLinks(const Matrix& matrix, const std::vector<int>& senders, bool floatWeights,
                           bool keepZeros) {
-  const std::size_t width = NodeWidth(matrix.size());
-  std::string text = HeadLine(matrix.size(), floatWeights);
+  struct Link {
+    int sender;
+    int receiver;
+    std::string weight;  // as the weight field shows it, before the blanks that justify it
+  };
+  std::vector<Link> links;
   for (std::size_t r = 0; r < matrix.size(); ++r) {
     for (std::size_t c = 0; c < matrix[r].size(); ++c) {
       const int value = matrix[r][c];
       if (value == 0 && !keepZeros) continue;
-      text += Field(senders[r], width);
-      text += Field(static_cast<int>(c + 1), width);
-      text += floatWeights ? RealField(value) : Field(value, 2);
-      text += "\r\n";
+      links.push_back(
+          {senders[r], static_cast<int>(c + 1), std::to_string(value) + (floatWeights ? "." : "")});
     }
+  }
+  // The fields widen when a sender or a weight does not fit: to one column more than the
+  // widest one takes.
+  std::size_t width = NodeWidth(matrix.size());
+  std::size_t senderColumns = 0;
+  std::size_t weightColumns = 0;
+  for (const Link& link : links) {
+    senderColumns = std::max(senderColumns, std::to_string(link.sender).size());
+    weightColumns = std::max(weightColumns, link.weight.size());
+  }
+  if (senderColumns > width) width = senderColumns + 1;
+  const std::size_t weightWidth = weightColumns > 2 ? weightColumns + 1 : 2;
+
+  std::string head = "(2i" + std::to_string(width) + (floatWeights ? ",f" : ",i") +
+                     std::to_string(weightWidth) + (floatWeights ? ".0)" : ")");
+  head.resize(10, ' ');
+  std::string text = head + "\r\n";
+  for (const Link& link : links) {
+    text += Field(link.sender, width);
+    text += Field(link.receiver, width);
+    text += std::string(weightWidth - link.weight.size(), ' ') + link.weight;
+    text += "\r\n";
   }
   return text;
 }

@@ -511,7 +511,8 @@ TEST_F(WholeRunTest, IdsKeptAndSkipped) {
     d.columnWidth = 2;
     const RunResult result = Run(d);
     ExpectNormalEnd(result);
-    // IDs of four digits do not fit the three sender columns and show as asterisks.
+    // IDs of four digits do not fit the three sender columns: when one is written, the sender
+    // and receiver fields widen to five columns.
     EXPECT_EQ(Output(), ExpectedLinks(matrix, skipIds ? RowNumbers(8) : ids, false, false));
     EXPECT_THAT(result.out, HasSubstr(" Format used: (i 5,  8i2)"));
   }
@@ -724,7 +725,8 @@ TEST_F(WholeRunTest, AFormatThatMovesFarPastTheRowReadsBlanks) {
   d.nodeCount = std::to_string(8);
   d.formatLine = true;
   ExpectNormalEnd(Run(d));
-  // A over an integer takes two characters as its bytes: two blanks are 8224, shown as "**".
+  // A over an integer takes two characters as its bytes: two blanks are 8224, which widens the
+  // weight field to five columns.
   EXPECT_EQ(Output(),
             ExpectedLinks(Matrix(8, std::vector<int>(8, 8224)), RowNumbers(8), false, false));
 }
@@ -815,6 +817,31 @@ TEST_F(WholeRunTest, AnswersAtTheEdgesOfTheirRanges) {
     ExpectNormalEnd(result);
     EXPECT_THAT(result.out, HasSubstr(" Format used: " + c.shown));
     EXPECT_EQ(Output(), ExpectedLinks(matrix, ids, false, false));
+  }
+}
+
+TEST_F(WholeRunTest, LargeNumberAnswersNeverWrap) {
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1, {1, 2, 3, 4, 5}, 1));
+  for (const std::string& typed :
+       {std::string("32768"), std::string("65548"), std::string(40, '9')}) {
+    SCOPED_TRACE(typed);
+    std::filesystem::remove(folder_ / "links.txt");
+    // Refused, and asked again, at each question with a range.
+    const RunResult refused = RunZelkova(
+        folder_.path(), AnswerLines({"", "data.txt", "links.txt", typed, "5", "n", "y", typed, "0",
+                                     "i", "n", "y", typed, "1", "y", "1", "0"}));
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.err, Refused(typed, kNodesAsked) + Refused(typed, kLinesAsked) +
+                               Refused(typed, kIdWidthAsked));
+    EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(5), false, false));
+    // Taken as 32767 where there is no range: too wide for the built format's columns.
+    std::filesystem::remove(folder_ / "links.txt");
+    const RunResult taken = RunZelkova(
+        folder_.path(),
+        AnswerLines({"", "data.txt", "links.txt", "5", "n", "n", "i", "n", "n", typed, typed}));
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_THAT(taken.out, HasSubstr(" Format used: (**x,  5i*)"));
   }
 }
 
@@ -1136,13 +1163,16 @@ TEST_F(WholeRunTest, BareDeviceWordsStillNameDevices) {
     EXPECT_THAT(result.out, HasSubstr(" The present contents of " + Padded(device, 16)));
     EXPECT_FALSE(std::filesystem::exists(folder_ / device));
     // A device gets the output file's bytes: on standard error exactly those, on the console
-    // every line whole among the screen's records (the head line after the label's prompt),
-    // no character of them taken as carriage control.
+    // every line whole among the screen's records, no character of them taken as carriage
+    // control. A device cannot take back what it got: the rows are read once for the widths
+    // of the fields, then again for the link lines, so the head line follows the last row.
     if (device == "ERR") {
       EXPECT_EQ(result.err, links);
       EXPECT_THAT(result.out, Not(HasSubstr("2i3,i2)")));
     } else if (device == "CON") {
-      EXPECT_THAT(result.out, HasSubstr(" last line of data read(2i3,i2)  \r\n"));
+      const std::string lastRow = MatrixLines({matrix.back()}, 1);
+      EXPECT_THAT(result.out,
+                  HasSubstr(Padded(lastRow.substr(0, lastRow.size() - 2), 75) + "(2i3,i2)  \r\n"));
       for (std::size_t at = 0; at < links.size();) {
         const std::size_t end = links.find("\r\n", at) + 2;
         EXPECT_THAT(result.out, HasSubstr(links.substr(at, end - at)));

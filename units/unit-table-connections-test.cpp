@@ -1,6 +1,8 @@
 // Tests of UnitTable's connection statements: OPEN, INQUIRE, REWIND and the implicit open with
 // its file-name prompt, on real files in a temporary folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -324,6 +326,32 @@ TEST_F(ConnectionTest, DevicesWriteAFilesLinesAndTheConsoleKeepsItsCarriageContr
       EXPECT_EQ(run_->os.output(), "title" + lines + "\r\n\f\b \rnext  7\r\n");
     }
   }
+}
+
+TEST_F(ConnectionTest, OnlyAFileThatCanSeekCanBeRewritten) {
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  // A reader at the FIFO's other end, so that the open does not wait.
+  const int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Start({}, {"implicit.txt"});
+  units().OpenUnit(2, "file.txt", OpenStatus::New);
+  units().OpenUnit(3, "NUL", OpenStatus::Old);
+  units().OpenUnit(4, "CON", OpenStatus::Old);
+  units().OpenUnit(7, "pipe", OpenStatus::Old);
+  EXPECT_TRUE(units().CanRewrite(2));
+  EXPECT_FALSE(units().CanRewrite(3));
+  EXPECT_FALSE(units().CanRewrite(4));
+  EXPECT_FALSE(units().CanRewrite(7));
+  // An unconnected unit is opened as a WRITE opens it, from the next argument.
+  EXPECT_TRUE(units().CanRewrite(9));
+  EXPECT_TRUE(std::filesystem::exists("implicit.txt"));
+  // What was written is taken back by a REWIND and the next WRITE.
+  WriteRecord(units(), 2, "first pass, longer");
+  units().RewindUnit(2);
+  WriteRecord(units(), 2, "second");
+  units().CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile("file.txt"), "second\r\n");
+  close(reader);
 }
 
 TEST_F(ConnectionTest, DeviceSpellingsAreFileNames) {

@@ -256,6 +256,17 @@ bool UnitTable::InquireExists(std::string_view fileName) {
   return !DeviceOf(nameBuffer_).empty();
 }
 
+bool UnitTable::CanRewrite(int unit) {
+  // A WRITE that selects its connection and transfers nothing: a failing implicit open is
+  // reported as the OPEN within a WRITE, as for the first record written.
+  Statement write(statements_, StatementKind::Write, unit, [this](Statement& s) {
+    UnitConnection* connection = SelectAgain(s.unit_);
+    s.set_record(connection ? connection : &SelectOrOpen(s.unit_, true));
+  });
+  const UnitConnection& connection = *write.record_;
+  return connection.kind == UnitKind::SequentialFile && connection.seekable;
+}
+
 void UnitTable::RewindUnit(int unit) {
   Statement rewind(statements_, StatementKind::Rewind, unit, nullptr);
   UnitConnection* connection = Select(unit, false);

@@ -44,6 +44,7 @@ class UnitTable {
   void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
   bool InquireExists(std::string_view fileName);
   void RewindUnit(int unit);
+  bool CanRewrite(int unit);
 
   // Closes every unit still open; a failure stops the run, and a second call goes on with the
   // units not closed yet.

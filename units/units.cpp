@@ -32,6 +32,8 @@ bool Units::InquireExists(std::string_view fileName) { return table_->InquireExi
 
 void Units::RewindUnit(int unit) { table_->RewindUnit(unit); }
 
+bool Units::CanRewrite(int unit) { return table_->CanRewrite(unit); }
+
 void Units::set_question(std::string_view question) { table_->set_question(question); }
 
 std::string_view Units::lastConsoleLine() const { return table_->lastConsoleLine(); }

@@ -47,6 +47,11 @@ class Units {
   void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
   bool InquireExists(std::string_view fileName);
   void RewindUnit(int unit);
+  // Connects `unit` for output as a WRITE does, opening it implicitly when it has no
+  // connection, and tells whether what is written to it can be taken back: a REWIND puts it
+  // at its start and the next WRITE cuts it there. True for a file that can seek; false for a
+  // device, a pipe or a FIFO.
+  bool CanRewrite(int unit);
 
   // The question the dialogue is asking: an end of the console's input stops the run with a
   // report that names it. Set before each console READ that answers a question.
