@@ -1,8 +1,10 @@
 // The command line: its options, and the file names it leaves for the implicit open of a unit.
 #include "run/options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace zelkova {
 namespace {
@@ -21,6 +23,22 @@ Request RequestOf(std::string_view option) {
 bool WriteWhole(std::FILE* stream, const std::string& text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
   return std::fflush(stream) == 0 && written;
+}
+
+// Writes `text` to standard output; when it does not go out whole, says so on standard error,
+// as a failed write of the run does, and gives the status 1.
+int Answer(const std::string& text) {
+  errno = 0;
+  if (WriteWhole(stdout, text)) return 0;
+  const int error = errno;
+  std::string message = "zelkova: cannot write to standard output";
+  if (error != 0) {
+    message += ": ";
+    message += std::strerror(error);
+  }
+  message += '\n';
+  WriteWhole(stderr, message);
+  return 1;
 }
 
 }  // namespace
@@ -88,9 +106,9 @@ std::string UnknownOptionText(std::string_view option) {
 int AnswerRequest(const CommandLine& commandLine) {
   switch (commandLine.request) {
     case Request::Help:
-      return WriteWhole(stdout, HelpText()) ? 0 : 1;
+      return Answer(HelpText());
     case Request::Version:
-      return WriteWhole(stdout, VersionText()) ? 0 : 1;
+      return Answer(VersionText());
     case Request::UnknownOption:
       WriteWhole(stderr, UnknownOptionText(commandLine.option));
       return 2;

@@ -38,7 +38,7 @@ std::string UnknownOptionText(std::string_view option);
 // Answers a request other than Convert: --help and --version to standard output with status 0,
 // an unknown option to standard error with status 2. Writes with the C library only, so nothing
 // of the screen or the units is touched. Returns the exit status; 1 when the text could not be
-// written whole.
+// written whole, which is then said on standard error.
 int AnswerRequest(const CommandLine& commandLine);
 
 }  // namespace zelkova

@@ -2,7 +2,9 @@
 // each with its exit status, both streams and the files it makes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -117,6 +119,20 @@ TEST_F(CommandLineRunTest, OptionsAreAnsweredBeforeTheRunAndMakeNoFile) {
     // Nothing of the dialogue came out and no file was made.
     EXPECT_THAT(result.out, Not(HasSubstr("Enter name of data file")));
     EXPECT_EQ(FilesIn(folder_.path()), std::set<std::string>{"data.txt"});
+  }
+}
+
+TEST_F(CommandLineRunTest, HelpAndVersionThatCannotBeWrittenSaySoAndFail) {
+  for (const std::string option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const fs::path errors = folder_ / "errors.txt";
+    const std::string command =
+        std::string(ZELKOVA_BINARY) + " " + option + " >/dev/full 2>" + errors.string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFile(errors),
+              "zelkova: cannot write to standard output: No space left on device\n");
   }
 }
 
