@@ -73,8 +73,10 @@ void TerminalConnection::SendPiece(bool moreFollow, std::string_view after) {
     held_ = count - taken;
     std::memmove(buffer_ - held_, data + taken, held_);
   }
-  std::memcpy(out_ + n, after.data(), after.size());
-  n += after.size();
+  if (!after.empty()) {
+    std::memcpy(out_ + n, after.data(), after.size());
+    n += after.size();
+  }
   flags.dirty = false;
   if (n > 0 && !failed) Send(outHandle_, out_, n);
   // A record sent as a file's line owes no line end.
