@@ -1,0 +1,83 @@
+// The reading of one row of separated values: its separator, its fields and the whole numbers
+// they hold, without a record or a unit.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace zelkova {
+
+// What stands between the fields of a row. A row is tested for them in this order, outside
+// quoted sections: the first it holds is its separator.
+enum class Separator : std::uint8_t {
+  Tab,        // \t
+  Semicolon,  // ;   a comma in a number is its decimal point
+  Comma,      // ,
+  Blanks,     // a run of blanks is one separator
+};
+
+// The field that leads each row, when there is one.
+enum class IdField : std::uint8_t {
+  None,     // the first field is the first value
+  Kept,     // the first field is the row's ID, read as a value is
+  Skipped,  // the first field is the row's ID, any text, which is passed over
+};
+
+// Why a row cannot be read; each fault has its report number and its words.
+enum class RowFault : std::uint8_t {
+  None,
+  Fraction,       // F6101 a value that is not whole
+  NotANumber,     // F6101
+  CommaInNumber,  // F6101 a comma where it may be a decimal point or a thousands separator
+  MoreValues,     // F6101 a field after the last node's
+  OutOfRange,     // F6100 a whole value outside 16 bits
+};
+
+// The report number of a fault (report::kIntegerBadChar or report::kIntegerOverflow).
+int ReportNumber(RowFault fault);
+// The reason in words, as the report gives it in parentheses: "not a number".
+std::string_view FaultReason(RowFault fault);
+
+// The first fault of a row, and the column where the field that has it starts: bytes from the
+// start of the line, from 1.
+struct RowStop {
+  RowFault fault = RowFault::None;
+  std::int64_t column = 0;
+};
+
+// Which way the fields are read: Fast takes runs of plain digits in a tight loop and leaves
+// every other field to the general reading, which General uses for all of them. Both give the
+// same values and the same stop; General is there to show it.
+enum class RowPath : std::uint8_t { Fast, General };
+
+// The separator of a row (the line less its line end).
+Separator ChooseSeparator(std::string_view row, RowPath path = RowPath::Fast);
+
+// Reads the row's fields from left to right: with `idField` Kept the first into `id`, and the
+// next ones into `values` (one for each node); `id` is not changed otherwise. Values that the
+// row does not hold are 0 (a kept ID too). The first field that fails stops the reading: the
+// values before it are stored, the rest are left as they were.
+//
+// The rules, in a row's own terms:
+// - Quotes. A double quote at the start of the row, or right after a blank, tab, semicolon or
+//   comma, opens a quoted section, which the next lone quote closes; in it `""` is one quote
+//   and separators are ordinary characters. The quotes are not part of the field, and text
+//   after the closing quote goes on with the field (`"3"4` is 34). A quote that nothing
+//   closes, and any other quote, is an ordinary character, so a stray quote never swallows
+//   the rest of the row.
+// - Fields. Blanks around a field are not part of it, inside its quotes too (`" 3 "` is 3). With
+//   a tab, semicolon or comma an empty field is 0 and a separator followed by nothing but
+//   blanks ends the row; with blanks there are no empty fields. A field starts at its first
+//   character that is not a blank (a quote, if it is quoted); an empty field at the separator
+//   after it.
+// - Values. An optional sign, digits with an optional point (at least one digit), optionally
+//   `e` or `E` and a signed or unsigned exponent, whose exact decimal value is whole and from
+//   -32768 to 32767. Anything else is not a number. In a row separated by semicolons a comma
+//   is a decimal point; in any other row a field that would be a number without its commas is
+//   a comma in a number. A number that is not whole is a fraction, however large.
+// - Length. A field after the last value is one value too many, whatever it holds.
+RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
+                         std::span<std::int16_t> values, RowPath path = RowPath::Fast);
+
+}  // namespace zelkova
