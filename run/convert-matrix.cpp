@@ -2,6 +2,7 @@
 #include "run/convert-matrix.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include "console/file-selection.h"
 #include "format/compiled-format.h"
 #include "format/items.h"
+#include "format/separated-row.h"
 #include "format/statements.h"
 #include "run/link-fields.h"
 
@@ -36,6 +38,10 @@ class RowConversion {
             CompileFormat(std::string_view(state.formatText.data(), state.formatText.size()))),
         links_(3 * static_cast<std::size_t>(nodeCount_)),
         realWeights_(answers_.floatWeights ? static_cast<std::size_t>(nodeCount_) : 0),
+        idField_(!answers_.rowsHaveId ? IdField::None
+                 : answers_.skipIds   ? IdField::Skipped
+                                      : IdField::Kept),
+        separatedValues_(state.rowValues.data(), static_cast<std::size_t>(nodeCount_)),
         ofRows_(" of " + std::to_string(nodeCount_)) {
     realLinkItems_.reserve(2 * realWeights_.size());
     if (answers_.rowsHaveId) rowItems_[rowItemCount_++] = IntegerItem(senderNode_);
@@ -62,8 +68,22 @@ class RowConversion {
   std::vector<WriteItem> realLinkItems_;
   std::array<ReadItem, 2> rowItems_{};
   std::size_t rowItemCount_ = 0;
+  const IdField idField_;                          // the ID of a row of separated values
+  const std::span<std::int16_t> separatedValues_;  // its values: RowValues(1) to (NodeCount)
   const std::string ofRows_;
 };
+
+// Stops the run on a row of separated values that cannot be read, as the decoding of a row of
+// fixed columns does: an internal READ of the row, naming it and the column where the failing
+// field starts, with the reason.
+[[noreturn]] void StopRow(Units& units, const std::string& dataLine, std::string_view row,
+                          const RowStop& stop) {
+  Statement read = units.StartRead(dataLine.data(), dataLine.size());
+  read.set_where(row);
+  read.input().Fail(ReportNumber(stop.fault), "column " + std::to_string(stop.column) + " (" +
+                                                  std::string(FaultReason(stop.fault)) + ")");
+  std::abort();  // Fail never returns
+}
 
 WrittenValues RowConversion::ConvertRows(const CompiledFormat* outputFormat) {
   Units& units = console_.units();
@@ -78,12 +98,19 @@ WrittenValues RowConversion::ConvertRows(const CompiledFormat* outputFormat) {
   for (int rowNumber = 1; rowNumber <= nodeCount_; ++rowNumber) {
     const std::string row = "row " + std::to_string(rowNumber);
     Read(units, kDataUnit, lineFormat, lineItems, row + ofRows_);
-    if (dataLine.size() < kDataLineLength) dataLine.resize(kDataLineLength, ' ');
+    const std::size_t lineLength = dataLine.size();
+    if (lineLength < kDataLineLength) dataLine.resize(kDataLineLength, ' ');
     console_.ShowDataAt(2, 21, console_.formats().prompt,
                         std::string_view(dataLine.data(), kShownLength));
 
     senderNode_ = static_cast<std::int16_t>(rowNumber);
-    ReadInternal(units, dataLine.data(), dataLine.size(), rowFormat_, rowItemList, row);
+    if (state_.separatedValues) {
+      const RowStop stop = ReadSeparatedRow(std::string_view(dataLine.data(), lineLength), idField_,
+                                            senderNode_, separatedValues_);
+      if (stop.fault != RowFault::None) StopRow(units, dataLine, row, stop);
+    } else {
+      ReadInternal(units, dataLine.data(), dataLine.size(), rowFormat_, rowItemList, row);
+    }
     if (answers_.rowsHaveId && answers_.skipIds) senderNode_ = static_cast<std::int16_t>(rowNumber);
 
     std::int16_t* link = links_.data();

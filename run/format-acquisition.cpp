@@ -23,7 +23,12 @@ constexpr std::string_view kDigitsQuestion =
     " How many digits per column of the matrix? (including spaces) ";
 constexpr std::string_view kSpacesQuestion =
     " How many spaces before the start of the first column? ";
+constexpr std::string_view kDigitsHint =
+    " (0 if the values are separated by blanks, tabs, commas or semicolons)";
 constexpr std::string_view kFormatUsed = " Format used: ";
+// What row 18 shows in place of a format for rows of separated values.
+constexpr std::string_view kSeparatedShown =
+    "values separated by blanks, tabs, commas or semicolons";
 constexpr std::string_view kDataLineLabel = " \x19 last line of data read";
 
 // Position p (from 1) of the text; positions past its end read as blanks.
@@ -68,6 +73,26 @@ void BuildFormatText(Console& console, RunState& state) {
   WriteInternal(console.units(), state.formatText.data(), state.formatText.size(),
                 console.formats().BuiltRow(form),
                 std::span<const WriteItem>(items.data(), itemCount));
+}
+
+// True when the first character of the answer that is not a blank is a digit.
+bool StartsWithDigit(const AnswerLine& line) {
+  for (const char c : line) {
+    if (c != ' ') return c >= '0' && c <= '9';
+  }
+  return false;
+}
+
+// The digits per column, under the hint of what 0 means: asked again until the answer starts
+// with a digit, so that an empty line or a letter is never taken as a width of 0.
+std::int16_t AskColumnWidth(Console& console, RunState& state) {
+  console.PromptAt(5, 16, kDigitsHint);
+  for (;;) {
+    const std::int16_t width = AskNumber(console, state, 15, kDigitsQuestion);
+    if (StartsWithDigit(state.answerLine)) return width;
+    console.NoteRefused();
+    console.EraseAt(5, 15);
+  }
 }
 
 void ShowFormat(Console& console, const FormatText& text) {
@@ -131,7 +156,15 @@ bool PrepareFormatText(Console& console, RunState& state) {
     state.formatText.fill(' ');
     console.EraseAt(5, 15);
     console.EraseAt(5, 16);
-    state.columnWidth = AskNumber(console, state, 15, kDigitsQuestion);
+    state.columnWidth = AskColumnWidth(console, state);
+    state.separatedValues = state.columnWidth == 0;
+    if (state.separatedValues) {
+      FormatText shown;
+      shown.fill(' ');
+      kSeparatedShown.copy(shown.data(), kSeparatedShown.size());
+      ShowFormat(console, shown);
+      return true;
+    }
     state.leadingSpaces = AskNumber(console, state, 17, kSpacesQuestion);
     BuildFormatText(console, state);
   }

@@ -46,6 +46,9 @@ struct RunState {
   FormatText formatText;
   std::int16_t columnWidth = 0;    // digits per matrix column, when there is no format line
   std::int16_t leadingSpaces = 0;  // spaces before the first column, when there is no format line
+  // The answer 0 to the digits per column: each row is a line of separated values, read
+  // without FormatText.
+  bool separatedValues = false;
   // DataLine: the whole data line of a matrix row as read, however long, blank-padded to at
   // least kDataLineLength characters; its storage follows the longest row.
   std::string dataLine;

@@ -198,6 +198,10 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
       << Dump(screen);
   EXPECT_TRUE(
       Shows(screen, 15, 5, " How many digits per column of the matrix? (including spaces) 2"));
+  // The hint under it was written before it, and stays.
+  EXPECT_TRUE(Shows(screen, 16, 5,
+                    " (0 if the values are separated by blanks, tabs, commas or semicolons)"))
+      << Dump(screen);
   EXPECT_TRUE(Shows(screen, 17, 5, "How many spaces before the start of the first column? 0"));
   EXPECT_TRUE(Shows(screen, 18, 5, "Format used: ( 40i2)"));
   // The label follows a record that ended with $ and is shown whole; its byte 0x19 is one cell.

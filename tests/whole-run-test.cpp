@@ -83,6 +83,10 @@ std::string Refused(const std::string& answer, const std::string& question) {
   return "zelkova: \"" + answer + "\" refused at \"" + question + "\"\n";
 }
 
+// The hint written under the digits-per-column question before it is asked.
+const std::string kDigitsHint =
+    " (0 if the values are separated by blanks, tabs, commas or semicolons)";
+
 // The questions as the notes of refused answers name them.
 const std::string kNodesAsked = "How many nodes in the matrix? (5-2000)";
 const std::string kFormatLineAsked =
@@ -304,6 +308,7 @@ TEST_F(WholeRunTest, PipedTranscriptFollowsTheDialogueStepByStep) {
   // The two questions of a built format.
   c.Erase();
   c.Erase();
+  c.Prompt(kDigitsHint);
   c.Ask(" How many digits per column of the matrix? (including spaces) ");
   c.Ask(" How many spaces before the start of the first column? ");
   Conversion(c, "(i 4, 1x,  5i2)", {lines.begin() + 2, lines.end()});
@@ -432,6 +437,7 @@ TEST_F(WholeRunTest, PipedTranscriptOfAMissingDataFileAndADeclinedOutputFile) {
   c.Ask(kIdQuestion);
   c.Erase();
   c.Erase();
+  c.Prompt(kDigitsHint);
   c.Ask(" How many digits per column of the matrix? (including spaces) ");
   c.Ask(" How many spaces before the start of the first column? ");
   c.Write({" Format used: " + Padded("(  5i2)", 70)}, true);
@@ -740,9 +746,6 @@ TEST_F(WholeRunTest, BuiltFormatsFromOddAnswers) {
     std::string shown;
   };
   const Case cases[] = {
-      // Width 0 reads every value as 0.
-      {__LINE__, 0, 0, true, "(  5i0)"},
-      {__LINE__, 0, 0, false, "(  5i0)"},
       // Spaces below 1 leave the X out.
       {__LINE__, 1, -3, false, "(  5i1)"},
       {__LINE__, 1, 2, false, "( 2x,  5i1)"},
@@ -766,8 +769,7 @@ TEST_F(WholeRunTest, BuiltFormatsFromOddAnswers) {
     const RunResult result = RunZelkova(folder_.path(), Answers(d));
     ExpectNormalEnd(result);
     EXPECT_THAT(result.out, HasSubstr(" Format used: " + c.shown));
-    const Matrix expected = c.columnWidth == 0 ? Matrix(5, std::vector<int>(5, 0)) : matrix;
-    EXPECT_EQ(Output(), ExpectedLinks(expected, RowNumbers(5), false, c.keepZeros));
+    EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(5), false, c.keepZeros));
   }
 }
 
