@@ -1,5 +1,6 @@
 // Benchmarks of the record formats: compiling a link-line format, one link-line WRITE, a row's
-// link lines in one WRITE, and the READ of one matrix row from a 2000-character text variable.
+// link lines in one WRITE, the READ of one matrix row from a 2000-character text variable, and
+// the reading of a row of 2000 separated values.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "format/compiled-format.h"
 #include "format/items.h"
+#include "format/separated-row.h"
 #include "format/statements.h"
 #include "units/os.h"
 #include "units/units.h"
@@ -175,6 +177,25 @@ void ReadMatrixRowInternal(benchmark::State& state) {
   }
 }
 BENCHMARK(ReadMatrixRowInternal);
+
+// A row of 2000 values 0 to 9 separated by single blanks, read by the fast loop (argument 0) or
+// by the general reading alone (argument 1).
+void ReadSeparatedValues(benchmark::State& state) {
+  std::string row;
+  for (int i = 0; i < 2000; ++i) {
+    if (i > 0) row += ' ';
+    row += static_cast<char>('0' + i * 7 % 10);
+  }
+  const RowPath path = state.range(0) == 0 ? RowPath::Fast : RowPath::General;
+  std::int16_t id = 0;
+  std::int16_t values[2000];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReadSeparatedRow(row, IdField::None, id, values, path));
+    benchmark::DoNotOptimize(values);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(row.size()));
+}
+BENCHMARK(ReadSeparatedValues)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace zelkova
