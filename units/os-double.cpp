@@ -82,7 +82,10 @@ OsResult OsDouble::Close(int handle) {
 
 OsResult OsDouble::Read(int handle, char* data, std::size_t count) {
   if (const Fault* f = Meet(OsOp::Read, handle)) return {0, f->cause, f->error};
-  if (!Memory(handle)) return real_.Read(handle, data, count);
+  if (!Memory(handle)) {
+    if (readLimit_ != 0) count = std::min(count, readLimit_);
+    return real_.Read(handle, data, count);
+  }
   if (handle != 0) return {0, OsCause::AccessDenied, EBADF};
   if (nextRead_ >= reads_.size()) return {0};
   const std::string& chunk = reads_[nextRead_];

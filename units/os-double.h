@@ -43,6 +43,9 @@ class OsDouble final : public Os {
   void ThrowAt(OsOp op, int nth);
   // Every write writes at most `bytes` bytes (0: no limit).
   void LimitWrites(std::size_t bytes) { writeLimit_ = bytes; }
+  // Every read of a handle not kept in memory reads at most `bytes` bytes (0: no limit), as a
+  // pipe may give them.
+  void LimitReads(std::size_t bytes) { readLimit_ = bytes; }
   // Only these names can be opened, created or inspected; every other name is refused as
   // missing (for a harness that must not touch other files).
   void AllowOnly(std::set<std::string> names);
@@ -100,6 +103,7 @@ class OsDouble final : public Os {
   std::set<int> open_;
   int counts_[8] = {};
   std::size_t writeLimit_ = 0;
+  std::size_t readLimit_ = 0;
   bool allowOnly_ = false;
   std::set<std::string> allowed_;
   std::vector<std::string> arguments_;
