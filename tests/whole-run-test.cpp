@@ -559,6 +559,63 @@ TEST_F(WholeRunTest, LeadingLinesAndFormatLineWithFDescriptors) {
   }
 }
 
+TEST_F(WholeRunTest, AByteOrderMarkBeforeTheFirstLineChangesNothing) {
+  // In every layout a data file that starts with the UTF-8 byte-order mark gives the same
+  // transcript (the preview shows the first line without it), the same output file and the same
+  // report, whose columns count after the mark, as the file without it.
+  struct Case {
+    int line;
+    std::string data;
+    Dialogue dialogue;
+    std::string expected;  // the output file; empty for a run that stops
+  };
+  const Matrix matrix = MakeMatrix(6, -9, 99, 2);
+  const std::vector<int> ids = {11, 12, 13, 14, 15, 16};
+  Dialogue fixed;
+  fixed.nodeCount = "6";
+  fixed.columnWidth = 4;
+  Dialogue formatLine;
+  formatLine.nodeCount = "6";
+  formatLine.formatLine = true;
+  Dialogue skipped = formatLine;
+  skipped.linesToSkip = 1;
+  skipped.idDigits = 3;  // the format line reads the ID
+  Dialogue withIds = fixed;
+  withIds.idDigits = 5;
+  Dialogue packed;
+  packed.nodeCount = "5";
+  const Case cases[] = {
+      {__LINE__, MatrixLines(matrix, 4), fixed, ExpectedLinks(matrix, RowNumbers(6), false, false)},
+      {__LINE__, "(6F4.0)\r\n" + MatrixLines(matrix, 4), formatLine,
+       ExpectedLinks(matrix, RowNumbers(6), false, false)},
+      {__LINE__, "a title line\r\n(2X,I3,6F4.1)\r\n" + MatrixLines(matrix, 4, ids, 5), skipped,
+       ExpectedLinks(matrix, ids, false, false)},
+      {__LINE__, MatrixLines(matrix, 4, ids, 5), withIds, ExpectedLinks(matrix, ids, false, false)},
+      {__LINE__, "12.45\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1), packed, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempFolder plain;
+    TempFolder marked;
+    WriteFile(plain / "data.txt", c.data);
+    WriteFile(marked / "data.txt", "\xEF\xBB\xBF" + c.data);
+    const RunResult without = RunZelkova(plain.path(), Answers(c.dialogue));
+    const RunResult with = RunZelkova(marked.path(), Answers(c.dialogue));
+    EXPECT_EQ(with.status, without.status);
+    EXPECT_EQ(with.out, without.out);
+    EXPECT_EQ(with.err, without.err);
+    EXPECT_EQ(ReadFile(marked / "links.txt"), ReadFile(plain / "links.txt"));
+    if (c.expected.empty()) {
+      EXPECT_EQ(with.status, 1);
+      EXPECT_EQ(with.err, ReportStart("F6101", "READ(internal") +
+                              "invalid character in integer field: row 1, column 3\r\n");
+    } else {
+      EXPECT_EQ(with.status, 0);
+      EXPECT_EQ(ReadFile(marked / "links.txt"), c.expected);
+    }
+  }
+}
+
 TEST_F(WholeRunTest, FormatLineWithoutParenthesisEndsTheRun) {
   struct Case {
     int line;

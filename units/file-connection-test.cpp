@@ -84,6 +84,72 @@ TEST_F(FileConnectionTest, LineEndsAndBlockEnds) {
   }
 }
 
+TEST_F(FileConnectionTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    int line;
+    std::string bytes;
+    Lines records;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {__LINE__, mark + "a\r\nb\r\n", {"a", "b"}},
+      {__LINE__, mark + "a", {"a"}},
+      {__LINE__, mark, {}},  // a file of nothing but the mark has no line
+      {__LINE__, mark + "\x1A", {}},
+      {__LINE__, mark + "\r\n", {""}},
+      {__LINE__, mark + mark + "a\r\n", {mark + "a"}},          // one mark only
+      {__LINE__, "a\r\n" + mark + "b\r\n", {"a", mark + "b"}},  // only at the start
+      {__LINE__, "\xEF\xBB" + std::string("a\r\n"), {"\xEF\xBB" + std::string("a")}},
+      {__LINE__, "\xEF\xBB", {"\xEF\xBB"}},
+      {__LINE__, mark + std::string(1021, 'x') + "\r\ny", {std::string(1021, 'x'), "y"}},
+      {__LINE__, mark + std::string(2000, 'x'), {std::string(2000, 'x')}},
+  };
+  // Whole blocks, and reads of one and of two bytes, as a pipe may give them.
+  for (std::size_t limit : {0, 1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(limit);
+      MemoryRun fresh;
+      std::swap(run_.units, fresh.units);
+      fresh.os.LimitReads(limit);  // the units swapped in run on fresh.os
+      OpenData(c.bytes);
+      EXPECT_EQ(ReadAll(), c.records);
+      run_.units->CloseAllUnits();
+      std::swap(run_.units, fresh.units);
+    }
+  }
+}
+
+TEST_F(FileConnectionTest, AByteOrderMarkIsPassedOverAfterEveryRewindAndColumnsCountAfterIt) {
+  std::string line;
+  for (int i = 0; i < 3000; ++i) line += static_cast<char>('0' + i % 10);
+  OpenData("\xEF\xBB\xBF" + line + "\r\nnext\r\n");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    Statement read = run_.units->StartRead(1);
+    InputRecord& r = read.input();
+    EXPECT_EQ(r.NextChar(), '0');
+    EXPECT_EQ(r.SkipChars(2500), 2500);
+    r.SeekColumn(3);  // no longer buffered: fetched again from the file, after the mark
+    EXPECT_TRUE(r.Refetched());
+    EXPECT_EQ(TakeRecord(r, 4), "3456");
+    r.SeekColumn(0);
+    EXPECT_EQ(TakeRecord(r), line);
+    r.EndInputRecord();
+    EXPECT_EQ(ReadRecord(*run_.units, 1), "next");
+    run_.units->RewindUnit(1);
+  }
+}
+
+TEST_F(FileConnectionTest, WriteAfterAFirstLineWithAByteOrderMarkKeepsTheMark) {
+  OpenData("\xEF\xBB\xBFone\r\ntwo\r\n");
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
+  WriteRecord(*run_.units, 1, "TWO");
+  run_.units->CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(Path("data.txt")), "\xEF\xBB\xBFone\r\nTWO\r\n");
+}
+
 TEST_F(FileConnectionTest, CtrlZAndNulAtABlockEndAreReadAgainWithTheNextBlock) {
   // A block that ends in such bytes keeps them for the next one, where data follows them.
   std::string first(1020, 'x');

@@ -16,6 +16,15 @@ bool EndsBlock(char c) { return c == 0x1A || c == 0; }
 
 bool EndsData(char c) { return c == '\n' || c == '\r'; }
 
+// The UTF-8 byte-order mark that editors put before the first line of a text file.
+constexpr char kByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
+constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark;
+
+// True when the `n` bytes at `data` are the mark or the start of it.
+bool MayBeByteOrderMark(const char* data, std::size_t n) {
+  return std::memcmp(data, kByteOrderMark, std::min(n, kByteOrderMarkSize)) == 0;
+}
+
 }  // namespace
 
 FileConnection::FileConnection(UnitTable& owner, std::string n, int h)
@@ -44,12 +53,27 @@ void FileConnection::Refill() {
       if (r.value == 0) endSeen_ = true;
       n += static_cast<std::size_t>(r.value);
     }
+    // At the start of the file the byte-order mark is told only with all its bytes at hand.
+    const bool fileStart = bufferOffset_ == 0;
+    if (fileStart && n < kByteOrderMarkSize && !endSeen_ && MayBeByteOrderMark(buffer_, n)) {
+      continue;
+    }
     std::size_t data = n;
     while (data > 0 && EndsBlock(buffer_[data - 1])) --data;
     if (data > 0) {
       fill_ = data;
       held_ = n - data;
       lastWasLf_ = buffer_[data - 1] == '\n';
+      if (fileStart && data >= kByteOrderMarkSize && MayBeByteOrderMark(buffer_, data)) {
+        // The mark is not part of the first line: its columns count after it, and a file of
+        // nothing else has no line.
+        pos_ = kByteOrderMarkSize;
+        recordStart_ = reached_ = static_cast<std::int64_t>(kByteOrderMarkSize);
+        if (data == kByteOrderMarkSize) {
+          lastWasLf_ = true;
+          return Refill();  // the mark was all: the next block is the first with a character
+        }
+      }
       return;
     }
     // Only Ctrl-Z and NUL bytes: they count as no bytes, which is the end of the file.

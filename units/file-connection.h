@@ -115,8 +115,8 @@ class FileConnection final : public UnitConnection {
     return drop_ == 0 && pos_ == fill_ && recordEnd_ <= BufferEnd() &&
            count + 2 <= kBlockSize - pos_;
   }
-  // Brings the next block; at the end of the file supplies the missing last LF once, then
-  // stops the run with an end of file.
+  // Brings the next block, passing over a byte-order mark at the start of the file; at the end
+  // of the file supplies the missing last LF once, then stops the run with an end of file.
   void Refill();
   void Flush();
   void PutSlow(const char* data, std::size_t count);
