@@ -8,8 +8,9 @@
 // the start of the next one, a last line without line end is a line), and OUT is written in
 // 1024-byte blocks. FORMATLINE y: the first line of DATA is a format line and is passed over.
 // Each row, read whole, is cut into NODES integer fields of WIDTH characters, blanks dropped,
-// fields past the row's end reading as 0. The weights are written in the integer style, and
-// KEEPZEROS y keeps the links of weight 0.
+// fields past the row's end reading as 0; WIDTH 0 splits it into values separated by runs of
+// blanks instead, missing values reading as 0. The weights are written in the integer style,
+// and KEEPZEROS y keeps the links of weight 0.
 //
 // Everything that does not change from row to row is made once: the receiver fields of every
 // column and the text of every weight; a row's link lines are then put together from copies of
@@ -186,8 +187,33 @@ int DecodeField(const char* field, int width) {
   return value;
 }
 
+// The values of a row separated by runs of blanks: single digits are read straight, every other
+// value by DecodeField.
+void DecodeSeparatedRow(const char* line, std::size_t length, int nodes, int* values) {
+  const char* p = line;
+  const char* const end = line + length;
+  int c = 0;
+  for (;;) {
+    while (p < end && *p == ' ') ++p;
+    if (p == end) break;
+    if (c == nodes) Fail("a row holds more values than nodes");
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit <= 9 && (p + 1 == end || p[1] == ' ')) {
+      values[c++] = static_cast<int>(digit);
+      ++p;
+      continue;
+    }
+    const char* start = p;
+    while (p < end && *p != ' ') ++p;
+    values[c++] = DecodeField(start, static_cast<int>(p - start));
+  }
+  for (; c < nodes; ++c) values[c] = 0;
+}
+
 // The values of a row: packed digits are read straight, every other field by DecodeField.
-void DecodeRow(const char* line, int width, int nodes, int* values) {
+void DecodeRow(const std::vector<char>& row, int width, int nodes, int* values) {
+  const char* line = row.data();
+  if (width == 0) return DecodeSeparatedRow(line, row.size(), nodes, values);
   if (width == 1) {
     for (int c = 0; c < nodes; ++c) {
       const unsigned digit = static_cast<unsigned char>(line[c]) - unsigned{'0'};
@@ -236,7 +262,7 @@ int main(int argc, char** argv) {
   const int width = std::atoi(argv[4]);
   const bool formatLine = YesFlag(argv[5]);
   const bool keepZeros = YesFlag(argv[6]);
-  if (nodes < 5 || nodes > 2000 || width < 1 || width > 9) Fail("NODES or WIDTH out of range");
+  if (nodes < 5 || nodes > 2000 || width < 0 || width > 9) Fail("NODES or WIDTH out of range");
 
   const int in = open(argv[1], O_RDONLY);
   if (in < 0) Fail("cannot open the data file");
@@ -274,7 +300,7 @@ int main(int argc, char** argv) {
   char sender[8] = {};
   for (int row = 1; row <= nodes; ++row) {
     if (!reader.ReadLine(line, least)) Fail("the data file ends early");
-    DecodeRow(line.data(), width, nodes, values.data());
+    DecodeRow(line, width, nodes, values.data());
     EditInteger(sender, nodeWidth, row);
     const auto edit = nodeWidth == 3 ? EditRow<3> : nodeWidth == 4 ? EditRow<4> : EditRow<5>;
     writer.Sent(

@@ -2,12 +2,14 @@
 # Times zelkova on the benchmark workloads beside the hand-written floor conversion and a plain
 # copy of the output file, and checks that zelkova writes the floor's bytes.
 #
-#   bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3]...
+#   bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3|w4]...
 #
 #   --runs N        timed runs of each program on each workload (default 7, at least 7 for a
 #                   verdict), after one warm-up
 #   --program PATH  time this binary instead of building build/release/run/zelkova
 #   --self-test     check the generator and the floor only (no zelkova needed), then stop
+#
+# Without workload names zelkova is timed on w1, w2 and w3, and the self-test checks all four.
 #
 # Prints one line per workload: the median wall and user times of zelkova, of the floor and of
 # `cat OUT > COPY`, zelkova's wall-time ratios to the floor and to cat, and zelkova's peak memory
@@ -27,12 +29,14 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --program) program=$(realpath "$2"); shift 2 ;;
     --self-test) selfTest=yes; shift ;;
-    w1|w2|w3) chosen+=("$1"); shift ;;
-    *) echo "usage: bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3]..." >&2
+    w1|w2|w3|w4) chosen+=("$1"); shift ;;
+    *) echo "usage: bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3|w4]..." >&2
        exit 2 ;;
   esac
 done
-[ ${#chosen[@]} -gt 0 ] || chosen=(w1 w2 w3)
+if [ ${#chosen[@]} -eq 0 ]; then
+  if [ $selfTest = yes ]; then chosen=(w1 w2 w3 w4); else chosen=(w1 w2 w3); fi
+fi
 case $runs in ''|*[!0-9]*|0) echo "measure.sh: --runs needs a count of 1 or more" >&2; exit 2 ;; esac
 
 tools=$root/build/bench-tools
@@ -43,13 +47,13 @@ echo "== building the generator and the floor into $tools"
 g++ -O2 -std=c++20 -o "$tools/workloads" bench/workloads.cpp
 g++ -O2 -std=c++20 -o "$tools/floor" bench/floor.cpp
 
-# The parameters of each workload: nodes, column width, format line, keep zeros, and the
-# targets for the ratio to the floor and for the peak memory in KiB.
-declare -A nodes=([w1]=2000 [w2]=2000 [w3]=500)
-declare -A width=([w1]=1 [w2]=1 [w3]=4)
-declare -A formatLine=([w1]=n [w2]=n [w3]=y)
-declare -A keepZeros=([w1]=y [w2]=n [w3]=n)
-declare -A floorTarget=([w1]=1.5 [w2]=2 [w3]=1.5)
+# The parameters of each workload: nodes, column width (0: values separated by blanks), format
+# line, keep zeros, and the targets for the ratio to the floor and for the peak memory in KiB.
+declare -A nodes=([w1]=2000 [w2]=2000 [w3]=500 [w4]=2000)
+declare -A width=([w1]=1 [w2]=1 [w3]=4 [w4]=0)
+declare -A formatLine=([w1]=n [w2]=n [w3]=y [w4]=n)
+declare -A keepZeros=([w1]=y [w2]=n [w3]=n [w4]=n)
+declare -A floorTarget=([w1]=1.5 [w2]=2 [w3]=1.5 [w4]=1.5)
 memoryTargetKiB=8192
 
 # The checksums of the generated data files: the generator must give the same bytes everywhere.
@@ -57,6 +61,7 @@ declare -A dataSum=(
   [w1]=f1455b99e8f50ba5cd32409af178b6a9
   [w2]=9068ecaacc329a85aaa9d953733797c8
   [w3]=a14ce1d0782a58e9bc228ccb83bc7074
+  [w4]=7c12a81f241855b6e9265b91301500a4
 )
 
 echo "== generating the workloads into $scratch"
@@ -69,7 +74,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-# An independent, slow conversion of a workload, to check the floor against.
+# An independent, slow conversion of a workload, to check the floor against. Width 0: awk's own
+# split of a line into the values between runs of blanks.
 referenceConvert() {  # data nodes width formatLine keepZeros
   awk -v nodes="$2" -v width="$3" -v fmt="$4" -v keep="$5" '
     function edit(v, w,   s) {
@@ -83,8 +89,13 @@ referenceConvert() {  # data nodes width formatLine keepZeros
       if (fmt == "y" && NR == 1) next
       if (++row > nodes) exit
       line = $0
+      if (width == 0) {
+        count = split(line, values)
+        if (count > nodes) { print "more values than nodes in row " row; exit }
+      }
       for (c = 1; c <= nodes; c++) {
-        f = substr(line, (c - 1) * width + 1, width)
+        if (width == 0) f = c <= count ? values[c] : ""
+        else f = substr(line, (c - 1) * width + 1, width)
         gsub(/ /, "", f)
         v = f == "" ? 0 : f + 0
         if (v == 0 && keep != "y") continue
@@ -96,7 +107,7 @@ referenceConvert() {  # data nodes width formatLine keepZeros
 selfTest() {
   echo "== self-test of the generator and the floor"
   local w sum
-  for w in w1 w2 w3; do
+  for w in w1 w2 w3 w4; do
     sum=$(md5sum < "$w.dat" | cut -d' ' -f1)
     [ "$sum" = "${dataSum[$w]}" ] || fail "$w.dat is not the expected workload (md5 $sum)"
   done
@@ -122,6 +133,22 @@ selfTest() {
     >> tiny2.want
   "$tools/floor" tiny2.dat tiny2.got 5 4 y n
   cmp tiny2.got tiny2.want || fail "floor: five nodes of four-character columns"
+
+  # Values separated by runs of blanks: leading and trailing blanks, an empty row, signs, values
+  # of two digits and a short row.
+  printf ' 1 2  3 4 5 \r\n\r\n-3 0 +7\r\n9 8 7 6 5\r\n10   20\r\n' > tiny4.dat
+  printf '(2i3,i2)  \r\n  1  1 1\r\n  1  2 2\r\n  1  3 3\r\n  1  4 4\r\n  1  5 5\r\n' > tiny4.want
+  printf '  3  1-3\r\n  3  3 7\r\n  4  1 9\r\n  4  2 8\r\n  4  3 7\r\n  4  4 6\r\n  4  5 5\r\n' \
+    >> tiny4.want
+  printf '  5  110\r\n  5  220\r\n' >> tiny4.want
+  "$tools/floor" tiny4.dat tiny4.got 5 0 n n
+  cmp tiny4.got tiny4.want || fail "floor: five nodes of values separated by blanks"
+
+  # A row with more values than nodes stops the floor with status 1.
+  printf '1 2 3 4 5 6\r\n' > tiny5.dat
+  if "$tools/floor" tiny5.dat tiny5.got 5 0 n n 2> /dev/null; then
+    fail "floor: a row with more values than nodes is not noticed"
+  fi
 
   # A data file with fewer rows than nodes stops the floor with status 1.
   printf '12345\r\n' > tiny3.dat

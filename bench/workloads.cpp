@@ -1,7 +1,7 @@
 // Writes the deterministic matrices, with the answers for a piped run, that the timing script
 // converts: the same bytes on every machine, whatever the standard library.
 //
-//   workloads DIR [NAME...]    NAME is w1, w2 or w3 (all three when none is given)
+//   workloads DIR [NAME...]    NAME is w1, w2, w3 or w4 (all of them when none is given)
 //
 // For each workload NAME it writes DIR/NAME.dat (the data file, CR LF lines) and DIR/NAME.ans
 // (one answer a line, in the order the dialogue asks them). The answers name the data file as
@@ -13,6 +13,8 @@
 //   w3   500 nodes, 4-character columns under the format line "(500F4.0)", 3 cells in 10 hold
 //        a whole number (1-99, and 1 in 20 of them 100-999, which the I2 weight field shows as
 //        "**"), the others "   0"; zeros dropped
+//   w4  2000 nodes, values separated by single blanks (3999-character rows), every cell 0-9,
+//        zeros dropped: the answer 0 to the digits question
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -50,7 +52,7 @@ enum class Cells {
 struct Workload {
   const char* name;
   int nodes;
-  int columnWidth;
+  int columnWidth;         // 0: values separated by single blanks
   const char* formatLine;  // nullptr: the file has none, and the format is built from answers
   bool keepZeros;
   Cells cells;
@@ -61,6 +63,7 @@ constexpr Workload kWorkloads[] = {
     {"w1", 2000, 1, nullptr, true, Cells::DenseDigits, 0x5A454C4B4F564131u},
     {"w2", 2000, 1, nullptr, false, Cells::SparseDigits, 0x5A454C4B4F564132u},
     {"w3", 500, 4, "(500F4.0)", false, Cells::WholeNumbers, 0x5A454C4B4F564133u},
+    {"w4", 2000, 0, nullptr, false, Cells::DenseDigits, 0x5A454C4B4F564134u},
 };
 
 int CellValue(Cells cells, Random& random) {
@@ -96,22 +99,29 @@ bool WriteDataFile(const Workload& w, const std::string& path) {
   bool ok = true;
   if (w.formatLine != nullptr) ok = WriteAll(file, std::string{w.formatLine} + "\r\n");
   Random random{w.seed};
-  const std::size_t rowLength = static_cast<std::size_t>(w.nodes * w.columnWidth);
-  std::vector<char> row(rowLength + 2);
-  row[rowLength] = '\r';
-  row[rowLength + 1] = '\n';
+  std::string row;
   for (int r = 0; r < w.nodes && ok; ++r) {
+    row.clear();
     for (int c = 0; c < w.nodes; ++c) {
-      PutRightJustified(row.data() + c * w.columnWidth, w.columnWidth, CellValue(w.cells, random));
+      const int value = CellValue(w.cells, random);
+      if (w.columnWidth == 0) {
+        if (c > 0) row += ' ';
+        row += std::to_string(value);
+      } else {
+        row.resize(row.size() + static_cast<std::size_t>(w.columnWidth));
+        PutRightJustified(row.data() + c * w.columnWidth, w.columnWidth, value);
+      }
     }
-    ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+    row += "\r\n";
+    ok = WriteAll(file, row);
   }
   return std::fclose(file) == 0 && ok;
 }
 
 // The answers in the order of the dialogue: Enter after the banner, data file, output file,
 // node count, format line, skip leading lines, weight style, keep zero weights, ID numbers,
-// and, without a format line, digits per column and spaces before the first column.
+// and, without a format line, digits per column and, unless that is 0 for separated values,
+// spaces before the first column.
 std::string Answers(const Workload& w) {
   std::string answers = "\n";
   answers += std::string{w.name} + ".dat\n";
@@ -122,7 +132,10 @@ std::string Answers(const Workload& w) {
   answers += "i\n";
   answers += w.keepZeros ? "y\n" : "n\n";
   answers += "n\n";
-  if (w.formatLine == nullptr) answers += std::to_string(w.columnWidth) + "\n0\n";
+  if (w.formatLine == nullptr) {
+    answers += std::to_string(w.columnWidth) + "\n";
+    if (w.columnWidth > 0) answers += "0\n";
+  }
   return answers;
 }
 
@@ -144,7 +157,7 @@ const Workload* FindWorkload(const char* name) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: workloads DIR [w1|w2|w3]...\n");
+    std::fprintf(stderr, "usage: workloads DIR [w1|w2|w3|w4]...\n");
     return 2;
   }
   const std::string dir = argv[1];
