@@ -1,0 +1,287 @@
+// Fuzz target of the separated-row reading: an arbitrary row read by the fast loop, by the general
+// reading alone, and by a plain reference reading written here on its own (a split on the chosen
+// separator, the quotes taken off, the blanks trimmed, the grammar checked by hand, wholeness by
+// arithmetic on the digit string and the value by std::from_chars). Any difference in the
+// separator, the values, the ID or the stop (fault and column) aborts.
+//
+// The input's first byte gives the node count (its low six bits, 0 to 63) and the ID field (its
+// top two bits: 0 none, 1 kept, 2 skipped, 3 none); the rest is the row.
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/separated-row.h"
+
+namespace {
+
+using namespace zelkova;
+
+// Rows longer than this add nothing but time to the reference's quadratic quote search.
+constexpr std::size_t kLongestRow = 4096;
+constexpr std::int16_t kUnset = -999;
+
+struct Outcome {
+  RowFault fault = RowFault::None;
+  std::int64_t column = 0;
+  std::int16_t id = kUnset;
+  std::vector<std::int16_t> values;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome ReadWith(std::string_view row, IdField idField, std::size_t nodes, RowPath path) {
+  Outcome outcome;
+  outcome.values.assign(nodes, kUnset);
+  const RowStop stop = ReadSeparatedRow(row, idField, outcome.id, outcome.values, path);
+  outcome.fault = stop.fault;
+  outcome.column = stop.fault == RowFault::None ? 0 : stop.column;
+  return outcome;
+}
+
+// What each byte of the row is to the quote rule.
+enum class Role : std::uint8_t { Plain, Mark, Quoted };
+
+std::vector<Role> QuoteRoles(std::string_view row) {
+  std::vector<Role> roles(row.size(), Role::Plain);
+  std::size_t i = 0;
+  while (i < row.size()) {
+    const bool opener = row[i] == '"' && (i == 0 || row[i - 1] == ' ' || row[i - 1] == '\t' ||
+                                          row[i - 1] == ';' || row[i - 1] == ',');
+    if (!opener) {
+      ++i;
+      continue;
+    }
+    // Look for the lone quote that closes it, pairs of quotes standing for one quote each.
+    std::size_t j = i + 1;
+    bool closed = false;
+    while (j < row.size()) {
+      if (row[j] == '"') {
+        if (j + 1 < row.size() && row[j + 1] == '"') {
+          j += 2;
+          continue;
+        }
+        closed = true;
+        break;
+      }
+      ++j;
+    }
+    if (!closed) {
+      ++i;  // an ordinary character
+      continue;
+    }
+    roles[i] = Role::Mark;
+    for (std::size_t k = i + 1; k < j; ++k) {
+      if (row[k] == '"') {
+        roles[k++] = Role::Mark;  // the first of a pair is dropped, the second kept
+      }
+      roles[k] = Role::Quoted;
+    }
+    roles[j] = Role::Mark;
+    i = j + 1;
+  }
+  return roles;
+}
+
+Separator ReferenceSeparator(std::string_view row, const std::vector<Role>& roles) {
+  const auto plainHolds = [&](char c) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (roles[i] == Role::Plain && row[i] == c) return true;
+    }
+    return false;
+  };
+  if (plainHolds('\t')) return Separator::Tab;
+  if (plainHolds(';')) return Separator::Semicolon;
+  if (plainHolds(',')) return Separator::Comma;
+  return Separator::Blanks;
+}
+
+struct Field {
+  std::int64_t column;
+  std::string text;  // without its quotes, not trimmed
+};
+
+std::vector<Field> SplitFields(std::string_view row, const std::vector<Role>& roles,
+                               Separator separator) {
+  const auto plainBlank = [&](std::size_t i) { return roles[i] == Role::Plain && row[i] == ' '; };
+  const auto textOf = [&](std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) {
+      if (roles[i] != Role::Mark) text += row[i];
+    }
+    return text;
+  };
+  std::vector<Field> fields;
+  if (separator == Separator::Blanks) {
+    std::size_t i = 0;
+    while (i < row.size()) {
+      if (plainBlank(i)) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      while (end < row.size() && !plainBlank(end)) ++end;
+      fields.push_back({static_cast<std::int64_t>(i) + 1, textOf(i, end)});
+      i = end;
+    }
+    return fields;
+  }
+  const char sep = separator == Separator::Tab         ? '\t'
+                   : separator == Separator::Semicolon ? ';'
+                                                       : ',';
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = start;
+    while (end < row.size() && !(roles[end] == Role::Plain && row[end] == sep)) ++end;
+    std::size_t first = start;
+    while (first < end && plainBlank(first)) ++first;
+    const bool last = end == row.size();
+    // The last piece is a field only when it holds more than blanks.
+    if (last && first == end) break;
+    fields.push_back({static_cast<std::int64_t>(first) + 1, textOf(start, end)});
+    if (last) break;
+    start = end + 1;
+  }
+  return fields;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of a field's text, or the fault.
+RowFault ReferenceValue(std::string text, Separator separator, std::int16_t& out) {
+  bool comma = false;
+  std::string cleaned;
+  for (char c : text) {
+    if (c == ',') {
+      if (separator == Separator::Semicolon) {
+        cleaned += '.';
+      } else {
+        comma = true;
+      }
+      continue;
+    }
+    cleaned += c;
+  }
+  const std::size_t from = cleaned.find_first_not_of(' ');
+  if (from == std::string::npos) {
+    if (comma) return RowFault::NotANumber;
+    out = 0;
+    return RowFault::None;
+  }
+  const std::string t = cleaned.substr(from, cleaned.find_last_not_of(' ') - from + 1);
+  std::size_t i = 0;
+  bool negative = false;
+  if (t[i] == '+' || t[i] == '-') negative = t[i++] == '-';
+  std::string whole, fraction, exponent;
+  bool exponentNegative = false;
+  while (i < t.size() && IsDigit(t[i])) whole += t[i++];
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && IsDigit(t[i])) fraction += t[i++];
+  }
+  if (whole.empty() && fraction.empty()) return RowFault::NotANumber;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) exponentNegative = t[i++] == '-';
+    while (i < t.size() && IsDigit(t[i])) exponent += t[i++];
+    if (exponent.empty()) return RowFault::NotANumber;
+  }
+  if (i != t.size()) return RowFault::NotANumber;
+  if (comma) return RowFault::CommaInNumber;
+
+  std::string digits = whole + fraction;
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  if (digits.empty()) {
+    out = 0;
+    return RowFault::None;
+  }
+  std::int64_t power = 0;
+  exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size()));
+  if (exponent.size() > 17) {
+    power = 100'000'000'000'000'000;  // beyond any row's digits
+  } else if (!exponent.empty()) {
+    std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
+  }
+  if (exponentNegative) power = -power;
+  power -= static_cast<std::int64_t>(fraction.size());
+  while (digits.back() == '0') {
+    digits.pop_back();
+    ++power;
+  }
+  if (power < 0) return RowFault::Fraction;
+  if (static_cast<std::int64_t>(digits.size()) + power > 5) return RowFault::OutOfRange;
+  digits.append(static_cast<std::size_t>(power), '0');
+  int magnitude = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  const int value = negative ? -magnitude : magnitude;
+  if (value < -32768 || value > 32767) return RowFault::OutOfRange;
+  out = static_cast<std::int16_t>(value);
+  return RowFault::None;
+}
+
+Outcome ReferenceRead(std::string_view row, Separator separator, const std::vector<Role>& roles,
+                      IdField idField, std::size_t nodes) {
+  Outcome outcome;
+  outcome.values.assign(nodes, kUnset);
+  const std::vector<Field> fields = SplitFields(row, roles, separator);
+  std::size_t next = 0;
+  if (idField != IdField::None) {
+    if (fields.empty()) {
+      if (idField == IdField::Kept) outcome.id = 0;
+    } else {
+      ++next;
+      if (idField == IdField::Kept) {
+        std::int16_t id = 0;
+        const RowFault fault = ReferenceValue(fields[0].text, separator, id);
+        if (fault != RowFault::None) {
+          outcome.fault = fault;
+          outcome.column = fields[0].column;
+          return outcome;
+        }
+        outcome.id = id;
+      }
+    }
+  }
+  for (std::size_t k = 0; next + k < fields.size(); ++k) {
+    const Field& field = fields[next + k];
+    if (k >= nodes) {
+      outcome.fault = RowFault::MoreValues;
+      outcome.column = field.column;
+      return outcome;
+    }
+    const RowFault fault = ReferenceValue(field.text, separator, outcome.values[k]);
+    if (fault != RowFault::None) {
+      outcome.fault = fault;
+      outcome.column = field.column;
+      return outcome;
+    }
+  }
+  for (std::size_t k = fields.size() > next ? fields.size() - next : 0; k < nodes; ++k) {
+    outcome.values[k] = 0;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > kLongestRow + 1) return 0;
+  const std::size_t nodes = data[0] & 0x3F;
+  const int idBits = data[0] >> 6;
+  const IdField idField = idBits == 1   ? IdField::Kept
+                          : idBits == 2 ? IdField::Skipped
+                                        : IdField::None;
+  const std::string_view row(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  const std::vector<Role> roles = QuoteRoles(row);
+  const Separator separator = ReferenceSeparator(row, roles);
+  if (ChooseSeparator(row) != separator || ChooseSeparator(row, RowPath::General) != separator) {
+    std::abort();
+  }
+  const Outcome reference = ReferenceRead(row, separator, roles, idField, nodes);
+  if (ReadWith(row, idField, nodes, RowPath::Fast) != reference) std::abort();
+  if (ReadWith(row, idField, nodes, RowPath::General) != reference) std::abort();
+  return 0;
+}
