@@ -10,7 +10,9 @@
 // Each row, read whole, is cut into NODES integer fields of WIDTH characters, blanks dropped,
 // fields past the row's end reading as 0; WIDTH 0 splits it into values separated by runs of
 // blanks instead, missing values reading as 0. The weights are written in the integer style,
-// and KEEPZEROS y keeps the links of weight 0.
+// and KEEPZEROS y keeps the links of weight 0. Every sender and weight of the workloads fits
+// its field: a value that does not is written as asterisks, where the converter would widen
+// the fields, so that the timing script reports the difference.
 //
 // Everything that does not change from row to row is made once: the receiver fields of every
 // column and the text of every weight; a row's link lines are then put together from copies of

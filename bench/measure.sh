@@ -9,8 +9,6 @@
 #   --program PATH  time this binary instead of building build/release/run/zelkova
 #   --self-test     check the generator and the floor only (no zelkova needed), then stop
 #
-# Without workload names zelkova is timed on w1, w2 and w3, and the self-test checks all four.
-#
 # Prints one line per workload: the median wall and user times of zelkova, of the floor and of
 # `cat OUT > COPY`, zelkova's wall-time ratios to the floor and to cat, and zelkova's peak memory
 # (the largest max RSS of its runs, from /usr/bin/time -v), each against its target. The runs
@@ -34,9 +32,7 @@ while [ $# -gt 0 ]; do
        exit 2 ;;
   esac
 done
-if [ ${#chosen[@]} -eq 0 ]; then
-  if [ $selfTest = yes ]; then chosen=(w1 w2 w3 w4); else chosen=(w1 w2 w3); fi
-fi
+[ ${#chosen[@]} -gt 0 ] || chosen=(w1 w2 w3 w4)
 case $runs in ''|*[!0-9]*|0) echo "measure.sh: --runs needs a count of 1 or more" >&2; exit 2 ;; esac
 
 tools=$root/build/bench-tools
@@ -60,7 +56,7 @@ memoryTargetKiB=8192
 declare -A dataSum=(
   [w1]=f1455b99e8f50ba5cd32409af178b6a9
   [w2]=9068ecaacc329a85aaa9d953733797c8
-  [w3]=a14ce1d0782a58e9bc228ccb83bc7074
+  [w3]=82c64b84990791f704b867781e311f1a
   [w4]=7c12a81f241855b6e9265b91301500a4
 )
 
@@ -124,11 +120,11 @@ selfTest() {
   [ "$(wc -c < tiny1k.got)" -eq $((12 + 25 * 10)) ] || fail "floor: five nodes, zeros kept"
   grep -q $'^  2  4 0\r$' tiny1k.got || fail "floor: a kept zero link"
 
-  # Four-character columns under a format line, signs, weights that do not fit I2, a last line
-  # without line end and Ctrl-Z bytes after it, which end the file.
-  printf '(5F4.0)\r\n  -5 -10 100  99    \r\n   7\n\r\n   1   2   3   4   5\r\n' > tiny2.dat
+  # Four-character columns under a format line, signs, weights at the ends of the I2 field, a
+  # last line without line end and Ctrl-Z bytes after it, which end the file.
+  printf '(5F4.0)\r\n  -5  -9  10  99    \r\n   7\n\r\n   1   2   3   4   5\r\n' > tiny2.dat
   printf '  +3   0   0   0  -9\032\032\000' >> tiny2.dat
-  printf '(2i3,i2)  \r\n  1  1-5\r\n  1  2**\r\n  1  3**\r\n  1  499\r\n  2  1 7\r\n' > tiny2.want
+  printf '(2i3,i2)  \r\n  1  1-5\r\n  1  2-9\r\n  1  310\r\n  1  499\r\n  2  1 7\r\n' > tiny2.want
   printf '  4  1 1\r\n  4  2 2\r\n  4  3 3\r\n  4  4 4\r\n  4  5 5\r\n  5  1 3\r\n  5  5-9\r\n' \
     >> tiny2.want
   "$tools/floor" tiny2.dat tiny2.got 5 4 y n

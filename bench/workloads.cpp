@@ -11,8 +11,8 @@
 //   w1  2000 nodes, one digit per column, packed, every cell 0-9, zeros kept: 4,000,000 links
 //   w2  2000 nodes, one digit per column, packed, 1 cell in 100 holds 1-9, zeros dropped
 //   w3   500 nodes, 4-character columns under the format line "(500F4.0)", 3 cells in 10 hold
-//        a whole number (1-99, and 1 in 20 of them 100-999, which the I2 weight field shows as
-//        "**"), the others "   0"; zeros dropped
+//        a whole number (1-99, and 1 in 20 of them -9 to -1: every one fits the I2 weight
+//        field), the others "   0"; zeros dropped
 //   w4  2000 nodes, values separated by single blanks (3999-character rows), every cell 0-9,
 //        zeros dropped: the answer 0 to the digits question
 #include <cstdint>
@@ -74,7 +74,7 @@ int CellValue(Cells cells, Random& random) {
       return random.Below(100) == 0 ? 1 + random.Below(9) : 0;
     case Cells::WholeNumbers:
       if (random.Below(10) >= 3) return 0;
-      return random.Below(20) == 0 ? 100 + random.Below(900) : 1 + random.Below(99);
+      return random.Below(20) == 0 ? -9 + random.Below(9) : 1 + random.Below(99);
   }
   return 0;
 }
@@ -82,10 +82,12 @@ int CellValue(Cells cells, Random& random) {
 // Writes value right-justified in the width characters at field (the value always fits).
 void PutRightJustified(char* field, int width, int value) {
   char* p = field + width;
+  int magnitude = value < 0 ? -value : value;
   do {
-    *--p = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0 && p > field);
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 && p > field);
+  if (value < 0 && p > field) *--p = '-';
   while (p > field) *--p = ' ';
 }
 
