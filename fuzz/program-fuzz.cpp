@@ -93,6 +93,20 @@ class FixedEnvironmentOs final : public Os {
     return std::strcmp(name, "TERM") == 0 ? "xterm" : nullptr;
   }
   const std::vector<std::string>& Arguments() override { return arguments_; }
+  // No key input and no size: the console reads lines as the terminal's line discipline gives
+  // them, and the screen is taken to fit.
+  OsTerminalSize TerminalSize(int) override { return {}; }
+  bool StartKeyInput(int, OsKeyCharacters&) override { return false; }
+  void EndKeyInput() override {}
+  OsKeys ReadKeys(int, char*, std::size_t, int) override { return {OsKeyWait::Ended, 0, {}}; }
+  OsTerminalEvents TakeTerminalEvents() override { return {}; }
+  void Suspend() override {}
+  void RaiseSignal(OsSignal) override {}
+  std::uint32_t WindowChanges() override { return 0; }
+  void WaitForWindowChange(std::uint32_t) override {}
+  std::vector<OsFolderEntry> ListFolder(const std::string& path) override {
+    return real_.ListFolder(path);
+  }
 
  private:
   Os& real_;

@@ -145,6 +145,16 @@ void OsDouble::DiscardTypedInput(int handle) {
   if (!Memory(handle)) real_.DiscardTypedInput(handle);
 }
 
+OsTerminalSize OsDouble::TerminalSize(int handle) {
+  if (Memory(handle)) return {};
+  return real_.TerminalSize(handle);
+}
+
+bool OsDouble::StartKeyInput(int handle, OsKeyCharacters& keys) {
+  if (Memory(handle)) return false;
+  return real_.StartKeyInput(handle, keys);
+}
+
 const char* OsDouble::Environment(const char* name) { return real_.Environment(name); }
 
 }  // namespace zelkova

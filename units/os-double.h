@@ -70,6 +70,21 @@ class OsDouble final : public Os {
   void DiscardTypedInput(int handle) override;
   const char* Environment(const char* name) override;
   const std::vector<std::string>& Arguments() override { return arguments_; }
+  // The memory console has no key input and no size; the rest goes to the real system.
+  OsTerminalSize TerminalSize(int handle) override;
+  bool StartKeyInput(int handle, OsKeyCharacters& keys) override;
+  void EndKeyInput() override { real_.EndKeyInput(); }
+  OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) override {
+    return real_.ReadKeys(handle, data, count, timeoutMs);
+  }
+  OsTerminalEvents TakeTerminalEvents() override { return real_.TakeTerminalEvents(); }
+  void Suspend() override { real_.Suspend(); }
+  void RaiseSignal(OsSignal signal) override { real_.RaiseSignal(signal); }
+  std::uint32_t WindowChanges() override { return real_.WindowChanges(); }
+  void WaitForWindowChange(std::uint32_t seen) override { real_.WaitForWindowChange(seen); }
+  std::vector<OsFolderEntry> ListFolder(const std::string& path) override {
+    return real_.ListFolder(path);
+  }
 
  private:
   struct Fault {

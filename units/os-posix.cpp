@@ -1,6 +1,9 @@
 // The operating-system services on POSIX: the one file of the unit layer that calls the system.
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,89 @@ auto Retry(Call call) {
     auto result = call();
     if (result != -1 || errno != EINTR) return result;
   }
+}
+
+// The terminal in key input, as the signal handlers need it. A handler reaches nothing but
+// static storage, so this is the one piece of state kept outside the objects of a run; it
+// belongs to the process's terminal, of which there is one.
+struct KeyInputState {
+  volatile sig_atomic_t active = 0;
+  int fd = -1;
+  termios saved{};  // the modes before key input
+  termios keys{};   // the modes of key input
+};
+KeyInputState keyInput;
+volatile sig_atomic_t resumedSeen = 0;
+volatile sig_atomic_t resizedSeen = 0;
+volatile sig_atomic_t windowChanges = 0;
+bool watchingWindow = false;
+
+// Signals that end the process: the modes go back first.
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// Signals that stop it: the modes go back for the while.
+constexpr int kStoppingSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+void SetModes(const termios& modes) {
+  while (::tcsetattr(keyInput.fd, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+void GiveModesBack() {
+  if (keyInput.active) SetModes(keyInput.saved);
+}
+
+void TakeModesAgain() {
+  if (keyInput.active) SetModes(keyInput.keys);
+}
+
+void SetHandler(int signal, void (*handler)(int), struct sigaction* previous = nullptr) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, previous);
+}
+
+extern "C" void OnEndingSignal(int signal) {
+  GiveModesBack();
+  // The signal is blocked while its handler runs: raised again with its default action, it
+  // ends the process as soon as the handler returns.
+  SetHandler(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+extern "C" void OnStoppingSignal(int signal) {
+  const int savedErrno = errno;
+  GiveModesBack();
+  SetHandler(signal, SIG_DFL);
+  ::raise(signal);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  // The process stops here, and goes on here when it is continued.
+  ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  SetHandler(signal, OnStoppingSignal);
+  TakeModesAgain();
+  resumedSeen = 1;
+  errno = savedErrno;
+}
+
+extern "C" void OnContinue(int) {
+  const int savedErrno = errno;
+  TakeModesAgain();
+  resumedSeen = 1;
+  errno = savedErrno;
+}
+
+extern "C" void OnWindowChange(int) {
+  windowChanges = windowChanges + 1;
+  resizedSeen = 1;
+}
+
+bool Ignored(const struct sigaction& action) { return action.sa_handler == SIG_IGN; }
+
+int KeyCharacter(const termios& modes, int index) {
+  const cc_t c = modes.c_cc[index];
+  return c == _POSIX_VDISABLE ? -1 : static_cast<int>(c);
 }
 
 class PosixOs final : public Os {
@@ -177,7 +264,175 @@ class PosixOs final : public Os {
 
   const std::vector<std::string>& Arguments() override { return arguments_; }
 
+  OsTerminalSize TerminalSize(int handle) override {
+    winsize size{};
+    if (::ioctl(handle, TIOCGWINSZ, &size) != 0) return {};
+    return {size.ws_col, size.ws_row};
+  }
+
+  bool StartKeyInput(int handle, OsKeyCharacters& keys) override {
+    if (keyInput.active) return false;
+    termios saved{};
+    if (::tcgetattr(handle, &saved) != 0) return false;
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    keys.interrupt = KeyCharacter(saved, VINTR);
+    keys.quit = KeyCharacter(saved, VQUIT);
+    keys.suspend = KeyCharacter(saved, VSUSP);
+    keys.endOfInput = KeyCharacter(saved, VEOF);
+    keys.erase = KeyCharacter(saved, VERASE);
+    keys.literalNext = KeyCharacter(saved, VLNEXT);
+    keyInput.fd = handle;
+    keyInput.saved = saved;
+    keyInput.keys = raw;
+    resumedSeen = 0;
+    resizedSeen = 0;
+    // The handlers come first, so that no signal finds the new modes without them.
+    std::size_t k = 0;
+    for (const int signal : kEndingSignals) InstallUnlessIgnored(signal, OnEndingSignal, k++);
+    for (const int signal : kStoppingSignals) InstallUnlessIgnored(signal, OnStoppingSignal, k++);
+    InstallUnlessIgnored(SIGCONT, OnContinue, k++);
+    InstallUnlessIgnored(SIGWINCH, OnWindowChange, k++);
+    keyInput.active = 1;
+    if (Retry([&] { return ::tcsetattr(handle, TCSANOW, &raw); }) != 0) {
+      keyInput.active = 0;
+      RestoreHandlers();
+      return false;
+    }
+    return true;
+  }
+
+  void EndKeyInput() override {
+    if (!keyInput.active) return;
+    SetModes(keyInput.saved);
+    keyInput.active = 0;
+    RestoreHandlers();
+  }
+
+  OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) override {
+    OsKeys keys;
+    pollfd wanted{handle, POLLIN, 0};
+    const int ready = ::poll(&wanted, 1, timeoutMs);
+    if (ready < 0) {
+      keys.wait = errno == EINTR ? OsKeyWait::Interrupted : OsKeyWait::Failed;
+      keys.failure = Failure(errno);
+      return keys;
+    }
+    if (ready == 0) {
+      keys.wait = OsKeyWait::TimedOut;
+      return keys;
+    }
+    const ssize_t n = ::read(handle, data, count);
+    if (n > 0) {
+      keys.count = static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      keys.wait = OsKeyWait::Ended;
+    } else if (errno == EINTR || errno == EAGAIN) {
+      keys.wait = OsKeyWait::Interrupted;
+    } else {
+      keys.wait = OsKeyWait::Failed;
+      keys.failure = Failure(errno);
+    }
+    return keys;
+  }
+
+  OsTerminalEvents TakeTerminalEvents() override {
+    OsTerminalEvents events;
+    events.resumed = resumedSeen != 0;
+    events.resized = resizedSeen != 0;
+    resumedSeen = 0;
+    resizedSeen = 0;
+    return events;
+  }
+
+  void Suspend() override {
+    struct sigaction previous {};
+    ::sigaction(SIGTSTP, nullptr, &previous);
+    if (Ignored(previous)) return;
+    GiveModesBack();
+    SetHandler(SIGTSTP, SIG_DFL);
+    // A signal that a process sends to itself is taken before kill returns: the process stops
+    // here, or, in an orphaned process group, the signal is dropped.
+    ::kill(0, SIGTSTP);
+    ::sigaction(SIGTSTP, &previous, nullptr);
+    TakeModesAgain();
+  }
+
+  void RaiseSignal(OsSignal signal) override {
+    // The handler of key input gives the modes back before the signal takes effect.
+    ::kill(0, signal == OsSignal::Interrupt ? SIGINT : SIGQUIT);
+  }
+
+  std::uint32_t WindowChanges() override {
+    if (!watchingWindow) {
+      watchingWindow = true;
+      SetHandler(SIGWINCH, OnWindowChange);
+    }
+    return static_cast<std::uint32_t>(windowChanges);
+  }
+
+  void WaitForWindowChange(std::uint32_t seen) override {
+    WindowChanges();
+    sigset_t block;
+    sigset_t old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGWINCH);
+    ::sigprocmask(SIG_BLOCK, &block, &old);
+    sigset_t waiting = old;
+    sigdelset(&waiting, SIGWINCH);
+    while (static_cast<std::uint32_t>(windowChanges) == seen) ::sigsuspend(&waiting);
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  }
+
+  std::vector<OsFolderEntry> ListFolder(const std::string& path) override {
+    std::vector<OsFolderEntry> entries;
+    if (HoldsNul(path)) return entries;
+    const std::string folder = path.empty() ? std::string(".") : path;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return entries;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      bool directory = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        struct stat st;
+        const std::string full = folder + "/" + name;
+        directory = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      }
+      entries.push_back({name, directory});
+    }
+    ::closedir(dir);
+    return entries;
+  }
+
  private:
+  // Installs `handler` for `signal` unless the signal is ignored, which it then stays; keeps
+  // the disposition it had in slot `k`.
+  void InstallUnlessIgnored(int signal, void (*handler)(int), std::size_t k) {
+    Previous& p = previous_[k];
+    p.signal = signal;
+    ::sigaction(signal, nullptr, &p.action);
+    p.installed = !Ignored(p.action);
+    if (p.installed) SetHandler(signal, handler);
+  }
+
+  void RestoreHandlers() {
+    for (Previous& p : previous_) {
+      if (p.installed) ::sigaction(p.signal, &p.action, nullptr);
+      p.installed = false;
+    }
+  }
+
+  struct Previous {
+    int signal = 0;
+    bool installed = false;
+    struct sigaction action {};
+  };
+  Previous previous_[std::size(kEndingSignals) + std::size(kStoppingSignals) + 2];
+
   // A directory opened as a file is refused: reading it would fail later with a worse report.
   OsResult Checked(int fd) {
     struct stat st;

@@ -48,6 +48,54 @@ struct OsFileInfo {
   std::uint64_t inode = 0;
 };
 
+// The size of a terminal in character cells; 0 where it is not known.
+struct OsTerminalSize {
+  int columns = 0;
+  int rows = 0;
+};
+
+// The characters that the terminal's settings give to the signals and to the end of input, as
+// they stood when key input started; -1 for a setting that is switched off.
+struct OsKeyCharacters {
+  int interrupt = -1;    // VINTR, usually Ctrl-C
+  int quit = -1;         // VQUIT, usually Ctrl-backslash
+  int suspend = -1;      // VSUSP, usually Ctrl-Z
+  int endOfInput = -1;   // VEOF, usually Ctrl-D
+  int erase = -1;        // VERASE, usually Backspace
+  int literalNext = -1;  // VLNEXT, usually Ctrl-V
+};
+
+// How a wait for keys ended.
+enum class OsKeyWait : std::uint8_t {
+  Keys,         // `count` bytes arrived
+  TimedOut,     // nothing arrived in the time given
+  Interrupted,  // a signal came first: see TakeTerminalEvents
+  Ended,        // the terminal has hung up
+  Failed,       // the read failed: `failure`
+};
+
+struct OsKeys {
+  OsKeyWait wait = OsKeyWait::Keys;
+  std::size_t count = 0;
+  OsResult failure;
+};
+
+// What happened to the process and its terminal since TakeTerminalEvents was last called.
+struct OsTerminalEvents {
+  bool resumed = false;  // the process was stopped and has been continued
+  bool resized = false;  // the terminal's size changed
+};
+
+// The signals that the terminal's keys stand for.
+enum class OsSignal : std::uint8_t { Interrupt, Quit };
+
+// One entry of a folder: its name (neither "." nor "..") and whether it is a folder or a
+// symbolic link to one.
+struct OsFolderEntry {
+  std::string name;
+  bool directory = false;
+};
+
 // Every call is repeated while it is interrupted by a signal; bytes pass without translation.
 class Os {
  public:
@@ -77,6 +125,38 @@ class Os {
   virtual const char* Environment(const char* name) = 0;
   // The command-line arguments after the program name.
   virtual const std::vector<std::string>& Arguments() = 0;
+
+  // The size of the terminal `handle`; zeros when it is no terminal or its size is not known.
+  virtual OsTerminalSize TerminalSize(int handle) = 0;
+  // Puts the terminal `handle` into key input: each key arrives as it is typed, unechoed and
+  // untranslated (Enter as CR), and the interrupt, quit and suspend characters arrive as keys
+  // instead of raising their signals; output is processed as before. `keys` receives the
+  // terminal's special characters. The modes it had come back with EndKeyInput, and also at
+  // every signal that ends or stops the process meanwhile; a process continued after a stop is
+  // put into key input again. False, changing nothing, when the modes cannot be set.
+  virtual bool StartKeyInput(int handle, OsKeyCharacters& keys) = 0;
+  // Gives the terminal back the modes it had before StartKeyInput; nothing without key input.
+  virtual void EndKeyInput() = 0;
+  // Reads the keys typed on `handle` in key input, at most `count` bytes, waiting at most
+  // `timeoutMs` milliseconds for the first (-1: as long as it takes).
+  virtual OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) = 0;
+  // What happened since the last call; a call during key input asks for the signals that
+  // interrupt ReadKeys.
+  virtual OsTerminalEvents TakeTerminalEvents() = 0;
+  // Stops the process group as the terminal's suspend character does, the terminal's modes
+  // given back for the while; returns once the process is continued, in key input again if it
+  // was. Returns at once where stopping is not allowed (an orphaned process group).
+  virtual void Suspend() = 0;
+  // Sends `signal` to the process group, as the terminal's key would, the terminal's modes
+  // given back first; returns only where the signal is ignored, in key input again.
+  virtual void RaiseSignal(OsSignal signal) = 0;
+  // The count of the changes of the window size seen since the first call.
+  virtual std::uint32_t WindowChanges() = 0;
+  // Waits until WindowChanges differs from `seen`.
+  virtual void WaitForWindowChange(std::uint32_t seen) = 0;
+  // The entries of the folder `path` ("" is the working folder) in no particular order;
+  // empty when it cannot be read.
+  virtual std::vector<OsFolderEntry> ListFolder(const std::string& path) = 0;
 };
 
 inline constexpr int kStandardInput = 0;

@@ -19,6 +19,12 @@ OsResult ScriptedOs::Write(int handle, const char* data, std::size_t count) {
   return {answer};
 }
 
+OsTerminalSize ScriptedOs::TerminalSize(int handle) {
+  if (terminals.count(handle) == 0 || sizes.empty()) return {};
+  const auto k = std::min(static_cast<std::size_t>(windowWaits), sizes.size() - 1);
+  return sizes[k];
+}
+
 const char* ScriptedOs::Environment(const char* name) {
   const auto found = environment.find(name);
   return found == environment.end() ? nullptr : found->second.c_str();

@@ -34,9 +34,26 @@ class ScriptedOs final : public Os {
   OsFileInfo Inspect(const std::string&) override { return {}; }
   OsFileInfo InspectHandle(int) override { return {}; }
   bool IsTerminal(int handle) override { return terminals.count(handle) != 0; }
-  void DiscardTypedInput(int) override {}
+  void DiscardTypedInput(int) override { ++discards; }
   const char* Environment(const char* name) override;
   const std::vector<std::string>& Arguments() override { return arguments_; }
+
+  // The terminal's size: sizes[k] after k changes of the window, the last one after more.
+  // Each wait for a change makes the next change, as a user enlarging the window would.
+  std::vector<OsTerminalSize> sizes;
+  int windowWaits = 0;
+  int discards = 0;
+
+  OsTerminalSize TerminalSize(int handle) override;
+  bool StartKeyInput(int, OsKeyCharacters&) override { return false; }
+  void EndKeyInput() override {}
+  OsKeys ReadKeys(int, char*, std::size_t, int) override { return {OsKeyWait::Ended, 0, {}}; }
+  OsTerminalEvents TakeTerminalEvents() override { return {}; }
+  void Suspend() override {}
+  void RaiseSignal(OsSignal) override {}
+  std::uint32_t WindowChanges() override { return static_cast<std::uint32_t>(windowWaits); }
+  void WaitForWindowChange(std::uint32_t) override { ++windowWaits; }
+  std::vector<OsFolderEntry> ListFolder(const std::string&) override { return {}; }
 
  private:
   static OsResult Failed();
