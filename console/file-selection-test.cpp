@@ -295,7 +295,14 @@ TEST_F(FileSelection, ControlsInANameShowAsGlyphs) {
     std::remove(folder_.PathOf("out.txt").c_str());
     ScreenSession session(SelectAndCopy(), Options());
     ASSERT_TRUE(WaitForDataPrompt(session, 2));
-    session.Type(c.typed + "\r");
+    // The terminal edits lines: a control character is typed after Ctrl-V, which takes the
+    // next byte as it is.
+    std::string keys;
+    for (const char k : c.typed) {
+      if (static_cast<unsigned char>(k) < 0x20) keys += '\x16';
+      keys += k;
+    }
+    session.Type(keys + "\r");
     ASSERT_TRUE(WaitForDataPrompt(session, 6));
     EXPECT_EQ(session.Text(1, 3, 16), "File not found: ");
     const int cells = static_cast<int>(c.typed.size());

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "units/os.h"
 #include "units/units.h"
@@ -40,7 +41,32 @@ int OnTermProp(VTermProp, VTermValue*, void* user) {
 }
 
 void OnOutput(const char* data, std::size_t length, void* user) {
-  static_cast<TerminalEvents*>(user)->responses.append(data, length);
+  static_cast<TerminalEvents*>(user)->unsent.append(data, length);
+}
+
+// Sends the emulator's answers back to the child, as a terminal does, and keeps those other
+// than cursor reports.
+void Answer(int master, TerminalEvents& events) {
+  const std::regex cursorReport("\x1b\\[[0-9]+;[0-9]+R");
+  std::string rest;
+  std::smatch match;
+  std::string& unsent = events.unsent;
+  if (unsent.empty()) return;
+  std::string left = unsent;
+  while (std::regex_search(left, match, cursorReport)) {
+    rest += match.prefix().str();
+    ++events.cursorReports;
+    left = match.suffix().str();
+  }
+  rest += left;
+  events.responses += rest;
+  for (std::size_t sent = 0; sent < unsent.size();) {
+    const ssize_t n = write(master, unsent.data() + sent, unsent.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  unsent.clear();
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -162,6 +188,7 @@ bool ScreenSession::Pump(int timeoutMs) {
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) {
       vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+      Answer(master_, events_);
     } else if (n == 0 || errno != EINTR) {
       closed_ = true;  // EIO: every descriptor of the terminal's child side is closed
     }

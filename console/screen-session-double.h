@@ -34,7 +34,9 @@ class TempFolder {
 struct TerminalEvents {
   int scrolledLines = 0;    // lines scrolled off the top of the screen
   int propertyChanges = 0;  // terminal properties set: title, cursor, modes
-  std::string responses;    // bytes the emulator would send back (answers to queries)
+  std::string responses;    // answers to queries other than the cursor reports
+  int cursorReports = 0;    // answers to ESC [ 6 n (where is the cursor), as the editor asks
+  std::string unsent;       // answers not yet sent back to the child
 };
 
 struct SessionOptions {
@@ -45,10 +47,10 @@ struct SessionOptions {
 };
 
 // Runs `body` as a whole run (Units::Run) in a child process whose standard input, output and
-// error are a pseudo-terminal of 80 by 25 with TERM=xterm; standard error goes to a pipe of its
-// own instead, so that the report of a stop can be read apart from the screen. What the child
-// sends to the terminal is fed to a terminal emulator whose cells the test reads; Type sends
-// keys as a user types them.
+// error are a pseudo-terminal of 80 by 25 with TERM=xterm, answering as a terminal does; standard
+// error goes to a pipe of its own instead, so that the report of a stop can be read apart from the
+// screen. What the child sends to the terminal is fed to a terminal emulator whose cells the test
+// reads; Type sends keys as a user types them.
 class ScreenSession {
  public:
   using Body = std::function<void(Console&)>;

@@ -732,11 +732,36 @@ TEST_F(FaultSuiteTest, LongLinesAtATerminal) {
     typed[c.at] = c.typed;
     FaultRun run;
     run.terminal = true;
+    // The terminal's own line discipline gives the lines: no cursor sequences, no editing.
+    run.term = "dumb";
     const FaultResult result = Run(typed, run);
     ExpectEnd(result, c.outcome.status, c.outcome.report);
     ExpectOutput(folder_ / "links.txt", c.outcome.output);
     if (c.outcome.status != 0) ExpectStoppedAt(result.out, prompts, c.at);
     // The rest of what was typed ahead was dropped: nothing is left for the shell to run.
+    EXPECT_EQ(result.inputLeft, 0u);
+  }
+}
+
+// At a terminal that edits lines, a line typed too long stops at its 131st byte with the bell
+// for each byte more; the run goes on with what the line holds.
+TEST_F(FaultSuiteTest, LongLinesAtATerminalThatEditsThem) {
+  const Matrix matrix = DigitMatrix(5, 5);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  const std::vector<std::string> answers = Dialogue("data.txt", "links.txt", 5);
+  const std::string expected = ExpectedLinks(matrix, RowNumbers(5), false, false);
+  // A line of 200 characters at every question in turn: the answer and blanks after it.
+  for (std::size_t at = 0; at < answers.size(); ++at) {
+    SCOPED_TRACE(testing::Message() << "answer " << at);
+    fs::remove(folder_ / "links.txt");
+    std::vector<std::string> typed = answers;
+    typed[at] += std::string(200 - typed[at].size(), ' ');
+    FaultRun run;
+    run.terminal = true;
+    const FaultResult result = Run(typed, run);
+    ExpectEnd(result, 0, "");
+    ExpectOutput(folder_ / "links.txt", expected);
+    EXPECT_EQ(Count(result.out, "\a"), 200u - 131u);
     EXPECT_EQ(result.inputLeft, 0u);
   }
 }
@@ -920,10 +945,11 @@ TEST_F(FaultSuiteTest, EscapeSequencesInTheDataReachTheTerminalAsGlyphs) {
     const FaultResult result = Run(answers, run);
     ExpectEnd(result, 0, "");
     EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix, RowNumbers(5), false, false));
-    // The program's own sequences (clear, cursor placement) are the only ESC bytes, and only
-    // when the terminal type allows them.
-    const std::string own =
-        std::regex_replace(result.out, std::regex("\x1b\\[(H|2J|[0-9]{1,3};[0-9]{1,3}H)"), "");
+    // The program's own sequences (clear, cursor placement, and the line editor's question
+    // for the cursor, its moves along the row and its erasing to the row's end) are the only
+    // ESC bytes, and only when the terminal type allows them.
+    const std::string own = std::regex_replace(
+        result.out, std::regex("\x1b\\[(H|2J|[0-9]{1,3};[0-9]{1,3}H|6n|K|[0-9]{1,3}[CD])"), "");
     EXPECT_EQ(own.find('\x1b'), std::string::npos);
     if (term == std::string("dumb")) {
       EXPECT_EQ(result.out.find('\x1b'), std::string::npos);

@@ -4,10 +4,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "units/line-editor.h"
+
 namespace zelkova {
 
 LineReader::LineReader(Os& os, int handle)
-    : os_(os), handle_(handle), terminal_(os.IsTerminal(handle)) {}
+    : os_(os),
+      handle_(handle),
+      terminal_(os.IsTerminal(handle)),
+      editor_(LineEditor::MakeFor(os, handle)) {}
+
+LineReader::~LineReader() = default;
+
+void LineReader::OfferNameCompletion() {
+  if (editor_) editor_->OfferNameCompletion();
+}
 
 bool LineReader::Fill(OsResult& failure) {
   if (ended_) return false;
@@ -17,7 +28,8 @@ bool LineReader::Fill(OsResult& failure) {
     begin_ = 0;
   }
   if (end_ >= kSize) return true;
-  OsResult r = os_.Read(handle_, buffer_ + end_, kSize - end_);
+  OsResult r = editor_ ? editor_->Read(buffer_ + end_, kSize - end_)
+                       : os_.Read(handle_, buffer_ + end_, kSize - end_);
   if (!r.ok()) {
     failure = r;
     return false;

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "units/os.h"
 
 namespace zelkova {
+
+class LineEditor;
 
 // What TakeLine found.
 struct LineTaken {
@@ -26,6 +29,7 @@ struct LineTaken {
 class LineReader {
  public:
   LineReader(Os& os, int handle);
+  ~LineReader();
 
   // Takes the next line: copies up to `room` bytes of it (its LF excluded) into `out`. With
   // `dropRest` the rest of a longer line is consumed too; otherwise it stays for the next call
@@ -37,6 +41,9 @@ class LineReader {
 
   bool terminal() const { return terminal_; }
 
+  // Tab completes file names in the next line typed, when lines are edited here.
+  void OfferNameCompletion();
+
  private:
   static constexpr std::size_t kSize = 4096;
 
@@ -47,6 +54,7 @@ class LineReader {
   int handle_;
   bool terminal_;
   bool ended_ = false;
+  std::unique_ptr<LineEditor> editor_;  // lines typed at the terminal are edited there
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   char buffer_[kSize + 1];

@@ -72,6 +72,9 @@ struct ChildSetup {
   // Terminal input: called with the terminal's slave side after the child has ended, to look
   // at what was left unread.
   std::function<void(int slave)> afterEnd;
+  // TERM in the child. "dumb" by default: the terminal's own line discipline then gives the
+  // typed lines, whatever the environment the tests run in.
+  std::string term = "dumb";
 };
 
 inline int StatusOf(int raw) {
@@ -160,6 +163,7 @@ inline ChildOutcome RunChild(const ChildSetup& setup, const std::function<int()>
     for (int fd : {errFd, outFd, master, slave}) {
       if (fd > 2) ::close(fd);
     }
+    ::setenv("TERM", setup.term.c_str(), 1);
     if (setup.unprivileged) DropPrivileges();
     ::_exit(body());
   }

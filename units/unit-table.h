@@ -46,6 +46,9 @@ class UnitTable {
   void RewindUnit(int unit);
   bool CanRewrite(int unit);
 
+  // Tab completes file names in the next console line typed (at a terminal that edits lines).
+  void OfferNameCompletion() { input_.OfferNameCompletion(); }
+
   // Closes every unit still open; a failure stops the run, and a second call goes on with the
   // units not closed yet.
   void CloseAllUnits();

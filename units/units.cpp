@@ -38,6 +38,8 @@ void Units::set_question(std::string_view question) { table_->set_question(quest
 
 std::string_view Units::lastConsoleLine() const { return table_->lastConsoleLine(); }
 
+void Units::OfferNameCompletion() { table_->OfferNameCompletion(); }
+
 void Units::CloseAllUnits() { table_->CloseAllUnits(); }
 
 void Units::RaiseErrorStop(int number, std::string detail) {

@@ -59,6 +59,10 @@ class Units {
   // The last line a console READ took, whole, less its line end.
   std::string_view lastConsoleLine() const;
 
+  // The next console READ asks for a file name: at a terminal that edits lines, Tab completes
+  // file names in it.
+  void OfferNameCompletion();
+
   // Runs once at every end of the run: writes pending output and closes every unit.
   void CloseAllUnits();
 
