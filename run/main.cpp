@@ -2,6 +2,7 @@
 // conversion dialogue to its end.
 #include <vector>
 
+#include "console/screen-size.h"
 #include "console/screen.h"
 #include "run/options.h"
 #include "run/run-program.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
   auto os = zelkova::MakePosixOs(static_cast<int>(fileArguments.size()), fileArguments.data());
   zelkova::Units units(*os);
   zelkova::Console console(units);
+  // A terminal too small for the screens is told so, before anything else is shown.
+  zelkova::AwaitFittingScreen(console.terminal(), *os);
   zelkova::Program program(console);
   return units.Run([&program] { program.RunProgram(); });
 }
