@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package with the README's command in a scratch copy of the source tree and
-# checks it: the file list (dpkg-deb -c), the control fields, the program and the manual page it
-# holds, and that the build made nothing of the tests. Also checks the manual page with groff.
+# checks it: the file list (dpkg-deb -c), the control fields, the program, the manual page, the
+# copyright file and the changelog it holds, what lintian says of it, and that the build made
+# nothing of the tests. Also checks the manual page with groff.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -44,6 +45,10 @@ expected='drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/zelkova
 drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/zelkova/
+-rw-r--r-- root/root ./usr/share/doc/zelkova/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/zelkova/copyright
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/man/man1/zelkova.1.gz'
@@ -76,6 +81,29 @@ else
   fail "the packaged manual page is not gzip data"
 fi
 
+# The licence as Debian's machine-readable copyright file, and the changelog compressed like the
+# manual page.
+cmp -s "$scratch/root/usr/share/doc/zelkova/copyright" docs/copyright ||
+  fail "the packaged copyright file is not docs/copyright"
+head -n 1 docs/copyright | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "docs/copyright does not name the machine-readable format"
+grep -qF 'Copyright (c) 2026 the zelkova authors' LICENSE || fail "LICENSE lacks its copyright line"
+changelog=$scratch/root/usr/share/doc/zelkova/changelog.gz
+if gzip -t "$changelog" 2>/dev/null; then
+  gzip -dc "$changelog" | cmp -s - docs/changelog || fail "the packaged changelog is not docs/changelog"
+  header=$(od -An -tx1 -N8 "$changelog" | tr -d ' \n')
+  [ "$header" = 1f8b080000000000 ] || fail "the changelog's gzip header holds a name or a time: $header"
+else
+  fail "the packaged changelog is not gzip data"
+fi
+
+# lintian finds no error and no warning in the package.
+if ! findings=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1); then
+  fail "lintian reports: $findings"
+fi
+found=$(echo "$findings" | grep -E '^[EW]: ' || true)
+[ -z "$found" ] || fail "lintian reports: $found"
+
 # Nothing of the tests, the fuzzing or the benchmarks was looked for or built.
 found=$(grep -E '^(GTest_DIR|GMock|benchmark_DIR|PKG_CONFIG_EXECUTABLE|VTERM_)' \
   "$build/CMakeCache.txt" || true)
@@ -88,4 +116,4 @@ if [ "$failures" -ne 0 ]; then
   echo "package-test: $failures checks failed" >&2
   exit 1
 fi
-echo "package-test: the package holds the program and its manual page"
+echo "package-test: the package holds the program, its manual page, copyright and changelog"
