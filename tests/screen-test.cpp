@@ -1,119 +1,18 @@
 // The binary in a real terminal: tmux on a server of the test's own, 80 by 25, answers typed
 // with send-keys and the screen read with capture-pane.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/link-file.h"
 #include "tests/program-runner.h"
+#include "tests/tmux-session.h"
 
 namespace zelkova::runs {
 namespace {
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-// Runs a shell command and returns its standard output.
-std::string Capture(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t count = 0;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  pclose(pipe);
-  return output;
-}
-
-bool TmuxPresent() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-// One tmux server with one 80 by 25 session running zelkova in `folder`; killed at the end.
-class TmuxSession {
- public:
-  explicit TmuxSession(const TempFolder& folder) : folder_(folder) {
-    socket_ = "zelkova-screen-" + std::to_string(getpid());
-    WriteFile(folder_ / "tmux.conf", "set -g status off\n");
-    const std::string program = Quote(ZELKOVA_BINARY) + "; echo $? > " +
-                                Quote((folder_ / "status").string()) + "; sleep 600";
-    Tmux("-f " + Quote((folder_ / "tmux.conf").string()) + " new-session -d -x 80 -y 25 -c " +
-         Quote(folder_.path().string()) + " " + Quote(program));
-  }
-  ~TmuxSession() { Tmux("kill-server"); }
-
-  std::string Tmux(const std::string& arguments) {
-    return Capture("tmux -u -L " + Quote(socket_) + " " + arguments + " 2>/dev/null");
-  }
-
-  // Types `text` and Enter.
-  void Type(const std::string& text) {
-    if (!text.empty()) Tmux("send-keys -l " + Quote(text));
-    Tmux("send-keys Enter");
-  }
-
-  std::vector<std::string> Screen() {
-    std::vector<std::string> rows;
-    const std::string text = Tmux("capture-pane -p");
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find('\n', start);
-      rows.push_back(text.substr(start, end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    rows.resize(25);
-    return rows;
-  }
-
-  // Waits until `ready` holds for the screen, at most 20 seconds; returns the last screen.
-  std::vector<std::string> WaitFor(
-      const std::function<bool(const std::vector<std::string>&)>& ready) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::vector<std::string> screen = Screen();
-    while (!ready(screen) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      screen = Screen();
-    }
-    return screen;
-  }
-
- private:
-  const TempFolder& folder_;
-  std::string socket_;
-};
-
-// The `length` characters of a screen row from `column` (blanks beyond the captured text).
-std::string At(const std::vector<std::string>& screen, int row, int column, std::size_t length) {
-  std::string line = screen[static_cast<std::size_t>(row)];
-  line.resize(std::max(line.size(), static_cast<std::size_t>(column) + length), ' ');
-  return line.substr(static_cast<std::size_t>(column), length);
-}
-
-bool Shows(const std::vector<std::string>& screen, int row, int column, const std::string& text) {
-  return At(screen, row, column, text.size()) == text;
-}
-
-std::string Dump(const std::vector<std::string>& screen) {
-  std::string text;
-  for (std::size_t row = 0; row < screen.size(); ++row) {
-    text += std::to_string(row) + "|" + screen[row] + "\n";
-  }
-  return text;
-}
 
 TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
   if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";

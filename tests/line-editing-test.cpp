@@ -1,0 +1,386 @@
+// The binary at a real terminal that edits lines: tmux at 80 by 25 (and smaller), keys typed
+// with send-keys, the screen read with capture-pane, the bytes written kept with pipe-pane.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/link-file.h"
+#include "tests/program-runner.h"
+#include "tests/tmux-session.h"
+
+namespace zelkova::runs {
+namespace {
+
+constexpr char kDataPrompt[] = "Enter name of data file:   ";
+constexpr int kDataRow = 2;
+constexpr int kDataColumn = 27;
+constexpr char kOutputPrompt[] = "Enter name of output file:   ";
+constexpr int kOutputRow = 3;
+constexpr int kOutputColumn = 29;
+
+// The rows of `screen` from the first, each `width` cells wide, one after the other.
+std::string Joined(const Screen& screen, int rows, int width) {
+  std::string text;
+  for (int row = 0; row < rows; ++row) text += At(screen, row, 0, static_cast<std::size_t>(width));
+  return text;
+}
+
+// The children of process `pid`.
+std::vector<std::string> ChildrenOf(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/task/" + pid + "/children");
+  std::vector<std::string> children;
+  for (std::string child; in >> child;) children.push_back(child);
+  return children;
+}
+
+// The zelkova process among the descendants of `pid`, or "".
+std::string ZelkovaUnder(const std::string& pid) {
+  for (const std::string& child : ChildrenOf(pid)) {
+    std::ifstream comm("/proc/" + child + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "zelkova") return child;
+    const std::string found = ZelkovaUnder(child);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+// The state letter of process `pid` (T when it is stopped), or '?'.
+char StateOf(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+std::size_t Bells(const std::string& bytes) {
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\a'));
+}
+
+// A folder with a 5-node data file and the script that runs zelkova in the session: the
+// terminal's modes (stty -g) before and after the run, and its exit status, go to files. The
+// script outlives an interrupt, as a shell that runs the program would.
+class LineEditingTest : public ::testing::Test {
+ protected:
+  LineEditingTest() : matrix_(5, std::vector<int>(5, 0)) {
+    for (std::size_t r = 0; r < 5; ++r) matrix_[r][(r * 3) % 5] = static_cast<int>(r) + 1;
+    WriteFile(folder_ / "data.txt", MatrixLines(matrix_, 1));
+    WriteFile(folder_ / "run.sh", "trap : INT\nstty -g > modes-before\n" + Quote(ZELKOVA_BINARY) +
+                                      " \"$@\"\necho $? > status\nstty -g > modes-after\n"
+                                      "sleep 600\n");
+  }
+
+  std::string Command() const { return "sh " + Quote((folder_ / "run.sh").string()); }
+
+  // Waits for the title screen and passes it, then for the data file's question.
+  void PassTitle(TmuxSession& tmux) {
+    tmux.WaitFor([](const Screen& s) { return Shows(s, 24, 0, " press Enter"); });
+    tmux.Type("");
+    const Screen screen =
+        tmux.WaitFor([](const Screen& s) { return Shows(s, kDataRow, 0, kDataPrompt); });
+    ASSERT_TRUE(Shows(screen, kDataRow, 0, kDataPrompt)) << Dump(screen);
+    WaitForCursor(tmux, kDataColumn, kDataRow);
+  }
+
+  static void WaitForCursor(TmuxSession& tmux, int column, int row) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (tmux.Cursor() != std::make_pair(column, row) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  // Types the answers after the file names, each once its question shows.
+  static void AnswerTheQuestions(TmuxSession& tmux) {
+    struct Answer {
+      int row;
+      const char* question;
+      const char* text;
+    };
+    const Answer answers[] = {
+        {9, "How many nodes", "5"},     {12, "won't use. (y/n)", "n"},
+        {11, "Should lines", "n"},      {11, "floating-point or integer", "i"},
+        {11, "weight=0", "n"},          {13, "ID number", "n"},
+        {15, "digits per column", "1"}, {17, "How many spaces", "0"},
+    };
+    for (const Answer& answer : answers) {
+      SCOPED_TRACE(answer.question);
+      const auto asked = [&](const Screen& s) {
+        const std::string& row = s[static_cast<std::size_t>(answer.row)];
+        const std::size_t last = row.find_last_not_of(' ');
+        return row.find(answer.question) != std::string::npos && last != std::string::npos &&
+               (row[last] == ')' || row[last] == '?');
+      };
+      const Screen screen = tmux.WaitFor(asked);
+      ASSERT_TRUE(asked(screen)) << Dump(screen);
+      tmux.Type(answer.text);
+    }
+  }
+
+  std::string Status() {
+    WaitForFile(folder_ / "modes-after");
+    return ReadFile(folder_ / "status");
+  }
+
+  void ExpectModesKept() {
+    ASSERT_TRUE(WaitForFile(folder_ / "modes-after"));
+    EXPECT_EQ(ReadFile(folder_ / "modes-after"), ReadFile(folder_ / "modes-before"));
+    EXPECT_NE(ReadFile(folder_ / "modes-before"), "");
+  }
+
+  // The rows of `before` and `after` other than `row` are alike.
+  static void ExpectOtherRowsAlike(const Screen& before, const Screen& after, int row) {
+    for (std::size_t r = 0; r < before.size(); ++r) {
+      if (static_cast<int>(r) == row) continue;
+      EXPECT_EQ(after[r], before[r]) << "row " << r << "\n" << Dump(after);
+    }
+  }
+
+  TempFolder folder_;
+  Matrix matrix_;
+};
+
+TEST_F(LineEditingTest, AMistakeMendedWithTheArrowKeysAndTheDataFileRecalledWithUp) {
+  if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux(folder_, Command());
+  PassTitle(tmux);
+  const Screen before = tmux.Rows();
+  tmux.TypeText("dxata.tx");
+  tmux.Press("Left Left Left Left Left Left BSpace End");
+  tmux.TypeText("t");
+  Screen screen = tmux.WaitFor([](const Screen& s) { return Shows(s, kDataRow, 0, "Enter"); });
+  screen =
+      tmux.WaitFor([](const Screen& s) { return Shows(s, kDataRow, kDataColumn, "data.txt   "); });
+  EXPECT_TRUE(Shows(screen, kDataRow, 0, std::string(kDataPrompt) + "data.txt   ")) << Dump(screen);
+  EXPECT_EQ(tmux.Cursor(), std::make_pair(kDataColumn + 8, kDataRow));
+  ExpectOtherRowsAlike(before, screen, kDataRow);
+  tmux.Type("");
+
+  screen = tmux.WaitFor([](const Screen& s) { return Shows(s, kOutputRow, 0, kOutputPrompt); });
+  WaitForCursor(tmux, kOutputColumn, kOutputRow);
+  tmux.Press("Up");
+  screen =
+      tmux.WaitFor([](const Screen& s) { return Shows(s, kOutputRow, kOutputColumn, "data.txt"); });
+  EXPECT_TRUE(Shows(screen, kOutputRow, kOutputColumn, "data.txt ")) << Dump(screen);
+  tmux.Press("C-w");
+  tmux.Type("links.txt");
+  AnswerTheQuestions(tmux);
+  EXPECT_EQ(Status(), "0\n");
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix_, RowNumbers(5), false, false));
+  ExpectModesKept();
+}
+
+TEST_F(LineEditingTest, TabCompletesFileNames) {
+  if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  std::filesystem::create_directory(folder_ / "results");
+  WriteFile(folder_ / "results" / "old.txt", "");
+  WriteFile(folder_ / "nodes-a.txt", "");
+  WriteFile(folder_ / "nodes-b.txt", "");
+  WriteFile(folder_ / "my network.txt", MatrixLines(matrix_, 1));
+  TmuxSession tmux(folder_, Command());
+  tmux.KeepOutput(folder_ / "output.bytes");
+  PassTitle(tmux);
+  const Screen before = tmux.Rows();
+  struct Step {
+    const char* typed;
+    const char* shown;  // from the prompt's end, after Tab
+    std::size_t bells;  // rung by this Tab
+  };
+  const Step steps[] = {
+      {"my", "my network.txt ", 0},  // a unique file, a blank in its name
+      {"res", "results/ ", 0},       // a folder, with its '/'
+      {"nod", "nodes- ", 1},         // the common part of two, and the bell
+      {"results/o", "results/old.txt ", 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.typed);
+    tmux.Press("C-u");
+    tmux.TypeText(step.typed);
+    const std::size_t bells = Bells(ReadFile(folder_ / "output.bytes"));
+    tmux.Press("Tab");
+    const Screen screen =
+        tmux.WaitFor([&](const Screen& s) { return Shows(s, kDataRow, kDataColumn, step.shown); });
+    EXPECT_TRUE(Shows(screen, kDataRow, kDataColumn, step.shown)) << Dump(screen);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Bells(ReadFile(folder_ / "output.bytes")) - bells, step.bells);
+    ExpectOtherRowsAlike(before, screen, kDataRow);
+  }
+  // The name completed is the data file's.
+  tmux.Press("C-u");
+  tmux.TypeText("  my");
+  tmux.Press("Tab");
+  tmux.Type("");
+  tmux.WaitFor([](const Screen& s) { return Shows(s, kOutputRow, 0, kOutputPrompt); });
+  WaitForCursor(tmux, kOutputColumn, kOutputRow);
+  tmux.Type("links.txt");
+  AnswerTheQuestions(tmux);
+  EXPECT_EQ(Status(), "0\n");
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix_, RowNumbers(5), false, false));
+}
+
+TEST_F(LineEditingTest, ALongLineStopsAtItsMostBytesAndScrollsSidewaysOnItsRow) {
+  if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux(folder_, Command());
+  tmux.KeepOutput(folder_ / "output.bytes");
+  PassTitle(tmux);
+  const Screen before = tmux.Rows();
+  std::string typed;
+  for (int i = 0; i < 140; ++i) typed += static_cast<char>('a' + i % 26);
+  const std::string kept = typed.substr(0, 131);
+  tmux.TypeText(typed);
+  // The 52 characters before the cursor fill the row to its last column but one.
+  Screen screen = tmux.WaitFor(
+      [&](const Screen& s) { return Shows(s, kDataRow, kDataColumn, kept.substr(131 - 52)); });
+  EXPECT_TRUE(Shows(screen, kDataRow, 0, kDataPrompt + kept.substr(131 - 52) + " "))
+      << Dump(screen);
+  EXPECT_EQ(tmux.Cursor(), std::make_pair(79, kDataRow));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Bells(ReadFile(folder_ / "output.bytes")), 140u - 131u);
+  ExpectOtherRowsAlike(before, screen, kDataRow);
+  // Home shows the start, the cursor on it.
+  tmux.Press("Home");
+  screen = tmux.WaitFor(
+      [&](const Screen& s) { return Shows(s, kDataRow, kDataColumn, kept.substr(0, 52)); });
+  EXPECT_TRUE(Shows(screen, kDataRow, 0, kDataPrompt + kept.substr(0, 52) + " ")) << Dump(screen);
+  EXPECT_EQ(tmux.Cursor(), std::make_pair(kDataColumn, kDataRow));
+  ExpectOtherRowsAlike(before, screen, kDataRow);
+  // The whole line is the name asked for: none such is found, and the question comes again.
+  tmux.Type("");
+  screen = tmux.WaitFor([](const Screen& s) { return Shows(s, 3, 1, "File not found: "); });
+  EXPECT_TRUE(Shows(screen, 3, 1, "File not found: " + kept.substr(0, 63))) << Dump(screen);
+  tmux.Press("C-d");
+  EXPECT_EQ(Status(), "1\n");
+}
+
+// Ctrl-D ends the input (an error stop), Ctrl-C interrupts: the terminal's modes are as before.
+TEST_F(LineEditingTest, TheTerminalsModesAfterAnErrorStopAndAnInterrupt) {
+  if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* key;
+    const char* status;
+    const char* report;
+  };
+  const Case cases[] = {{"C-d", "1\n", "run-time error F6501: READ(CON)"}, {"C-c", "130\n", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::filesystem::remove(folder_ / "modes-after");
+    std::filesystem::remove(folder_ / "status");
+    TmuxSession tmux(folder_, Command());
+    PassTitle(tmux);
+    tmux.TypeText("partly typed");
+    tmux.WaitFor([](const Screen& s) { return Shows(s, kDataRow, kDataColumn, "partly typed"); });
+    if (std::string(c.key) == "C-d") tmux.Press("C-u");
+    tmux.Press(c.key);
+    EXPECT_EQ(Status(), c.status);
+    ExpectModesKept();
+    if (*c.report != '\0') {
+      const Screen screen = tmux.WaitFor([&](const Screen& s) {
+        return std::any_of(s.begin(), s.end(), [&](const std::string& row) {
+          return row.find(c.report) != std::string::npos;
+        });
+      });
+      EXPECT_TRUE(std::any_of(screen.begin(), screen.end(), [&](const std::string& row) {
+        return row.find(c.report) != std::string::npos;
+      })) << Dump(screen);
+    }
+  }
+}
+
+// Ctrl-Z under a shell with job control: the program stops with the terminal's modes given
+// back, and when the shell continues it, the line is drawn again and editing goes on.
+TEST_F(LineEditingTest, CtrlZSuspendsAndTheLineIsDrawnAgainOnResuming) {
+  if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+  TmuxSession tmux(folder_, "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i");
+  tmux.WaitFor([](const Screen& s) { return Shows(s, 0, 0, "$"); });
+  // The job is a subshell, so that the shell waits for the whole of it.
+  tmux.Type("(stty -g > modes-before; " + Quote(ZELKOVA_BINARY) +
+            "; echo $? > status; stty -g > modes-after)");
+  PassTitle(tmux);
+  tmux.TypeText("data");
+  tmux.WaitFor([](const Screen& s) { return Shows(s, kDataRow, kDataColumn, "data"); });
+  tmux.Press("C-z");
+  Screen screen = tmux.WaitFor([](const Screen& s) {
+    return std::any_of(s.begin(), s.end(), [](const std::string& row) {
+      return row.find("Stopped") != std::string::npos;
+    });
+  });
+  ASSERT_TRUE(std::any_of(screen.begin(), screen.end(), [](const std::string& row) {
+    return row.find("Stopped") != std::string::npos;
+  })) << Dump(screen);
+  // The program is stopped, its subshell with it.
+  EXPECT_EQ(StateOf(ZelkovaUnder(tmux.PanePid())), 'T');
+  tmux.Type("clear; fg");
+  // The line comes back on the row where the cursor stands, at the column it began in.
+  screen = tmux.WaitFor([](const Screen& s) {
+    return std::any_of(s.begin(), s.end(),
+                       [](const std::string& row) { return Shows({row}, 0, kDataColumn, "data"); });
+  });
+  const auto [column, row] = tmux.Cursor();
+  EXPECT_EQ(column, kDataColumn + 4);
+  EXPECT_TRUE(Shows(screen, row, kDataColumn, "data ")) << Dump(screen);
+  tmux.Type(".txt");
+  tmux.WaitFor([](const Screen& s) {
+    return std::any_of(s.begin(), s.end(), [](const std::string& r) {
+      return r.find("Enter name of output file:") != std::string::npos;
+    });
+  });
+  tmux.Press("C-d");
+  EXPECT_EQ(Status(), "1\n");
+  ExpectModesKept();
+}
+
+TEST_F(LineEditingTest, ATerminalTooSmallShowsWhyAndTheTitleOnceEnlarged) {
+  if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux(folder_, Command(), 60, 20);
+  const std::string message =
+      "zelkova needs a terminal of at least 80 columns and 25 rows; this one has 60 columns and "
+      "20 rows. Enlarge it, or press Ctrl-C to stop.";
+  // The message wraps over the first rows of the 60 columns.
+  const auto shown = [&](const Screen& s) {
+    return Joined(s, 3, 60).substr(0, message.size()) == message;
+  };
+  Screen screen = tmux.WaitFor(shown);
+  EXPECT_TRUE(shown(screen)) << Dump(screen);
+  // After each change of size the message is written again, with the new size.
+  tmux.Resize(70, 24);
+  std::string larger = message;
+  larger.replace(larger.find("60 columns and 20 rows"), 22, "70 columns and 24 rows");
+  const auto shownAgain = [&](const Screen& s) {
+    return Joined(s, 2, 70).substr(0, larger.size()) == larger;
+  };
+  screen = tmux.WaitFor(shownAgain);
+  EXPECT_TRUE(shownAgain(screen)) << Dump(screen);
+  tmux.Resize(80, 25);
+  screen = tmux.WaitFor([](const Screen& s) { return Shows(s, 24, 0, " press Enter"); });
+  EXPECT_TRUE(Shows(screen, 10, 36, "zelkova")) << Dump(screen);
+  EXPECT_TRUE(Shows(screen, 24, 0, " press Enter to continue"));
+  for (int row = 0; row < 10; ++row) EXPECT_EQ(screen[static_cast<std::size_t>(row)], "");
+  tmux.Press("C-c");
+  EXPECT_EQ(Status(), "130\n");
+  ExpectModesKept();
+}
+
+TEST_F(LineEditingTest, PipedAnswersAtATerminalTooSmallGetTheMessageOnStandardError) {
+  if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  WriteFile(folder_ / "answers",
+            AnswerLines({"", "data.txt", "links.txt", "5", "n", "n", "i", "n", "n", "1", "0"}));
+  TmuxSession tmux(
+      folder_, Quote(ZELKOVA_BINARY) + " < answers 2> errors; echo $? > status; sleep 600", 60, 20);
+  ASSERT_TRUE(WaitForFile(folder_ / "status"));
+  EXPECT_EQ(ReadFile(folder_ / "status"), "0\n");
+  EXPECT_EQ(ReadFile(folder_ / "errors"),
+            "zelkova needs a terminal of at least 80 columns and 25 rows; this one has 60 "
+            "columns and 20 rows. Enlarge it, or press Ctrl-C to stop.\n");
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix_, RowNumbers(5), false, false));
+}
+
+}  // namespace
+}  // namespace zelkova::runs
