@@ -2,8 +2,6 @@
 // the screen read with capture-pane, the output's bytes kept with pipe-pane.
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

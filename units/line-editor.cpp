@@ -105,9 +105,13 @@ OsResult LineEditor::Read(char* data, std::size_t count) {
       completeNames_ = false;
       return os_.Read(in_, data, count);
     }
+    // The terminal's modes come back however the edit ends: a lack of memory too.
+    struct KeyInput {
+      Os& os;
+      ~KeyInput() { os.EndKeyInput(); }
+    } keyInput{os_};
     OsResult failure;
     const Outcome outcome = Edit(failure);
-    os_.EndKeyInput();
     completeNames_ = false;
     if (outcome == Outcome::Failed) return failure;
     if (outcome == Outcome::End) return {0};
