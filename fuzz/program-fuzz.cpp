@@ -35,6 +35,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -231,18 +232,42 @@ std::string ReadOutputFile(const std::string& name) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The head line that the answers of the run call for, and the length of its link lines.
+// The head line of fields W and V in the weight style.
+std::string HeadText(int nodeWidth, int weightWidth, bool floatWeights) {
+  std::string text = "(2i" + std::to_string(nodeWidth) + (floatWeights ? ",f" : ",i") +
+                     std::to_string(weightWidth) + (floatWeights ? ".0)" : ")");
+  text.resize(10, ' ');
+  return text;
+}
+
+// The head line that the answers of the run call for when every value fits, and the length
+// of its link lines.
 struct Head {
-  std::string_view text;
+  std::string text;
   std::size_t lineLength;
 };
 
-Head ExpectedHead(const Answers& answers) {
-  const int width = answers.nodeCount <= 99 ? 0 : answers.nodeCount <= 999 ? 1 : 2;
-  static constexpr std::string_view kInteger[] = {"(2i3,i2)  ", "(2i4,i2)  ", "(2i5,i2)  "};
-  static constexpr std::string_view kFloat[] = {"(2i3,f2.0)", "(2i4,f2.0)", "(2i5,f2.0)"};
-  return {answers.floatWeights ? kFloat[width] : kInteger[width],
-          static_cast<std::size_t>(8 + 2 * width)};
+Head StandardHead(const Answers& answers) {
+  const int width = answers.nodeCount <= 99 ? 3 : answers.nodeCount <= 999 ? 4 : 5;
+  return {HeadText(width, 2, answers.floatWeights), static_cast<std::size_t>(2 * width + 2)};
+}
+
+// The head line written: the standard one, or one whose fields widened to one column more
+// than a value that did not fit takes (a node field of at least two columns more, up to the
+// 7 of -32768; a weight field of 4 up to the 8 of "-32768."). Nothing else.
+std::optional<Head> WrittenHead(std::string_view line, const Answers& answers) {
+  const Head standard = StandardHead(answers);
+  const int standardWidth = static_cast<int>(standard.lineLength - 2) / 2;
+  for (int node = standardWidth; node <= 7; ++node) {
+    if (node == standardWidth + 1) continue;
+    for (int weight = 2; weight <= 8; ++weight) {
+      if (weight == 3) continue;
+      if (line == HeadText(node, weight, answers.floatWeights)) {
+        return Head{std::string(line), static_cast<std::size_t>(2 * node + weight)};
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 bool LinkCharacter(char c) {
@@ -251,7 +276,7 @@ bool LinkCharacter(char c) {
 
 void CheckOutputFile(const std::string& output, const Answers& answers, bool stopped) {
   if (output.empty()) return;
-  const Head head = ExpectedHead(answers);
+  Head head = StandardHead(answers);
   std::size_t start = 0;
   bool first = true;
   while (start < output.size()) {
@@ -266,17 +291,24 @@ void CheckOutputFile(const std::string& output, const Answers& answers, bool sto
       std::string_view kept = line;
       if (!kept.empty() && kept.back() == '\r') kept.remove_suffix(1);
       if (kept.size() > length) Fail("the unfinished last line is too long", std::string(line));
-      if (first && head.text.substr(0, kept.size()) != kept) {
+      if (first && std::string_view("(2i").substr(0, kept.size()) != kept.substr(0, 3)) {
         Fail("the head line is wrong", std::string(line));
       }
       return;
     }
     if (first) {
-      if (line != head.text) Fail("the head line is wrong", std::string(line));
+      const std::optional<Head> written = WrittenHead(line, answers);
+      if (!written) Fail("the head line is wrong", std::string(line));
+      head = *written;
     } else {
       if (line.size() != length) Fail("a link line has the wrong length", std::string(line));
       if (!std::all_of(line.begin(), line.end(), LinkCharacter)) {
         Fail("a link line holds a foreign character", std::string(line));
+      }
+      // The fields widen until every value fits: asterisks are left only by a stop before
+      // the link list could be written again.
+      if (!stopped && line.find('*') != std::string_view::npos) {
+        Fail("a normal end wrote a value as asterisks", std::string(line));
       }
     }
     first = false;
