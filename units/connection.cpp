@@ -8,23 +8,30 @@
 
 namespace zelkova {
 
-UnitConnection::UnitConnection(UnitTable& owner, UnitKind k, std::string n, int h)
-    : table(owner), kind(k), name(std::move(n)), handle(h) {}
+UnitConnection::UnitConnection(UnitTable& owner, UnitKind kind, std::string name, Device device)
+    : table_(owner), kind_(kind), name_(std::move(name)), device_(device) {}
 
-UnitConnection::~UnitConnection() { table.Forget(*this); }
+UnitConnection::~UnitConnection() { table_.Forget(*this); }
 
-void UnitConnection::Fail(int number) { table.RaiseOn(*this, number); }
+void UnitConnection::Fail(int number) { table_.RaiseOn(*this, number); }
 
-void UnitConnection::Fail(int number, std::string_view at) { table.RaiseOn(*this, number, {}, at); }
+void UnitConnection::Fail(int number, std::string_view at) {
+  table_.RaiseOn(*this, number, {}, at);
+}
 
 void UnitConnection::Send(int to, const char* data, std::size_t count) {
-  const OsResult r = WriteAll(table.os(), to, data, count);
+  const OsResult r = WriteAll(table_.os(), to, data, count);
   if (!r.ok()) FailWrite(r);
 }
 
 void UnitConnection::FailWrite(const OsResult& result) {
-  failed = true;
-  table.RaiseWriteFailure(*this, result);
+  failed_ = true;
+  table_.RaiseWriteFailure(*this, result);
+}
+
+void UnitConnection::FailForGood(int number) {
+  failed_ = true;
+  Fail(number);
 }
 
 }  // namespace zelkova

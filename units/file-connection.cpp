@@ -27,17 +27,22 @@ bool MayBeByteOrderMark(const char* data, std::size_t n) {
 
 }  // namespace
 
-FileConnection::FileConnection(UnitTable& owner, std::string n, int h)
-    : UnitConnection(owner, UnitKind::SequentialFile, std::move(n), h) {}
+FileConnection::FileConnection(UnitTable& owner, std::string name, FileHandle file, OsAccess access,
+                               OsFileInfo identity, bool seekable)
+    : UnitConnection(owner, UnitKind::SequentialFile, std::move(name)),
+      file_(std::move(file)),
+      access_(access),
+      identity_(identity),
+      seekable_(seekable) {}
 
 void FileConnection::EndOfFile() {
-  flags.atEnd = true;
+  flags().atEnd = true;
   Fail(report::kEndOfFile);
 }
 
 void FileConnection::FailRead(const OsResult& r, const char* detail) {
-  table.RaiseOn(*this, report::kReadFailed,
-                detail ? std::string(detail) : DescribeOsError(r.error));
+  table().RaiseOn(*this, report::kReadFailed,
+                  detail ? std::string(detail) : DescribeOsError(r.error));
 }
 
 void FileConnection::Refill() {
@@ -48,7 +53,7 @@ void FileConnection::Refill() {
   held_ = fill_ = pos_ = 0;
   for (;;) {
     if (n < kBlockSize && !endSeen_) {
-      OsResult r = table.os().Read(handle, buffer_ + n, kBlockSize - n);
+      OsResult r = table().os().Read(handle(), buffer_ + n, kBlockSize - n);
       if (!r.ok()) FailRead(r);
       if (r.value == 0) endSeen_ = true;
       n += static_cast<std::size_t>(r.value);
@@ -99,19 +104,19 @@ int FileConnection::NextRefetched() {
   }
   if (refetchAt_ < refetchOffset_ ||
       refetchAt_ >= refetchOffset_ + static_cast<std::int64_t>(refetchLength_)) {
-    if (!seekable) FailRead({}, "cannot read the record again");
-    OsResult here = table.os().Seek(handle, 0, OsWhence::Current);
+    if (!seekable_) FailRead({}, "cannot read the record again");
+    OsResult here = table().os().Seek(handle(), 0, OsWhence::Current);
     if (!here.ok()) FailRead(here);
     std::size_t want = static_cast<std::size_t>(
         std::min<std::int64_t>(sizeof refetch_, bufferOffset_ - refetchAt_));
-    OsResult r = table.os().Seek(handle, refetchAt_, OsWhence::Start);
+    OsResult r = table().os().Seek(handle(), refetchAt_, OsWhence::Start);
     std::size_t got = 0;
     while (r.ok() && got < want) {
-      r = table.os().Read(handle, refetch_ + got, want - got);
+      r = table().os().Read(handle(), refetch_ + got, want - got);
       if (!r.ok() || r.value == 0) break;
       got += static_cast<std::size_t>(r.value);
     }
-    OsResult back = table.os().Seek(handle, here.value, OsWhence::Start);
+    OsResult back = table().os().Seek(handle(), here.value, OsWhence::Start);
     if (!r.ok()) FailRead(r);
     if (!back.ok()) FailRead(back);
     if (got == 0) FailRead({}, "the record has changed");
@@ -173,9 +178,9 @@ void FileConnection::EndInputRecord() {
 }
 
 void FileConnection::BeginRead() {
-  if (flags.writing) {
+  if (flags().writing) {
     Flush();
-    flags.writing = false;
+    flags().writing = false;
     pos_ = fill_ = held_ = 0;
     lastWasLf_ = true;
     supplied_ = endSeen_ = false;
@@ -185,31 +190,28 @@ void FileConnection::BeginRead() {
 }
 
 void FileConnection::BeginWrite() {
-  if (!flags.writing) {
-    if (access == OsAccess::ReadOnly) {
-      failed = true;
-      Fail(report::kWriteAccessDenied);
-    }
+  if (!flags().writing) {
+    if (access_ == OsAccess::ReadOnly) FailForGood(report::kWriteAccessDenied);
     std::int64_t at = ReadOffset();
-    if (identity.regular) {
+    if (identity_.regular) {
       // A file that already ends there is not cut: the cut would change nothing, and a file
       // system may take a cut to an empty file as a reason to write the file out at its closing.
-      OsResult end = table.os().Seek(handle, 0, OsWhence::End);
+      OsResult end = table().os().Seek(handle(), 0, OsWhence::End);
       if (!end.ok()) FailWrite(end);
       if (end.value > at) {
-        OsResult r = table.os().Cut(handle, at);
+        OsResult r = table().os().Cut(handle(), at);
         if (!r.ok()) FailWrite(r);
       }
     }
-    if (seekable) {
-      OsResult r = table.os().Seek(handle, at, OsWhence::Start);
+    if (seekable_) {
+      OsResult r = table().os().Seek(handle(), at, OsWhence::Start);
       if (!r.ok()) FailWrite(r);
     }
     bufferOffset_ = at;
     pos_ = fill_ = held_ = 0;
     supplied_ = refetching_ = false;
     refetchLength_ = 0;
-    flags.writing = true;
+    flags().writing = true;
   }
   pos_ = fill_;
   drop_ = 0;
@@ -217,29 +219,29 @@ void FileConnection::BeginWrite() {
 }
 
 void FileConnection::Flush() {
-  if (fill_ > 0 && !failed) Send(handle, buffer_, fill_);
+  if (fill_ > 0 && !failed()) Send(handle(), buffer_, fill_);
   bufferOffset_ += static_cast<std::int64_t>(fill_);
   pos_ = fill_ = 0;
-  flags.dirty = false;
+  flags().dirty = false;
 }
 
 void FileConnection::PutSlow(const char* data, std::size_t count) {
   if (PutIntoBuffer(buffer_, kBlockSize, pos_, fill_, drop_, data, static_cast<std::int64_t>(count),
                     [this] { Flush(); })) {
-    flags.dirty = true;
+    flags().dirty = true;
   }
 }
 
 void FileConnection::PutBlanks(std::int64_t count) {
   if (PutIntoBuffer(buffer_, kBlockSize, pos_, fill_, drop_, nullptr, count, [this] { Flush(); })) {
-    flags.dirty = true;
+    flags().dirty = true;
   }
 }
 
 void FileConnection::Relocate(std::int64_t offset) {
   recordEnd_ = std::max(recordEnd_, BufferEnd());
   Flush();
-  OsResult r = table.os().Seek(handle, offset, OsWhence::Start);
+  OsResult r = table().os().Seek(handle(), offset, OsWhence::Start);
   if (!r.ok()) FailWrite(r);
   bufferOffset_ = offset;
   pos_ = fill_ = 0;
@@ -253,7 +255,7 @@ void FileConnection::SetColumn(std::int64_t column) {
     return;
   }
   std::int64_t furthest = std::max(recordEnd_, BufferEnd());
-  if (seekable && target < furthest) {
+  if (seekable_ && target < furthest) {
     // A part of the record already written to the file, or one left behind by such a move:
     // the file is written there again, so that the characters put replace those standing
     // there and the rest of the record stays as it is.
@@ -272,18 +274,18 @@ void FileConnection::SetColumn(std::int64_t column) {
 }
 
 void FileConnection::SendPending() {
-  if (flags.writing) Flush();
+  if (flags().writing) Flush();
 }
 
 void FileConnection::Rewind() {
-  if (!seekable) Fail(report::kRewindTerminal);
-  if (flags.writing) {
+  if (!seekable_) Fail(report::kRewindTerminal);
+  if (flags().writing) {
     Flush();
-    flags.writing = false;
+    flags().writing = false;
   }
-  flags.atEnd = false;
-  OsResult r = table.os().Seek(handle, 0, OsWhence::Start);
-  if (!r.ok()) table.RaiseOn(*this, report::kRewindTerminal, DescribeOsError(r.error));
+  flags().atEnd = false;
+  OsResult r = table().os().Seek(handle(), 0, OsWhence::Start);
+  if (!r.ok()) table().RaiseOn(*this, report::kRewindTerminal, DescribeOsError(r.error));
   bufferOffset_ = recordStart_ = reached_ = 0;
   pos_ = fill_ = held_ = 0;
   lastWasLf_ = true;

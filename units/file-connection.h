@@ -26,12 +26,18 @@ class FileConnection final : public UnitConnection {
  public:
   static constexpr std::size_t kBlockSize = 1024;
 
-  FileConnection(UnitTable& table, std::string name, int handle);
+  // A connection to the file that `file` holds open with `access`; `identity` is what is known
+  // of the file, `seekable` whether the handle can seek.
+  FileConnection(UnitTable& table, std::string name, FileHandle file, OsAccess access,
+                 OsFileInfo identity, bool seekable);
 
   void BeginWrite() override;
   void BeginRead() override;
   void SendPending() override;
   void Rewind() override;
+  OsResult CloseHandle() override { return file_.Close(); }
+  const OsFileInfo* File() const override { return &identity_; }
+  bool CanRewrite() const override { return seekable_; }
 
   int NextChar() override {
     if (refetching_) return NextRefetched();
@@ -65,7 +71,7 @@ class FileConnection final : public UnitConnection {
       std::memcpy(buffer_ + pos_, data, count);
       pos_ += count;
       fill_ = pos_;
-      flags.dirty = true;
+      flags().dirty = true;
       return;
     }
     PutSlow(data, count);
@@ -95,7 +101,7 @@ class FileConnection final : public UnitConnection {
       pos_ += length + 2;
     }
     fill_ = pos_;
-    flags.dirty = true;
+    flags().dirty = true;
     recordStart_ = recordEnd_ = BufferEnd();
   }
   void PutRecord(const char* data, std::size_t count) override {
@@ -131,6 +137,13 @@ class FileConnection final : public UnitConnection {
   }
   [[noreturn]] void EndOfFile();
   [[noreturn]] void FailRead(const OsResult& r, const char* detail = nullptr);
+
+  int handle() const { return file_.get(); }
+
+  FileHandle file_;
+  OsAccess access_;
+  OsFileInfo identity_;
+  bool seekable_;
 
   char buffer_[kBlockSize];
   std::size_t pos_ = 0;

@@ -7,19 +7,27 @@
 
 namespace zelkova {
 
-// Owns a handle from OpenExisting or Create: it is closed when its owner goes, so that no
-// handle outlives the connection that holds it, nor an open whose later step fails. The fixed
-// handles (the standard streams, the printer) are never owned. Moves only.
+// The handle of a connection, and its one owner. A handle from OpenExisting or Create is
+// closed when its owner goes, so that no handle outlives the connection that holds it, nor an
+// open whose later step fails; a standard stream (Standard) is used but never closed. Moves
+// only.
 class FileHandle {
  public:
   FileHandle() = default;
+  // Owns `handle`, which an open made.
   FileHandle(Os& os, int handle) : os_(&os), handle_(handle) {}
+  // One of the standard streams, which stays open.
+  static FileHandle Standard(int handle) {
+    FileHandle standard;
+    standard.handle_ = handle;
+    return standard;
+  }
   FileHandle(FileHandle&& other) noexcept
-      : os_(other.os_), handle_(std::exchange(other.handle_, -1)) {}
+      : os_(std::exchange(other.os_, nullptr)), handle_(std::exchange(other.handle_, -1)) {}
   FileHandle& operator=(FileHandle&& other) noexcept {
     if (this != &other) {
       Drop();
-      os_ = other.os_;
+      os_ = std::exchange(other.os_, nullptr);
       handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
@@ -28,19 +36,19 @@ class FileHandle {
 
   int get() const { return handle_; }
 
-  // Closes the handle now and gives the outcome, for the closing that reports a failure.
+  // Closes an owned handle now and gives the outcome, for the closing that reports a failure.
   OsResult Close() {
-    if (handle_ < 0) return {};
-    return os_->Close(std::exchange(handle_, -1));
+    if (!os_ || handle_ < 0) return {};
+    return std::exchange(os_, nullptr)->Close(std::exchange(handle_, -1));
   }
 
  private:
   // A close that fails while the handle is let go has nowhere to be reported.
   void Drop() {
-    if (handle_ >= 0) os_->Close(std::exchange(handle_, -1));
+    if (os_ && handle_ >= 0) std::exchange(os_, nullptr)->Close(std::exchange(handle_, -1));
   }
 
-  Os* os_ = nullptr;
+  Os* os_ = nullptr;  // set only for an owned handle
   int handle_ = -1;
 };
 

@@ -9,7 +9,7 @@
 namespace zelkova {
 
 InternalConnection::InternalConnection(UnitTable& owner)
-    : UnitConnection(owner, UnitKind::InternalFile, "internal", -1) {}
+    : UnitConnection(owner, UnitKind::InternalFile, "internal") {}
 
 void InternalConnection::StartReading(const char* variable, std::size_t length) {
   read_ = variable;

@@ -30,12 +30,11 @@ std::string_view ControlFor(char first, bool lineEndOwed) {
 
 }  // namespace
 
-TerminalConnection::TerminalConnection(UnitTable& owner, std::string n, int inHandle, int outHandle,
-                                       LineReader* reader, TerminalOutput output)
-    : UnitConnection(owner, UnitKind::Terminal, std::move(n), outHandle),
-      inHandle_(inHandle),
-      outHandle_(outHandle),
-      glyphs_(OutputIsTerminal(owner.os(), outHandle)),
+TerminalConnection::TerminalConnection(UnitTable& owner, std::string name, FileHandle handle,
+                                       LineReader* reader, TerminalOutput output, Device device)
+    : UnitConnection(owner, UnitKind::Terminal, std::move(name), device),
+      handle_(std::move(handle)),
+      glyphs_(OutputIsTerminal(owner.os(), handle_.get())),
       fileRecords_(output == TerminalOutput::FileRecords),
       reader_(reader) {}
 
@@ -50,9 +49,9 @@ void TerminalConnection::SendPiece(bool moreFollow, std::string_view after) {
   const char* data = buffer_;
   std::size_t count = length_;
   std::size_t n = 0;
-  if (!flags.noControl && !fileRecords_ && count > 0) {
+  if (!flags().noControl && !fileRecords_ && count > 0) {
     // The first piece of a record: nothing is held before it.
-    std::string_view control = ControlFor(data[0], flags.writing);
+    std::string_view control = ControlFor(data[0], flags().writing);
     std::memcpy(out_, control.data(), control.size());
     n = control.size();
     ++data;
@@ -77,11 +76,11 @@ void TerminalConnection::SendPiece(bool moreFollow, std::string_view after) {
     std::memcpy(out_ + n, after.data(), after.size());
     n += after.size();
   }
-  flags.dirty = false;
-  if (n > 0 && !failed) Send(outHandle_, out_, n);
+  flags().dirty = false;
+  if (n > 0 && !failed()) Send(handle_.get(), out_, n);
   // A record sent as a file's line owes no line end.
-  flags.writing = !fileRecords_;
-  flags.noControl = true;
+  flags().writing = !fileRecords_;
+  flags().noControl = true;
 }
 
 void TerminalConnection::MakeRoom() {
@@ -94,14 +93,14 @@ void TerminalConnection::MakeRoom() {
 void TerminalConnection::PutChars(const char* data, std::size_t count) {
   if (PutIntoBuffer(buffer_, kBufferSize, pos_, length_, drop_, data,
                     static_cast<std::int64_t>(count), [this] { MakeRoom(); })) {
-    flags.dirty = true;
+    flags().dirty = true;
   }
 }
 
 void TerminalConnection::PutBlanks(std::int64_t count) {
   if (PutIntoBuffer(buffer_, kBufferSize, pos_, length_, drop_, nullptr, count,
                     [this] { MakeRoom(); })) {
-    flags.dirty = true;
+    flags().dirty = true;
   }
 }
 
@@ -134,44 +133,44 @@ void TerminalConnection::EndOutputRecord() {
     }
     SendPiece(false);
   }
-  flags.noControl = false;
+  flags().noControl = false;
   pos_ = length_ = 0;
   sent_ = drop_ = 0;
 }
 
 void TerminalConnection::FinishWrite(bool dollarSeen) {
-  if (dollarSeen && !fileRecords_) flags.noControl = true;
+  if (dollarSeen && !fileRecords_) flags().noControl = true;
 }
 
 void TerminalConnection::BeginRead() {
-  if (flags.writing) {
-    if (!flags.noControl) {
+  if (flags().writing) {
+    if (!flags().noControl) {
       // The owed line end goes now; the cursor then stands at a line start, so a stop during
       // this READ owes nothing more. After a prompt the line stays open until the line is read.
-      if (!failed) Send(outHandle_, "\r\n", 2);
-      flags.writing = false;
+      if (!failed()) Send(handle_.get(), "\r\n", 2);
+      flags().writing = false;
     }
-    flags.noControl = false;
+    flags().noControl = false;
   }
   pos_ = length_ = held_ = 0;
   sent_ = drop_ = 0;
-  flags.dirty = false;
+  flags().dirty = false;
   fetched_ = false;
   cut_ = false;
 }
 
 void TerminalConnection::FetchLine() {
   if (!reader_) {
-    if (!ownReader_) ownReader_ = std::make_unique<LineReader>(table.os(), inHandle_);
+    if (!ownReader_) ownReader_ = std::make_unique<LineReader>(table().os(), handle_.get());
     reader_ = ownReader_.get();
   }
   lastLine_.clear();
   LineTaken t = reader_->TakeLine(buffer_, kBufferSize, true, &lastLine_);
   if (t.status == LineTaken::Status::Failed) {
-    table.RaiseOn(*this, report::kReadFailed, DescribeOsError(t.failure.error));
+    table().RaiseOn(*this, report::kReadFailed, DescribeOsError(t.failure.error));
   }
   if (t.status == LineTaken::Status::End || t.last == 0x1A) {
-    flags.atEnd = true;
+    flags().atEnd = true;
     Fail(report::kEndOfFile);
   }
   if (reader_->terminal() && t.length >= kBufferSize) Fail(report::kConsoleLineTooLong);
@@ -209,23 +208,23 @@ void TerminalConnection::EndInputRecord() {
   if (!fetched_) FetchLine();
   fetched_ = false;
   pos_ = length_ = 0;
-  flags.writing = false;
+  flags().writing = false;
 }
 
 void TerminalConnection::SendPending() {
-  if (failed) return;
-  if (flags.dirty && (length_ > 0 || held_ > 0)) SendPiece(false);
-  flags.dirty = false;
-  if (flags.writing) Send(outHandle_, "\r\n", 2);
-  flags.writing = false;
-  flags.noControl = false;
+  if (failed()) return;
+  if (flags().dirty && (length_ > 0 || held_ > 0)) SendPiece(false);
+  flags().dirty = false;
+  if (flags().writing) Send(handle_.get(), "\r\n", 2);
+  flags().writing = false;
+  flags().noControl = false;
 }
 
 void TerminalConnection::Abandon() {
-  flags.atEnd = false;
+  flags().atEnd = false;
   // The unfinished line of a device written as a file goes out at the closing, as a file's.
   if (fileRecords_) return;
-  flags.dirty = false;
+  flags().dirty = false;
   pos_ = length_ = held_ = 0;
   sent_ = drop_ = 0;
 }

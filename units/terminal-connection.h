@@ -24,10 +24,12 @@ class TerminalConnection final : public UnitConnection {
  public:
   static constexpr std::size_t kBufferSize = 132;
 
-  // Reads come from `reader` (the shared standard input), or from a reader of `inHandle` made
-  // when first needed; records are sent to `outHandle`.
-  TerminalConnection(UnitTable& table, std::string name, int inHandle, int outHandle,
-                     LineReader* reader, TerminalOutput output = TerminalOutput::CarriageControl);
+  // Records are sent to `handle`; lines are read from `reader` (the shared standard input), or
+  // from a reader of `handle` made when first needed. `device` is the device a name stands for,
+  // or none for the console unit itself.
+  TerminalConnection(UnitTable& table, std::string name, FileHandle handle, LineReader* reader,
+                     TerminalOutput output = TerminalOutput::CarriageControl,
+                     Device device = Device::None);
 
   void BeginWrite() override;
   void BeginRead() override;
@@ -35,8 +37,12 @@ class TerminalConnection final : public UnitConnection {
   void SendPending() override;
   void Abandon() override;
 
+  OsResult CloseHandle() override { return handle_.Close(); }
+
   // Sends bytes as they are, outside any record and without touching the flags.
-  void SendRaw(const char* data, std::size_t count) { Send(outHandle_, data, count); }
+  void SendRaw(const char* data, std::size_t count) { Send(handle_.get(), data, count); }
+  // True when the screen's line has not been ended: the last record owes its line end.
+  bool OwesLineEnd() const { return flags().writing && !failed(); }
 
   int NextChar() override;
   std::int64_t SkipChars(std::int64_t count) override;
@@ -70,8 +76,7 @@ class TerminalConnection final : public UnitConnection {
   void MakeRoom();
   void FetchLine();
 
-  int inHandle_;
-  int outHandle_;
+  FileHandle handle_;
   bool glyphs_;             // standard output is a terminal: text and glyphs, not bytes
   bool fileRecords_;        // TerminalOutput::FileRecords
   bool showBytes_ = false;  // this WRITE shows one cell per byte

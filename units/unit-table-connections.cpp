@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "units/device.h"
 #include "units/file-connection.h"
 #include "units/terminal-connection.h"
 #include "units/unit-table.h"
@@ -15,26 +16,6 @@ namespace {
 
 constexpr int kLowestUnit = -32767;
 constexpr int kHighestUnit = 32767;
-
-struct DeviceName {
-  std::string_view name;
-  std::string_view device;  // the device the word stands for
-};
-
-constexpr std::array kDevices{
-    DeviceName{"CON", "CON"},  DeviceName{"USER", "CON"},  DeviceName{"ERR", "ERR"},
-    DeviceName{"PRN", "PRN"},  DeviceName{"LPT1", "PRN"},  DeviceName{"COM1", "COM1"},
-    DeviceName{"AUX", "COM1"}, DeviceName{"LINE", "COM1"}, DeviceName{"NUL", "NUL"},
-};
-
-// The device a name stands for, or empty. Only the device word itself, in upper case, is a
-// device name: "aux.dat", "Con" and "nul.csv" are file names like any other.
-std::string_view DeviceOf(std::string_view name) {
-  for (const DeviceName& d : kDevices) {
-    if (d.name == name) return d.device;
-  }
-  return {};
-}
 
 std::string_view Trim(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
@@ -124,7 +105,7 @@ void UnitTable::ObtainFileName(int unit) {
     std::string_view argument = arguments[nextArgument_++];
     SetName(argument);
     if (!nameBuffer_.empty()) return;
-  } else if (console.flags.writing && !console.failed) {
+  } else if (console.OwesLineEnd()) {
     console.SendRaw("\r\n", 2);
   }
   // The prompt and the reply bypass the console connection; its flags stay as they are.
@@ -157,14 +138,14 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
   if (unit < kLowestUnit || unit > kHighestUnit) Raise(report::kUnitRange);
   // A name is never cut short at a NUL byte.
   if (nameBuffer_.find('\0') != std::string::npos) Raise(report::kInvalidName);
-  OsFileInfo info = os_.Inspect(nameBuffer_);
+  const OsFileInfo info = os_.Inspect(nameBuffer_);
   // A file or directory of that name wins over a device name.
-  std::string_view device = info.exists ? std::string_view{} : DeviceOf(nameBuffer_);
-  bool shared = device == "NUL" || device == "CON";
+  const Device device = info.exists ? Device::None : DeviceOf(nameBuffer_);
 
   auto sameAs = [&](const UnitConnection& c) {
-    if (!device.empty()) return c.device == device;
-    return c.device.empty() && (c.name == nameBuffer_ || SameFile(info, c.identity));
+    if (device != Device::None) return c.device() == device;
+    const OsFileInfo* file = c.File();
+    return file && (c.name() == nameBuffer_ || SameFile(info, *file));
   };
   Slot* own = nullptr;
   for (int i = 1; i < kSlots; ++i) {
@@ -172,7 +153,7 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
     if (!slot.connection) continue;
     if (slot.number == unit) {
       own = &slot;
-    } else if (!shared && sameAs(*slot.connection)) {
+    } else if (!Shareable(device) && sameAs(*slot.connection)) {
       Raise(report::kAlreadyConnected);
     }
   }
@@ -192,57 +173,56 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
   }
   if (!free) Raise(report::kNoFreeUnit);
 
-  std::unique_ptr<UnitConnection> connection;
-  if (!device.empty()) {
-    // A device named as a file gets the file's bytes: its records go out as lines ended by
-    // CR LF, with no carriage control.
-    constexpr TerminalOutput kAsFile = TerminalOutput::FileRecords;
-    if (device == "CON") {
-      connection = std::make_unique<TerminalConnection>(*this, nameBuffer_, 0, 1, &input_, kAsFile);
-      connection->flags.consoleAlias = true;
-    } else if (device == "ERR") {
-      connection = std::make_unique<TerminalConnection>(*this, nameBuffer_, 2, 2, nullptr, kAsFile);
-    } else {
-      std::string path = device == "PRN"    ? "/dev/lp0"
-                         : device == "COM1" ? "/dev/ttyS0"
-                                            : "/dev/null";
-      OsAccess access = OsAccess::ReadWrite;
-      OsResult r = OpenWithFallback(os_, path, device != "NUL", false, access);
-      if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
-      FileHandle opened(os_, static_cast<int>(r.value));
-      const int fd = opened.get();
-      connection =
-          std::make_unique<TerminalConnection>(*this, nameBuffer_, fd, fd, nullptr, kAsFile);
-      connection->owned = std::move(opened);
-      connection->access = access;
-    }
-    connection->device = device;
-  } else {
-    if (info.directory) Raise(report::kOpenAccessDenied, "is a directory");
-    if (status == OpenStatus::Unknown) status = info.exists ? OpenStatus::Old : OpenStatus::New;
-    OsAccess access = OsAccess::ReadWrite;
-    OsResult r = status == OpenStatus::New
-                     ? os_.Create(nameBuffer_, true)
-                     : OpenWithFallback(os_, nameBuffer_, false, info.fifo, access);
-    if (!r.ok()) {
-      Raise(OpenFailureNumber(r.cause),
-            PlainCause(r.cause) ? std::string{} : DescribeOsError(r.error));
-    }
-    // From here on the handle is closed again if a later step fails.
-    FileHandle opened(os_, static_cast<int>(r.value));
-    const int fd = opened.get();
-    const OsFileInfo identity = os_.InspectHandle(fd);
-    const bool seekable = os_.Seek(fd, 0, OsWhence::Current).ok();
-    auto file = std::make_unique<FileConnection>(*this, nameBuffer_, fd);
-    file->owned = std::move(opened);
-    file->access = access;
-    file->identity = identity;
-    file->seekable = seekable;
-    connection = std::move(file);
-  }
+  std::unique_ptr<UnitConnection> connection =
+      device != Device::None ? ConnectDevice(device) : ConnectFile(status, info);
   free->number = unit;
   free->connection = std::move(connection);
   return *free->connection;
+}
+
+// A device named as a file gets the file's bytes: its records go out as lines ended by CR LF,
+// with no carriage control. The console and standard error are the standard streams; the
+// other devices are opened by their files.
+std::unique_ptr<UnitConnection> UnitTable::ConnectDevice(Device device) {
+  constexpr TerminalOutput kAsFile = TerminalOutput::FileRecords;
+  switch (device) {
+    case Device::Console:
+      return std::make_unique<TerminalConnection>(
+          *this, nameBuffer_, FileHandle::Standard(kStandardOutput), &input_, kAsFile, device);
+    case Device::Error:
+      return std::make_unique<TerminalConnection>(
+          *this, nameBuffer_, FileHandle::Standard(kStandardError), nullptr, kAsFile, device);
+    case Device::None:
+    case Device::Printer:
+    case Device::Serial:
+    case Device::Null:
+      break;
+  }
+  OsAccess access = OsAccess::ReadWrite;
+  const OsResult r =
+      OpenWithFallback(os_, std::string(DevicePath(device)), device != Device::Null, false, access);
+  if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
+  return std::make_unique<TerminalConnection>(
+      *this, nameBuffer_, FileHandle(os_, static_cast<int>(r.value)), nullptr, kAsFile, device);
+}
+
+std::unique_ptr<UnitConnection> UnitTable::ConnectFile(OpenStatus status, const OsFileInfo& info) {
+  if (info.directory) Raise(report::kOpenAccessDenied, "is a directory");
+  if (status == OpenStatus::Unknown) status = info.exists ? OpenStatus::Old : OpenStatus::New;
+  OsAccess access = OsAccess::ReadWrite;
+  const OsResult r = status == OpenStatus::New
+                         ? os_.Create(nameBuffer_, true)
+                         : OpenWithFallback(os_, nameBuffer_, false, info.fifo, access);
+  if (!r.ok()) {
+    Raise(OpenFailureNumber(r.cause),
+          PlainCause(r.cause) ? std::string{} : DescribeOsError(r.error));
+  }
+  // From here on the handle is closed again if a later step fails.
+  FileHandle opened(os_, static_cast<int>(r.value));
+  const OsFileInfo identity = os_.InspectHandle(opened.get());
+  const bool seekable = os_.Seek(opened.get(), 0, OsWhence::Current).ok();
+  return std::make_unique<FileConnection>(*this, nameBuffer_, std::move(opened), access, identity,
+                                          seekable);
 }
 
 bool UnitTable::InquireExists(std::string_view fileName) {
@@ -250,11 +230,11 @@ bool UnitTable::InquireExists(std::string_view fileName) {
   SetName(fileName);
   if (nameBuffer_.empty()) return false;
   for (const Slot& slot : slots_) {
-    if (slot.connection && slot.connection->name == nameBuffer_) return true;
+    if (slot.connection && slot.connection->name() == nameBuffer_) return true;
   }
   if (nameBuffer_ == "CON") return true;
   if (os_.Inspect(nameBuffer_).exists) return true;
-  return !DeviceOf(nameBuffer_).empty();
+  return DeviceOf(nameBuffer_) != Device::None;
 }
 
 bool UnitTable::CanRewrite(int unit) {
@@ -264,8 +244,7 @@ bool UnitTable::CanRewrite(int unit) {
     UnitConnection* connection = SelectAgain(s.unit_);
     s.set_record(connection ? connection : &SelectOrOpen(s.unit_, true));
   });
-  const UnitConnection& connection = *write.record_;
-  return connection.kind == UnitKind::SequentialFile && connection.seekable;
+  return write.record_->CanRewrite();
 }
 
 void UnitTable::RewindUnit(int unit) {
@@ -273,7 +252,7 @@ void UnitTable::RewindUnit(int unit) {
   UnitConnection* connection = Select(unit, false);
   if (!connection) return;
   rewind.set_record(connection);
-  if (connection->kind == UnitKind::Terminal) connection->Fail(report::kRewindTerminal);
+  if (connection->kind() == UnitKind::Terminal) connection->Fail(report::kRewindTerminal);
   connection->Rewind();
 }
 

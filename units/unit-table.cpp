@@ -47,10 +47,12 @@ bool NamesBuffer(StatementKind kind) {
 }  // namespace
 
 UnitTable::UnitTable(Os& system) : os_(system), input_(system, kStandardInput), internal_(*this) {
-  consoleIn_ = std::make_unique<TerminalConnection>(*this, "CON", 0, 1, &input_);
+  consoleIn_ = std::make_unique<TerminalConnection>(*this, "CON",
+                                                    FileHandle::Standard(kStandardOutput), &input_);
   // One connection serves both directions only when both standard streams are terminals.
   if (!os_.IsTerminal(kStandardInput) || !OutputIsTerminal(os_)) {
-    consoleOut_ = std::make_unique<TerminalConnection>(*this, "CON", 0, 1, &input_);
+    consoleOut_ = std::make_unique<TerminalConnection>(
+        *this, "CON", FileHandle::Standard(kStandardOutput), &input_);
   }
 }
 
@@ -64,7 +66,7 @@ UnitConnection* UnitTable::Select(int unit, bool output) {
       if (slot.number == unit && slot.connection) {
         lastSlot_ = i;
         // A unit opened on the console's name writes its own records; it reads the console's.
-        if (output || !slot.connection->flags.consoleAlias) return slot.connection.get();
+        if (output || !slot.connection->readsConsole()) return slot.connection.get();
         unit = kConsoleUnit;
         break;
       }
@@ -117,7 +119,7 @@ void UnitTable::RaiseOn(UnitConnection& connection, int number, std::string deta
   }
   // An unfinished terminal record is never sent.
   connection.Abandon();
-  Throw(number, connection.name, std::move(detail), at, std::move(text));
+  Throw(number, connection.name(), std::move(detail), at, std::move(text));
 }
 
 void UnitTable::RaiseNamed(int number, std::string_view name, std::string detail) {
@@ -147,7 +149,7 @@ void UnitTable::Forget(const UnitConnection& connection) {
 void UnitTable::CloseConnection(std::unique_ptr<UnitConnection> connection) {
   // When the pending output fails, the handle is closed with the connection all the same.
   connection->SendPending();
-  const OsResult closed = connection->owned.Close();
+  const OsResult closed = connection->CloseHandle();
   if (!closed.ok()) RaiseWriteFailure(*connection, closed);
 }
 

@@ -102,7 +102,7 @@ class UnitTable {
     // A free slot's number is kConsoleUnit, so a slot with this number holds a connection.
     if (unit == kConsoleUnit || last.number != unit) return nullptr;
     UnitConnection* connection = last.connection.get();
-    return connection->flags.consoleAlias ? nullptr : connection;
+    return connection->readsConsole() ? nullptr : connection;
   }
   // The connection a unit designator selects, or nullptr for an unconnected number. `output`
   // picks the console's output side (WRITE and the closing) rather than its input side.
@@ -117,6 +117,9 @@ class UnitTable {
   // same one; a file held by another unit is refused, another file held by this unit is closed
   // first.
   UnitConnection& Connect(int unit, OpenStatus status);
+  // The new connection of a device word, and of a file (`info`: what the name names).
+  std::unique_ptr<UnitConnection> ConnectDevice(Device device);
+  std::unique_ptr<UnitConnection> ConnectFile(OpenStatus status, const OsFileInfo& info);
   // Sends the connection's pending output and closes it; a failure stops the run naming it.
   void CloseConnection(std::unique_ptr<UnitConnection> connection);
   void SetName(std::string_view name);
