@@ -1,7 +1,7 @@
 // The choice of the data file (unit 1) and the output file (unit 2).
 #pragma once
 
-#include "console/screen.h"
+#include "console/console.h"
 
 namespace zelkova {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/answer.h"
-#include "console/screen.h"
+#include "console/console.h"
 
 namespace zelkova {
 

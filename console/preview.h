@@ -1,7 +1,7 @@
 // The preview of the first four lines of the data file under a column ruler.
 #pragma once
 
-#include "console/screen.h"
+#include "console/console.h"
 
 namespace zelkova {
 

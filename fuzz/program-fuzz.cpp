@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "console/answer.h"
-#include "console/screen.h"
+#include "console/console.h"
 #include "run/run-program.h"
 #include "units/error-stop.h"
 #include "units/os-double.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/screen.h"
+#include "console/console.h"
 
 namespace zelkova {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/screen.h"
+#include "console/console.h"
 #include "run/run-state.h"
 
 namespace zelkova {

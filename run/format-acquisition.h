@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/screen.h"
+#include "console/console.h"
 #include "run/run-state.h"
 
 namespace zelkova {

@@ -2,8 +2,8 @@
 // conversion dialogue to its end.
 #include <vector>
 
+#include "console/console.h"
 #include "console/screen-size.h"
-#include "console/screen.h"
 #include "run/options.h"
 #include "run/run-program.h"
 #include "units/os.h"

@@ -1,7 +1,7 @@
 // The main routine of zelkova: the whole dialogue, from the banner to the conversion.
 #pragma once
 
-#include "console/screen.h"
+#include "console/console.h"
 #include "run/run-state.h"
 
 namespace zelkova {

@@ -1,5 +1,5 @@
 // The prompt conventions, one-letter and numeric answers on an 80 by 25 terminal.
-#include "console/screen.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 

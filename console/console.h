@@ -1,4 +1,4 @@
-// The conventions every screen of the dialogue follows: prompts, erasing, one-letter answers.
+// The console of a run (`Console`): the conventions every screen of the dialogue follows.
 #pragma once
 
 #include <initializer_list>

@@ -1,5 +1,5 @@
 // The prompt conventions of the dialogue's screens on top of console records.
-#include "console/screen.h"
+#include "console/console.h"
 
 #include "format/items.h"
 #include "format/statements.h"
