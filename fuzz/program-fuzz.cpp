@@ -42,7 +42,7 @@
 
 #include "console/answer.h"
 #include "console/console.h"
-#include "run/run-program.h"
+#include "run/program.h"
 #include "units/error-stop.h"
 #include "units/os-double.h"
 #include "units/os.h"

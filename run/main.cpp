@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/screen-size.h"
 #include "run/options.h"
-#include "run/run-program.h"
+#include "run/program.h"
 #include "units/os.h"
 #include "units/units.h"
 

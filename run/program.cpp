@@ -1,5 +1,5 @@
-// The main routine of zelkova: the whole dialogue, from the banner to the conversion.
-#include "run/run-program.h"
+// One run of zelkova (`Program`): the whole dialogue, from the banner to the conversion.
+#include "run/program.h"
 
 #include <array>
 #include <span>

@@ -1,4 +1,4 @@
-// The main routine of zelkova: the whole dialogue, from the banner to the conversion.
+// One run of zelkova (`Program`): the whole dialogue, from the banner to the conversion.
 #pragma once
 
 #include "console/console.h"
