@@ -18,7 +18,7 @@ std::string Blanks(int count) { return std::string(static_cast<std::size_t>(coun
 
 TEST(ScreenConventions, PromptAfterAReadErasesTheRowAndTakesTheAnswerAfterTheText) {
   ScreenSession session([](Console& console) {
-    console.SetVideoMode(3);
+    console.ClearScreen();
     console.WritePrompt("");  // the next record is shown whole
     console.PromptAt(0, 12, std::string(79, '#'));
     console.ReadLetter();  // the console is at a line start after this
@@ -48,7 +48,7 @@ TEST(ScreenConventions, PromptAfterAReadErasesTheRowAndTakesTheAnswerAfterTheTex
 
 TEST(ScreenConventions, PromptWithALineEndOwedStartsTheBlanksOnTheRowBelow) {
   ScreenSession session([](Console& console) {
-    console.SetVideoMode(3);
+    console.ClearScreen();
     console.WritePrompt("");  // the next record is shown whole
     console.PromptAt(0, 13, std::string(79, '#'));
     console.SetCursor(0, 0);
@@ -67,7 +67,7 @@ TEST(ScreenConventions, PromptWithALineEndOwedStartsTheBlanksOnTheRowBelow) {
 
 TEST(ScreenConventions, WaitForEnterAfterTheBanner) {
   ScreenSession session([](Console& console) {
-    console.SetVideoMode(3);
+    console.ClearScreen();
     console.WriteLine(" zelkova");
     console.WaitForEnter();
     console.PromptAt(0, 0, "after");
@@ -87,9 +87,9 @@ TEST(ScreenConventions, WaitForEnterAfterTheBanner) {
 
 TEST(ScreenConventions, ClearingKeepsAnOpenPrompt) {
   ScreenSession session([](Console& console) {
-    console.SetVideoMode(3);
+    console.ClearScreen();
     console.PromptAt(10, 10, "prompt");
-    console.SetVideoMode(3);
+    console.ClearScreen();
     console.WritePrompt("whole");  // shown whole: the prompt stayed open across the clearing
     console.ReadLetter();
   });
@@ -103,9 +103,9 @@ TEST(ScreenConventions, ClearingKeepsAnOpenPrompt) {
 
 TEST(ScreenConventions, ClearingKeepsAnOwedLineEnd) {
   ScreenSession session([](Console& console) {
-    console.SetVideoMode(3);
+    console.ClearScreen();
     console.WriteLine(" owed");
-    console.SetVideoMode(3);
+    console.ClearScreen();
     console.WritePrompt(" next");  // preceded by the owed CR LF, its blank taken as control
     console.ReadLetter();
   });
@@ -120,7 +120,7 @@ TEST(ScreenConventions, ClearingKeepsAnOwedLineEnd) {
 TEST(ScreenConventions, ClearingHomesTheCursor) {
   ScreenSession session([](Console& console) {
     console.PromptAt(40, 20, "somewhere");
-    console.SetVideoMode(3);
+    console.ClearScreen();
     console.WritePrompt("home");
     console.ReadLetter();
   });
@@ -132,7 +132,7 @@ TEST(ScreenConventions, ClearingHomesTheCursor) {
 
 TEST(ScreenConventions, CursorTakesTheColumnFirst) {
   ScreenSession session([](Console& console) {
-    console.SetVideoMode(3);
+    console.ClearScreen();
     console.PromptAt(55, 4, " X");
     console.ReadLetter();
   });
@@ -153,7 +153,7 @@ TEST(ScreenConventions, NoScreenServicesWithoutAUsableTerminalType) {
           if (console.terminal().active()) std::_Exit(3);  // the child reports by its status
           console.WritePrompt(" first");
           console.SetCursor(40, 10);
-          console.SetVideoMode(3);
+          console.ClearScreen();
           console.WritePrompt(" second");
         },
         options);
@@ -193,7 +193,7 @@ TEST(ScreenConventions, OneLetterAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     ScreenSession session([](Console& console) {
-      console.SetVideoMode(3);
+      console.ClearScreen();
       console.EraseAt(5, 10);
       console.PromptAt(5, 10, "Okay? ");
       const char letter = console.ReadLetter();
@@ -226,7 +226,7 @@ TEST(NumberReader, TypedAtTheConsole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     ScreenSession session([](Console& console) {
-      console.SetVideoMode(3);
+      console.ClearScreen();
       console.EraseAt(5, 10);
       console.PromptAt(5, 10, "Number: ");
       NumberReader reader;
@@ -285,7 +285,7 @@ TEST(ScreenConventions, EndOfFileAtEachConsoleReadStopsTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     ScreenSession session([&c](Console& console) {
-      console.SetVideoMode(3);
+      console.ClearScreen();
       console.PromptAt(0, 0, " ready");
       c.body(console);
       console.PromptAt(0, 10, "not stopped");

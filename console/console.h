@@ -22,7 +22,9 @@ class Console {
   Units& units() { return units_; }
   Terminal& terminal() { return terminal_; }
 
-  void SetVideoMode(int mode) { terminal_.SetVideoMode(mode); }
+  // Clears the screen and puts the cursor at the top left; the console unit's state (a line
+  // end owed, a prompt open) stays as it was.
+  void ClearScreen() { terminal_.ClearScreen(); }
   void SetCursor(int column, int row) { terminal_.SetCursor(column, row); }
 
   const FixedFormats& formats() const { return formats_; }

@@ -26,7 +26,7 @@ std::string Field16(const std::string& name) {
 // that ended with '$'.
 void PrepareScreen(Console& console) {
   console.EraseAt(5, 23);
-  console.SetVideoMode(3);
+  console.ClearScreen();
 }
 
 // Copies the data file's first line (10 characters) to the output file: proof of both

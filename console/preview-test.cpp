@@ -21,7 +21,7 @@ std::string Blanks(int count) { return std::string(static_cast<std::size_t>(coun
 // next line read from unit 1 on row 10.
 void PreviewOverAnEarlierScreen(Console& console) {
   console.units().OpenUnit(1, "data.txt", OpenStatus::Old);
-  console.SetVideoMode(3);
+  console.ClearScreen();
   console.WritePrompt("");
   for (int row = 2; row <= 7; ++row) console.PromptAt(0, row, std::string(79, '#'));
   PreviewData(console);
@@ -75,9 +75,9 @@ TEST_F(Preview, AfterARecordThatOwesItsLineEnd) {
   ScreenSession session(
       [](Console& console) {
         console.units().OpenUnit(1, "data.txt", OpenStatus::Old);
-        console.SetVideoMode(3);
+        console.ClearScreen();
         console.WriteLine(" File will be created: out.txt");
-        console.SetVideoMode(3);
+        console.ClearScreen();
         PreviewData(console);
       },
       Options());

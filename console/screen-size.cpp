@@ -34,13 +34,13 @@ void AwaitFittingScreen(Terminal& terminal, Os& os) {
     const std::uint32_t seen = os.WindowChanges();
     size = os.TerminalSize(kStandardOutput);
     if (!Known(size) || Fits(size)) break;
-    terminal.SetVideoMode(3);
+    terminal.ClearScreen();
     const std::string message = ScreenTooSmallMessage(size.columns, size.rows);
     WriteAll(os, kStandardOutput, message.data(), message.size());
     os.WaitForWindowChange(seen);
   }
   os.DiscardTypedInput(kStandardInput);
-  terminal.SetVideoMode(3);
+  terminal.ClearScreen();
 }
 
 }  // namespace zelkova

@@ -21,7 +21,7 @@ TEST(Terminal, ClearsAndPlacesWithVt100Sequences) {
   ScriptedOs os = TerminalOs();
   Terminal terminal(os);
   ASSERT_TRUE(terminal.active());
-  terminal.SetVideoMode(3);
+  terminal.ClearScreen();
   terminal.SetCursor(55, 4);
   terminal.SetCursor(0, 0);
   terminal.SetCursor(79, 24);
@@ -50,13 +50,13 @@ TEST(Terminal, UsesTheLowEightBitsOfColumnAndRow) {
   }
 }
 
-TEST(Terminal, OnlyModeThreeClears) {
+TEST(Terminal, EveryClearingSendsTheWholeSequence) {
   ScriptedOs os = TerminalOs();
   Terminal terminal(os);
-  terminal.SetVideoMode(7);
-  EXPECT_EQ(os.written[1], "");
-  terminal.SetVideoMode(256 + 3);
-  EXPECT_EQ(os.written[1], "\x1b[H\x1b[2J");
+  terminal.ClearScreen();
+  terminal.SetCursor(1, 1);
+  terminal.ClearScreen();
+  EXPECT_EQ(os.written[1], "\x1b[H\x1b[2J\x1b[2;2H\x1b[H\x1b[2J");
 }
 
 TEST(Terminal, SendsNothingWithoutAUsableTerminal) {
@@ -79,7 +79,7 @@ TEST(Terminal, SendsNothingWithoutAUsableTerminal) {
     if (c.term != nullptr) os.environment["TERM"] = c.term;
     Terminal terminal(os);
     EXPECT_FALSE(terminal.active());
-    terminal.SetVideoMode(3);
+    terminal.ClearScreen();
     terminal.SetCursor(5, 12);
     EXPECT_TRUE(os.written.empty());
   }
@@ -97,7 +97,7 @@ TEST(Terminal, IgnoresAFailingWrite) {
   ScriptedOs os = TerminalOs();
   os.answers = {-1};
   Terminal terminal(os);
-  terminal.SetVideoMode(3);
+  terminal.ClearScreen();
   terminal.SetCursor(1, 1);
   EXPECT_EQ(os.written[1], "\x1b[2;2H");
 }

@@ -8,9 +8,9 @@ namespace zelkova {
 
 Terminal::Terminal(Os& os) : os_(os), active_(OutputTakesCursorSequences(os)) {}
 
-void Terminal::SetVideoMode(int mode) {
-  // Mode 3 is the 80 by 25 text mode: a cleared screen with the cursor at the top left.
-  if (!active_ || (mode & 0xFF) != 3) return;
+void Terminal::ClearScreen() {
+  if (!active_) return;
+  // The cursor home first, then the whole screen erased.
   static constexpr char kClear[] = "\x1b[H\x1b[2J";
   // Neither service reports a failed write.
   WriteAll(os_, kStandardOutput, kClear, sizeof kClear - 1);

@@ -12,8 +12,8 @@ class Terminal {
  public:
   explicit Terminal(Os& os);
 
-  // Mode 3 clears the 80 by 25 screen and puts the cursor at (0, 0).
-  void SetVideoMode(int mode);
+  // Clears the screen and puts the cursor at the top left, (0, 0).
+  void ClearScreen();
   // Columns and rows count from 0; only their low 8 bits are used.
   void SetCursor(int column, int row);
 

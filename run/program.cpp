@@ -67,14 +67,14 @@ void Program::RunProgram() {
   Console& console = console_;
   Answers& answers = state_.answers;
 
-  console.SetVideoMode(3);
+  console.ClearScreen();
   console.SetCursor(5, 10);
   WriteBanner();
   console.WaitForEnter();
 
-  console.SetVideoMode(3);
+  console.ClearScreen();
   SelectFiles(console);
-  console.SetVideoMode(3);
+  console.ClearScreen();
   PreviewData(console);
 
   AskNodeCount();
