@@ -40,7 +40,7 @@ void CopyFirstLine(Console& console) {
 ScreenSession::Body SelectAndCopy() {
   return [](Console& console) {
     PrepareScreen(console);
-    SelectFiles(console);
+    SelectFiles(console, 1, 2);
     CopyFirstLine(console);
   };
 }
@@ -106,7 +106,7 @@ TEST_F(FileSelection, ExistingOutputFileConfirmedIsCutOnlyByItsFirstRecord) {
   ScreenSession session(
       [](Console& console) {
         PrepareScreen(console);
-        SelectFiles(console);
+        SelectFiles(console, 1, 2);
         console.PromptAt(0, 12, " paused");
         console.ReadLetter();
         CopyFirstLine(console);

@@ -39,7 +39,7 @@ void WriteWithName(Console& console, std::string_view text, const std::string& n
 
 }  // namespace
 
-void SelectFiles(Console& console) {
+void SelectFiles(Console& console, int dataUnit, int outputUnit) {
   Units& units = console.units();
   const FixedFormats& formats = console.formats();
   std::string fileName;
@@ -54,7 +54,7 @@ void SelectFiles(Console& console) {
     if (fileExists) break;
     WriteWithName(console, "  File not found: ", fileName);
   }
-  units.OpenUnit(kDataUnit, fileName, OpenStatus::Old);
+  units.OpenUnit(dataUnit, fileName, OpenStatus::Old);
 
   console.WritePrompt(kOutputPrompt);
   console.Ask({kOutputPrompt});
@@ -62,14 +62,14 @@ void SelectFiles(Console& console) {
   const bool fileExists = units.InquireExists(fileName);
   if (!fileExists) {
     WriteWithName(console, "  File will be created: ", fileName);
-    units.OpenUnit(kOutputUnit, fileName, OpenStatus::New);
+    units.OpenUnit(outputUnit, fileName, OpenStatus::New);
     return;
   }
   const std::string shown = Shown(fileName);
   Write(units, kConsoleUnit, formats.overwrite, {TextItem(shown)});
   console.Ask({"Okay? (Y or N):"});
   const char answer = console.ReadLetter();
-  if (answer == 'Y' || answer == 'y') units.OpenUnit(kOutputUnit, fileName, OpenStatus::Old);
+  if (answer == 'Y' || answer == 'y') units.OpenUnit(outputUnit, fileName, OpenStatus::Old);
 }
 
 }  // namespace zelkova

@@ -24,7 +24,7 @@ void PreviewOverAnEarlierScreen(Console& console) {
   console.ClearScreen();
   console.WritePrompt("");
   for (int row = 2; row <= 7; ++row) console.PromptAt(0, row, std::string(79, '#'));
-  PreviewData(console);
+  PreviewData(console, 1);
   char line[20];
   Read(console.units(), 1, console.formats().line, {TextItem(line, sizeof line)});
   console.PromptAt(0, 10, std::string(line, sizeof line));
@@ -78,7 +78,7 @@ TEST_F(Preview, AfterARecordThatOwesItsLineEnd) {
         console.ClearScreen();
         console.WriteLine(" File will be created: out.txt");
         console.ClearScreen();
-        PreviewData(console);
+        PreviewData(console, 1);
       },
       Options());
   EXPECT_EQ(session.Finish(), 0) << session.errorOutput();

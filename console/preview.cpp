@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "console/file-selection.h"
 #include "format/items.h"
 #include "format/statements.h"
 
@@ -22,7 +21,7 @@ constexpr std::array<std::string_view, 4> kLabels = {"<- First four lines", "<- 
 
 }  // namespace
 
-void PreviewData(Console& console) {
+void PreviewData(Console& console, int dataUnit) {
   Units& units = console.units();
   const FixedFormats& formats = console.formats();
 
@@ -35,13 +34,13 @@ void PreviewData(Console& console) {
   for (std::size_t i = 0; i < kLabels.size(); ++i) {
     const int row = kFirstLineRow + static_cast<int>(i);
     previewLine.fill(' ');
-    Read(units, kDataUnit, formats.line, {TextItem(previewLine.data(), previewLine.size())});
+    Read(units, dataUnit, formats.line, {TextItem(previewLine.data(), previewLine.size())});
     console.EraseAt(kLeftColumn, row);
     console.ShowDataAt(kLeftColumn, row, formats.previewLine,
                        std::string_view(previewLine.data(), previewLine.size()));
     console.PromptAt(kLabelColumn, row, kLabels[i]);
   }
-  units.RewindUnit(kDataUnit);
+  units.RewindUnit(dataUnit);
 }
 
 }  // namespace zelkova

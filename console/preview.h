@@ -5,8 +5,8 @@
 
 namespace zelkova {
 
-// Shows the first four lines of unit 1 on rows 4 to 7 under the rulers on rows 2 and 3, then
-// rewinds unit 1.
-void PreviewData(Console& console);
+// Shows the first four lines of `dataUnit` on rows 4 to 7 under the rulers on rows 2 and 3,
+// then rewinds `dataUnit`.
+void PreviewData(Console& console, int dataUnit);
 
 }  // namespace zelkova

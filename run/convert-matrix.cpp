@@ -2,18 +2,18 @@
 #include "run/convert-matrix.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "console/file-selection.h"
 #include "format/compiled-format.h"
 #include "format/items.h"
 #include "format/separated-row.h"
 #include "format/statements.h"
 #include "run/link-fields.h"
+#include "run/unit-numbers.h"
 
 namespace zelkova {
 namespace {

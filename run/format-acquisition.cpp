@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/file-selection.h"
 #include "format/compiled-format.h"
 #include "format/items.h"
 #include "format/statements.h"
 #include "run/ask-number.h"
+#include "run/unit-numbers.h"
 
 namespace zelkova {
 namespace {

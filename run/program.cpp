@@ -14,6 +14,7 @@
 #include "run/ask-number.h"
 #include "run/convert-matrix.h"
 #include "run/format-acquisition.h"
+#include "run/unit-numbers.h"
 
 namespace zelkova {
 namespace {
@@ -73,9 +74,9 @@ void Program::RunProgram() {
   console.WaitForEnter();
 
   console.ClearScreen();
-  SelectFiles(console);
+  SelectFiles(console, kDataUnit, kOutputUnit);
   console.ClearScreen();
-  PreviewData(console);
+  PreviewData(console, kDataUnit);
 
   AskNodeCount();
   answers.formatLinePresent = AskLetter(
