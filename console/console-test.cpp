@@ -166,11 +166,9 @@ TEST(ScreenConventions, NoScreenServicesWithoutAUsableTerminalType) {
 TEST(ScreenConventions, TheFixedFormatsCompile) {
   ScreenSession session([](Console& console) {
     const FixedFormats& f = console.formats();
-    std::vector<const CompiledFormat*> formats = {
-        &f.prompt,          &f.line,      &f.twoTexts,    &f.twoTextsPrompt, &f.answerLine,
-        &f.firstPrompt,     &f.overwrite, &f.previewLine, &f.banner,         &f.formatLineFailure,
-        &f.conversionReport};
-    for (const CompiledFormat& built : f.builtRow) formats.push_back(&built);
+    const std::vector<const CompiledFormat*> formats = {&f.prompt,     &f.line,        &f.twoTexts,
+                                                        &f.answerLine, &f.firstPrompt, &f.overwrite,
+                                                        &f.previewLine};
     for (const CompiledFormat* format : formats) {
       if (format->steps.empty() || format->steps.back().kind != StepKind::End) std::_Exit(3);
     }

@@ -13,7 +13,7 @@
 
 namespace zelkova {
 
-// The console side of a run: the units, the terminal and the fixed formats of the run.
+// The console side of a run: the units, the terminal and the fixed formats of the screens.
 // `main` creates one and hands it to the run driver.
 class Console {
  public:

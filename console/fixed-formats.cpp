@@ -1,60 +1,19 @@
-// The texts of every fixed format of the dialogue and of the run, compiled once.
+// The texts of the fixed formats of the dialogue's screens, compiled once.
 #include "console/fixed-formats.h"
 
-#include <string>
-#include <string_view>
-
 namespace zelkova {
-namespace {
-
-// Eleven records with line ends, written from (5, 10).
-constexpr std::string_view kBanner =
-    "(8X,'                        zelkova'/"
-    "/"
-    "/"
-    "8X,'adjacency matrix to link list conversion'/"
-    "8X,'Linux edition'/"
-    "8X,'version 1.0, free software under the MIT licence'/"
-    "/"
-    "/"
-    "12X,'A utility program for converting adjacency matrices'/"
-    "12X,'into BRENOK-style files, in which there is one link'/"
-    "12X,'on each line of data.')";
-
-std::string BuiltRowText(BuiltRowForm form) {
-  std::string text = "('(";
-  text += form.id ? "i',I2,','," : "',";
-  if (form.leadingSpaces) text += "I2,'x,',";
-  text += form.wideNodeCount ? "I4" : "I3";
-  text += ",'i',I1,')')";
-  return text;
-}
-
-}  // namespace
 
 FixedFormats CompileFixedFormats() {
   FixedFormats formats;
   formats.prompt = CompileFormat("(A,$)");
   formats.line = CompileFormat("(A)");
   formats.twoTexts = CompileFormat("(A,A)");
-  formats.twoTextsPrompt = CompileFormat("(A,A,$)");
   formats.answerLine = CompileFormat("(80A1)");
   formats.firstPrompt = CompileFormat("(/,/,A,$)");
   formats.overwrite = CompileFormat(
       "(/,'  The present contents of ',A,' will be lost.',/,"
       "'                                    Okay? (Y or N): ',$)");
   formats.previewLine = CompileFormat("(1X,A,$)");
-  formats.banner = CompileFormat(kBanner);
-  formats.formatLineFailure = CompileFormat("(/,/,8X,A,A/8X,A,A/8X,A)");
-  formats.conversionReport = CompileFormat("(3X,A,I3,2X,A)");
-  for (const bool id : {false, true}) {
-    for (const bool spaces : {false, true}) {
-      for (const bool wide : {false, true}) {
-        const BuiltRowForm form{id, spaces, wide};
-        formats.builtRow[FixedFormats::Index(form)] = CompileFormat(BuiltRowText(form));
-      }
-    }
-  }
   return formats;
 }
 

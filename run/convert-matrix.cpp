@@ -193,7 +193,7 @@ void ConvertMatrix(Console& console, RunState& state) {
     if (rewritable) units.RewindUnit(kOutputUnit);
     const std::string headLine = HeadLineFor(fields, floatWeights);
     console.SetCursor(5, 23);
-    Write(units, kConsoleUnit, console.formats().twoTextsPrompt,
+    Write(units, kConsoleUnit, state.formats.twoTextsPrompt,
           {TextItem(kWidenedNote), TextItem(headLine)});
   }
   WriteLinkList(console, conversion, fields, floatWeights);

@@ -41,17 +41,18 @@ void Put(FormatText& text, int position, char c) {
   text[static_cast<std::size_t>(position - 1)] = c;
 }
 
-void WriteFailureScreen(Console& console, const FormatText& text) {
-  Write(console.units(), kConsoleUnit, console.formats().formatLineFailure,
+void WriteFailureScreen(Console& console, const RunFormats& formats, const FormatText& text) {
+  Write(console.units(), kConsoleUnit, formats.formatLineFailure,
         {TextItem(" Either you skipped too namy lines, or there"), TextItem(" is a problem "),
          TextItem(" with your format specification."), TextItem(" Here is the format read:"),
          TextItem(std::string_view(text.data(), text.size()))});
 }
 
-void WriteConversionReport(Console& console, const FormatText& text, const FormatLineCheck& check) {
+void WriteConversionReport(Console& console, const RunFormats& formats, const FormatText& text,
+                           const FormatLineCheck& check) {
   const std::string_view label = check.fault == FormatLineFault::NoPoint ? " j:" : " two  k:";
   const auto position = static_cast<std::int16_t>(check.position);
-  Write(console.units(), kConsoleUnit, console.formats().conversionReport,
+  Write(console.units(), kConsoleUnit, formats.conversionReport,
         {TextItem(label), IntegerItem(position),
          TextItem(std::string_view(text.data(), text.size()))});
   console.WriteLine(" zelkova is unable to process format specification. ");
@@ -71,8 +72,7 @@ void BuildFormatText(Console& console, RunState& state) {
   items[itemCount++] = IntegerItem(answers.nodeCount);
   items[itemCount++] = IntegerItem(state.columnWidth);
   WriteInternal(console.units(), state.formatText.data(), state.formatText.size(),
-                console.formats().BuiltRow(form),
-                std::span<const WriteItem>(items.data(), itemCount));
+                state.formats.BuiltRow(form), std::span<const WriteItem>(items.data(), itemCount));
 }
 
 // True when the first character of the answer that is not a blank is a digit.
@@ -95,9 +95,9 @@ std::int16_t AskColumnWidth(Console& console, RunState& state) {
   }
 }
 
-void ShowFormat(Console& console, const FormatText& text) {
+void ShowFormat(Console& console, const RunFormats& formats, const FormatText& text) {
   console.SetCursor(5, 18);
-  Write(console.units(), kConsoleUnit, console.formats().twoTextsPrompt,
+  Write(console.units(), kConsoleUnit, formats.twoTextsPrompt,
         {TextItem(kFormatUsed), TextItem(std::string_view(text.data(), text.size()))});
   console.PromptAt(5, 20, kDataLineLabel);
 }
@@ -141,7 +141,7 @@ bool ReadFormatLine(Console& console, RunState& state) {
   Read(console.units(), kDataUnit, console.formats().line,
        {TextItem(state.formatText.data(), state.formatText.size())});
   if (HasOpeningParenthesis(state.formatText)) return true;
-  WriteFailureScreen(console, state.formatText);
+  WriteFailureScreen(console, state.formats, state.formatText);
   return false;
 }
 
@@ -149,7 +149,7 @@ bool PrepareFormatText(Console& console, RunState& state) {
   if (state.answers.formatLinePresent) {
     const FormatLineCheck check = ConvertFDescriptors(state.formatText);
     if (check.fault != FormatLineFault::None) {
-      WriteConversionReport(console, state.formatText, check);
+      WriteConversionReport(console, state.formats, state.formatText, check);
       return false;
     }
   } else {
@@ -162,13 +162,13 @@ bool PrepareFormatText(Console& console, RunState& state) {
       FormatText shown;
       shown.fill(' ');
       kSeparatedShown.copy(shown.data(), kSeparatedShown.size());
-      ShowFormat(console, shown);
+      ShowFormat(console, state.formats, shown);
       return true;
     }
     state.leadingSpaces = AskNumber(console, state, 17, kSpacesQuestion);
     BuildFormatText(console, state);
   }
-  ShowFormat(console, state.formatText);
+  ShowFormat(console, state.formats, state.formatText);
   return true;
 }
 

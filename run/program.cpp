@@ -105,7 +105,7 @@ void Program::RunProgram() {
 }
 
 void Program::WriteBanner() {
-  Write(console_.units(), kConsoleUnit, console_.formats().banner, std::span<const WriteItem>{});
+  Write(console_.units(), kConsoleUnit, state_.formats.banner, std::span<const WriteItem>{});
 }
 
 void Program::AskNodeCount() {

@@ -1,4 +1,4 @@
-// The program-wide state of one conversion run: the answers, the row format and the row buffers.
+// The program-wide state of one conversion run: its answers, row format, buffers and formats.
 #pragma once
 
 #include <array>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/number-reader.h"
+#include "run/run-formats.h"
 
 namespace zelkova {
 
@@ -42,6 +43,7 @@ struct RunState {
     answerLine.fill(' ');
   }
 
+  const RunFormats formats = CompileRunFormats();  // compiled once, when the run is set up
   Answers answers;
   FormatText formatText;
   std::int16_t columnWidth = 0;    // digits per matrix column, when there is no format line
