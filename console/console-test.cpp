@@ -59,7 +59,7 @@ TEST(ScreenConventions, PromptWithALineEndOwedStartsTheBlanksOnTheRowBelow) {
   });
   ASSERT_TRUE(session.WaitForText(5, 12, "Question: "));
   EXPECT_EQ(session.CursorColumn(), 15);
-  // The 69 blanks of BlankLine went to column 0 of the row below the cursor's.
+  // The erase's 69 blanks went to column 0 of the row below the cursor's.
   EXPECT_EQ(session.Text(0, 13, 80), Blanks(69) + "##########" + " ");
   session.Type("\r");
   EXPECT_EQ(session.Finish(), 0);
@@ -208,7 +208,7 @@ TEST(NumberReader, TypedAtTheConsole) {
   struct Case {
     int line;
     std::string typed;
-    std::string shown;  // number, end position, AnswerLine's first and last positions
+    std::string shown;  // number, endPosition, the first and last characters of `line`
   };
   const Case cases[] = {
       {__LINE__, "42", "42 3 [4 ]"},

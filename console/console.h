@@ -33,7 +33,7 @@ class Console {
   void WritePrompt(std::string_view text);
   // Writes `text` to the console with the format (A): a record with its line end owed.
   void WriteLine(std::string_view text);
-  // SetCursor(column, row), then BlankLine with (A,$).
+  // SetCursor(column, row), then `blankLine_` with (A,$): 69 or 70 cells from there erased.
   void EraseAt(int column, int row);
   // SetCursor(column, row), then `text` with (A,$).
   void PromptAt(int column, int row, std::string_view text);
@@ -64,7 +64,7 @@ class Console {
  private:
   Units& units_;
   Terminal terminal_;
-  std::string blankLine_;  // BlankLine: 70 blanks
+  std::string blankLine_;  // 70 blanks, written to erase a row
   std::string question_;   // the question being asked (Ask)
   FixedFormats formats_;
 };

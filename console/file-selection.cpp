@@ -14,8 +14,8 @@ namespace {
 // longer one is shown whole.
 constexpr std::size_t kNameField = 16;
 
-// FileName: the typed line as typed, less its trailing blanks, never cut. The existence test
-// and the open remove its leading blanks too.
+// Reads `name`: the typed line as typed, less its trailing blanks, never cut. The existence
+// test and the open remove its leading blanks too.
 void ReadFileName(Console& console, std::string& name) {
   console.units().OfferNameCompletion();
   console.ReadLine(name);

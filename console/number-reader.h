@@ -17,7 +17,7 @@ class NumberReader {
                   AnswerLine& line);
 
  private:
-  std::array<char, 80> numberText_{};  // NumberText
+  std::array<char, 80> numberText_{};  // the text handed to TextToReal, blanked every call
 };
 
 }  // namespace zelkova

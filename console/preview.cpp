@@ -30,7 +30,7 @@ void PreviewData(Console& console, int dataUnit) {
   console.PromptAt(kLeftColumn, 2, kRulerOfTens);
   console.PromptAt(kLeftColumn, 3, kRulerOfUnits);
 
-  std::array<char, 50> previewLine;  // PreviewLine
+  std::array<char, 50> previewLine;  // a line's first 50 characters, blank-padded
   for (std::size_t i = 0; i < kLabels.size(); ++i) {
     const int row = kFirstLineRow + static_cast<int>(i);
     previewLine.fill(' ');

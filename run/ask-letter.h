@@ -15,7 +15,7 @@ struct PromptRecord {
   std::string_view text;
 };
 
-// A question as the screen shows it. Each erased row is erased from column 5 with BlankLine.
+// A question as the screen shows it. Each erased row is erased from column 5 (Console::EraseAt).
 struct LetterQuestion {
   std::span<const int> eraseFirst;             // rows erased before the first asking
   std::span<const PromptRecord> prompts;       // written before the first reading

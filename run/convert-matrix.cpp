@@ -22,9 +22,9 @@ constexpr std::size_t kShownLength = 75;  // characters of a data line shown on 
 
 constexpr std::string_view kWidenedNote = " Link fields widened so that every value fits: ";
 
-// The reading of the NodeCount rows of unit 1, each shown on row 21 and decoded, with the link
+// The reading of the `nodeCount` rows of unit 1, each shown on row 21 and decoded, with the link
 // lines of each row written when a format for them is given. The row format is compiled once
-// for the whole conversion: a notation error in FormatText is an error step, raised when the
+// for the whole conversion: a notation error in `formatText` is an error step, raised when the
 // decoding of the first row reaches it, after the head line has been written, as if the text
 // were compiled for every row.
 class RowConversion {
@@ -69,7 +69,7 @@ class RowConversion {
   std::array<ReadItem, 2> rowItems_{};
   std::size_t rowItemCount_ = 0;
   const IdField idField_;                          // the ID of a row of separated values
-  const std::span<std::int16_t> separatedValues_;  // its values: RowValues(1) to (NodeCount)
+  const std::span<std::int16_t> separatedValues_;  // its values, `rowValues[0]` on
   const std::string ofRows_;
 };
 

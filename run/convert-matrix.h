@@ -8,15 +8,16 @@
 
 namespace zelkova {
 
-// OutputFormat: the 10-character record format of a link line for a node count and a weight
-// style when every value fits it; the integer-style texts are padded with two blanks.
+// The head line of the output file: the 10-character record format of a link line for a node
+// count and a weight style when every value fits it; the integer-style texts are padded with
+// two blanks.
 std::string ChooseOutputFormat(int nodeCount, bool floatWeights);
 
-// Writes OutputFormat as the head line of unit 2, then reads NodeCount rows of unit 1, shows
-// each on row 21 from column 2, decodes it under FormatText and writes one link line per kept
-// cell. When a sender or a weight does not fit its field, the whole link list is written again
-// from the first row, with fields that hold every value, and the new head line is shown on
-// row 23. Every failure stops the run inside a record operation.
+// Writes the head line to unit 2, then reads `nodeCount` rows of unit 1, shows each on row 21
+// from column 2, decodes it under `formatText` and writes one link line per kept cell. When a
+// sender or a weight does not fit its field, the whole link list is written again from the first
+// row, with fields that hold every value, and the new head line is shown on row 23. Every failure
+// stops the run inside a record operation.
 void ConvertMatrix(Console& console, RunState& state);
 
 }  // namespace zelkova

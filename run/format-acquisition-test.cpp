@@ -1,4 +1,4 @@
-// Tests of the conversion of a format line's F descriptors and of the choice of OutputFormat.
+// Tests of the conversion of a format line's F descriptors and of the choice of the head line.
 #include "run/format-acquisition.h"
 
 #include <gtest/gtest.h>

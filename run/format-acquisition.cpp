@@ -59,7 +59,7 @@ void WriteConversionReport(Console& console, const RunFormats& formats, const Fo
   console.WriteLine(" re-run the program and make it bypass the format spec.");
 }
 
-// Writes the pieces of a built format into FormatText by one internal write, each number
+// Writes the pieces of a built format into `state.formatText` by one internal write, each number
 // with the descriptor that stands for it. A number that does not fit its columns is written as
 // asterisks; the text is not checked here.
 void BuildFormatText(Console& console, RunState& state) {

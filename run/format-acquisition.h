@@ -12,7 +12,7 @@ namespace zelkova {
 // What the conversion of a format line's F descriptors found.
 enum class FormatLineFault : std::uint8_t {
   None,
-  NoPoint,   // an F descriptor met ")" (or the end of FormatText) before a "."
+  NoPoint,   // an F descriptor met ")" (or the end of the text) before a "."
   BadDigit,  // the character after the point is not a digit
 };
 
@@ -29,12 +29,12 @@ bool HasOpeningParenthesis(const FormatText& text);
 // become blanks. Stops at the first fault, leaving the text as changed so far.
 FormatLineCheck ConvertFDescriptors(FormatText& text);
 
-// Reads the format line of unit 1 into FormatText. When it has no "(" in positions 1 to 50,
+// Reads the format line of unit 1 into `state.formatText`. When it has no "(" in positions 1 to 50,
 // writes the failure screen and returns false: the run then ends normally.
 bool ReadFormatLine(Console& console, RunState& state);
 
-// Makes FormatText final: converts the format line that was read or builds a format from the
-// answers (asking the two questions it needs), and shows it on rows 18 and 20. False when the
+// Makes `state.formatText` final: converts the format line that was read or builds a format from
+// the answers (asking the two questions it needs), and shows it on rows 18 and 20. False when the
 // format line cannot be converted; its report has then been written and the run ends normally.
 bool PrepareFormatText(Console& console, RunState& state);
 

@@ -20,8 +20,8 @@ struct LinkFields {
 // The fields by the node count: 3, 4 or 5 columns for the nodes, 2 for the weight.
 LinkFields StandardFields(int nodeCount);
 
-// OutputFormat, the head line of the output file: "(2iW,iV)" padded with two blanks to 10
-// characters in the integer style, "(2iW,fV.0)" in the floating-point style.
+// The head line of the output file, the format of its link lines: "(2iW,iV)" padded with two blanks
+// to 10 characters in the integer style, "(2iW,fV.0)" in the floating-point style.
 std::string HeadLineFor(const LinkFields& fields, bool floatWeights);
 
 // The senders and weights a conversion writes, noted as they go: the widest of each is at one

@@ -29,7 +29,7 @@ constexpr std::string_view kIdDigitsSecond = " spaces before the number? ";
 constexpr std::string_view kYesNo = "ynYN";
 constexpr std::string_view kYes = "yY";
 
-// Question 2: is there a format line.
+// Question 6: is there a format line.
 constexpr std::string_view kFormatLineSecond =
     " file? Choose \"n\" if there is one you won't use. (y/n) ";
 constexpr std::array<PromptRecord, 2> kFormatLinePrompts{{
@@ -39,24 +39,24 @@ constexpr std::array<PromptRecord, 2> kFormatLinePrompts{{
 constexpr std::array<int, 1> kFormatLineErase{12};
 constexpr std::array<PromptRecord, 1> kFormatLineAgain{{{5, 12, kFormatLineSecond}}};
 
-// Question 3: skip leading lines.
+// Question 7: skip leading lines (the lines to skip are asked by AskLinesToSkip).
 constexpr std::array<int, 2> kSkipFirstErase{12, 11};
 constexpr std::array<PromptRecord, 1> kSkipPrompts{
     {{5, 11, " Should lines at the beginning of your file be skipped? (y/n) "}}};
 
-// Questions 5 and 6 share their erases.
+// Questions 8 (weight style) and 9 (zero weights) share their erases.
 constexpr std::array<int, 1> kRow11{11};
 constexpr std::array<PromptRecord, 1> kWeightPrompts{
     {{5, 11, " Do you want floating-point or integer format in output? (f/i) "}}};
 constexpr std::array<PromptRecord, 1> kZeroPrompts{
     {{5, 11, " Do you want to keep links with weight=0 in the output? (y/n) "}}};
 
-// Question 7: ID numbers.
+// Question 10: ID numbers.
 constexpr std::array<int, 1> kRow13{13};
 constexpr std::array<PromptRecord, 1> kIdPrompts{
     {{5, 13, "  Does each row begin with an ID number? (y/n) "}}};
 
-// Question 9: skip IDs; rows 14 and 15 are erased before every asking.
+// Question 10, after the ID width: skip IDs; rows 14 and 15 are erased before every asking.
 constexpr std::array<int, 2> kSkipIdsErase{14, 15};
 constexpr std::array<int, 3> kSkipIdsEraseAgain{14, 14, 15};
 constexpr std::array<PromptRecord, 1> kSkipIdsPrompts{

@@ -12,7 +12,7 @@
 namespace zelkova {
 
 inline constexpr int kFormatTextLength = 70;
-inline constexpr std::size_t kDataLineLength = 2000;  // the least DataLine holds
+inline constexpr std::size_t kDataLineLength = 2000;  // the least `dataLine` holds
 inline constexpr int kMaxNodes = 2000;
 
 // FormatText: the record format of one matrix row, blank-padded; position p is element p - 1.
@@ -49,9 +49,9 @@ struct RunState {
   std::int16_t columnWidth = 0;    // digits per matrix column, when there is no format line
   std::int16_t leadingSpaces = 0;  // spaces before the first column, when there is no format line
   // The answer 0 to the digits per column: each row is a line of separated values, read
-  // without FormatText.
+  // without `formatText`.
   bool separatedValues = false;
-  // DataLine: the whole data line of a matrix row as read, however long, blank-padded to at
+  // The whole data line of a matrix row as read, however long, blank-padded to at
   // least kDataLineLength characters; its storage follows the longest row.
   std::string dataLine;
   RowValues rowValues;

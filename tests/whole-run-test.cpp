@@ -261,43 +261,43 @@ TEST_F(WholeRunTest, PipedTranscriptFollowsTheDialogueStepByStep) {
 
   PipedConsole c;
   Opening(c, "links.txt", {lines.begin(), lines.begin() + 4});
-  // Question 1.
+  // Question 5: the node count.
   c.Erase();
   c.Ask(" How many nodes in the matrix? (5-2000) ");
   c.Erase();
   c.Ask(" How many nodes in the matrix? (5-2000) ");
-  // Question 2.
+  // Question 6: the format line.
   c.Prompt("  Is there a format specification at the beginning of the");
   c.Ask(kYesNoSecond);
   c.Erase();
   c.Ask(kYesNoSecond);
-  // Question 3.
+  // Question 7: skip lines.
   c.Erase();
   c.Erase();
   c.Ask(kSkipQuestion);
   c.Erase();
   c.Ask(kSkipQuestion);
-  // Question 4.
+  // Question 7: how many lines to skip.
   c.Ask("  How many lines do you want to skip?  (0-200) ");
   c.Erase();
   c.Ask("  How many lines do you want to skip?  (0-200) ");
-  // Questions 5 and 6.
+  // Questions 8 and 9: the weight style, zero weights.
   for (const std::string& question : {kWeightQuestion, kZeroQuestion}) {
     c.Erase();
     c.Ask(question);
     c.Erase();
     c.Ask(question);
   }
-  // Question 7.
+  // Question 10: ID numbers.
   c.Ask(kIdQuestion);
   c.Erase();
   c.Ask(kIdQuestion);
-  // Question 8.
+  // Question 10: the ID width.
   c.Prompt("  How many digits does the ID number occupy, counting");
   c.Ask(" spaces before the number? ");
   c.Erase();
   c.Ask(" spaces before the number? ");
-  // Question 9: rows 14 and 15 before every asking.
+  // Question 10: skip IDs; rows 14 and 15 before every asking.
   c.Erase();
   c.Erase();
   c.Ask(kSkipIdsQuestion);
@@ -305,7 +305,7 @@ TEST_F(WholeRunTest, PipedTranscriptFollowsTheDialogueStepByStep) {
   c.Erase();
   c.Erase();
   c.Ask(kSkipIdsQuestion);
-  // The two questions of a built format.
+  // Question 11: the two questions of a built format.
   c.Erase();
   c.Erase();
   c.Prompt(kDigitsHint);
@@ -324,9 +324,9 @@ TEST_F(WholeRunTest, PipedTranscriptOfTheFormatLineScreens) {
   struct Case {
     int line;
     std::string formatLine;
-    // The records written after question 6, or empty when the run goes on to question 7.
+    // The records written after question 9, or empty when the run goes on to question 10.
     std::vector<std::string> failure;
-    std::vector<std::string> report;  // written after question 7
+    std::vector<std::string> report;  // written after question 10
     std::string shown;                // the converted format
   };
   const std::string indent(8, ' ');
