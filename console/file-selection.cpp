@@ -37,17 +37,13 @@ void WriteWithName(Console& console, std::string_view text, const std::string& n
         {TextItem(text), TextItem(shown)});
 }
 
-}  // namespace
-
-void SelectFiles(Console& console, int dataUnit, int outputUnit) {
-  Units& units = console.units();
-  const FixedFormats& formats = console.formats();
-  std::string fileName;
-
+// Asks for the data file until a name that exists is typed, and opens `dataUnit` on it.
+void SelectDataFile(Console& console, int dataUnit) {
   static constexpr std::string_view kDataPrompt = " Enter name of data file:   ";
-  static constexpr std::string_view kOutputPrompt = " Enter name of output file:   ";
+  Units& units = console.units();
+  std::string fileName;
   for (;;) {
-    Write(units, kConsoleUnit, formats.firstPrompt, {TextItem(kDataPrompt)});
+    Write(units, kConsoleUnit, console.formats().firstPrompt, {TextItem(kDataPrompt)});
     console.Ask({kDataPrompt});
     ReadFileName(console, fileName);
     const bool fileExists = units.InquireExists(fileName);
@@ -55,7 +51,14 @@ void SelectFiles(Console& console, int dataUnit, int outputUnit) {
     WriteWithName(console, "  File not found: ", fileName);
   }
   units.OpenUnit(dataUnit, fileName, OpenStatus::Old);
+}
 
+// Asks for the output file and opens `outputUnit` on it: a new file at once, an existing one
+// only when the user confirms that its contents will be lost.
+void SelectOutputFile(Console& console, int outputUnit) {
+  static constexpr std::string_view kOutputPrompt = " Enter name of output file:   ";
+  Units& units = console.units();
+  std::string fileName;
   console.WritePrompt(kOutputPrompt);
   console.Ask({kOutputPrompt});
   ReadFileName(console, fileName);
@@ -66,10 +69,17 @@ void SelectFiles(Console& console, int dataUnit, int outputUnit) {
     return;
   }
   const std::string shown = Shown(fileName);
-  Write(units, kConsoleUnit, formats.overwrite, {TextItem(shown)});
+  Write(units, kConsoleUnit, console.formats().overwrite, {TextItem(shown)});
   console.Ask({"Okay? (Y or N):"});
   const char answer = console.ReadLetter();
   if (answer == 'Y' || answer == 'y') units.OpenUnit(outputUnit, fileName, OpenStatus::Old);
+}
+
+}  // namespace
+
+void SelectFiles(Console& console, int dataUnit, int outputUnit) {
+  SelectDataFile(console, dataUnit);
+  SelectOutputFile(console, outputUnit);
 }
 
 }  // namespace zelkova
