@@ -53,6 +53,14 @@ class RowConversion {
   WrittenValues ConvertRows(const CompiledFormat* outputFormat);
 
  private:
+  // Reads row `rowNumber` of unit 1 into `dataLine`, shows it on row 21 and decodes it into
+  // `senderNode_` and the row's values.
+  void ReadRow(int rowNumber);
+  // Lays out the links of the row just read, one for each kept cell; returns their count.
+  std::int32_t GatherLinks();
+  // Writes the row's `linkCount` links under `outputFormat` in one WRITE.
+  void WriteLinks(const CompiledFormat& outputFormat, std::int32_t linkCount);
+
   Console& console_;
   RunState& state_;
   const Answers& answers_;
@@ -86,61 +94,71 @@ class RowConversion {
 }
 
 WrittenValues RowConversion::ConvertRows(const CompiledFormat* outputFormat) {
-  Units& units = console_.units();
-  const CompiledFormat& lineFormat = console_.formats().line;
-  const std::span<const ReadItem> rowItemList(rowItems_.data(), rowItemCount_);
-  std::string& dataLine = state_.dataLine;
-  const ReadItem lineItems[] = {LineItem(dataLine)};
   const std::span<const std::int16_t> rowValues(state_.rowValues.data(),
                                                 static_cast<std::size_t>(nodeCount_));
   WrittenValues written;
-
   for (int rowNumber = 1; rowNumber <= nodeCount_; ++rowNumber) {
-    const std::string row = "row " + std::to_string(rowNumber);
-    Read(units, kDataUnit, lineFormat, lineItems, row + ofRows_);
-    const std::size_t lineLength = dataLine.size();
-    if (lineLength < kDataLineLength) dataLine.resize(kDataLineLength, ' ');
-    console_.ShowDataAt(2, 21, console_.formats().prompt,
-                        std::string_view(dataLine.data(), kShownLength));
-
-    senderNode_ = static_cast<std::int16_t>(rowNumber);
-    if (state_.separatedValues) {
-      const RowStop stop = ReadSeparatedRow(std::string_view(dataLine.data(), lineLength), idField_,
-                                            senderNode_, separatedValues_);
-      if (stop.fault != RowFault::None) StopRow(units, dataLine, row, stop);
-    } else {
-      ReadInternal(units, dataLine.data(), dataLine.size(), rowFormat_, rowItemList, row);
-    }
-    if (answers_.rowsHaveId && answers_.skipIds) senderNode_ = static_cast<std::int16_t>(rowNumber);
-
-    std::int16_t* link = links_.data();
-    realLinkItems_.clear();
-    for (int column = 1; column <= nodeCount_; ++column) {
-      const std::int16_t value = rowValues[static_cast<std::size_t>(column - 1)];
-      if (value == 0 && !answers_.keepZeroLinks) continue;
-      link[0] = senderNode_;
-      link[1] = static_cast<std::int16_t>(column);
-      link[2] = value;
-      if (answers_.floatWeights) {
-        float& realWeight = realWeights_[realLinkItems_.size() / 2];
-        realWeight = static_cast<float>(value);
-        realLinkItems_.push_back(IntegerArray(link, 2));
-        realLinkItems_.push_back(RealItem(realWeight));
-      }
-      link += 3;
-    }
-    const auto linkCount = static_cast<std::int32_t>((link - links_.data()) / 3);
+    ReadRow(rowNumber);
+    const std::int32_t linkCount = GatherLinks();
     if (linkCount == 0) continue;
     // The ID of a row without links is never written, so only rows with links count.
     written.Note(senderNode_, rowValues);
-    if (!outputFormat) continue;
-    if (answers_.floatWeights) {
-      Write(units, kOutputUnit, *outputFormat, realLinkItems_);
-    } else {
-      Write(units, kOutputUnit, *outputFormat, {IntegerArray(links_.data(), 3 * linkCount)});
-    }
+    if (outputFormat) WriteLinks(*outputFormat, linkCount);
   }
   return written;
+}
+
+void RowConversion::ReadRow(int rowNumber) {
+  Units& units = console_.units();
+  std::string& dataLine = state_.dataLine;
+  const std::string row = "row " + std::to_string(rowNumber);
+  const ReadItem lineItems[] = {LineItem(dataLine)};
+  Read(units, kDataUnit, console_.formats().line, lineItems, row + ofRows_);
+  const std::size_t lineLength = dataLine.size();
+  if (lineLength < kDataLineLength) dataLine.resize(kDataLineLength, ' ');
+  console_.ShowDataAt(2, 21, console_.formats().prompt,
+                      std::string_view(dataLine.data(), kShownLength));
+
+  senderNode_ = static_cast<std::int16_t>(rowNumber);
+  if (state_.separatedValues) {
+    const RowStop stop = ReadSeparatedRow(std::string_view(dataLine.data(), lineLength), idField_,
+                                          senderNode_, separatedValues_);
+    if (stop.fault != RowFault::None) StopRow(units, dataLine, row, stop);
+  } else {
+    const std::span<const ReadItem> rowItemList(rowItems_.data(), rowItemCount_);
+    ReadInternal(units, dataLine.data(), dataLine.size(), rowFormat_, rowItemList, row);
+  }
+  if (answers_.rowsHaveId && answers_.skipIds) senderNode_ = static_cast<std::int16_t>(rowNumber);
+}
+
+std::int32_t RowConversion::GatherLinks() {
+  const std::int16_t* rowValues = state_.rowValues.data();
+  std::int16_t* link = links_.data();
+  realLinkItems_.clear();
+  for (int column = 1; column <= nodeCount_; ++column) {
+    const std::int16_t value = rowValues[column - 1];
+    if (value == 0 && !answers_.keepZeroLinks) continue;
+    link[0] = senderNode_;
+    link[1] = static_cast<std::int16_t>(column);
+    link[2] = value;
+    if (answers_.floatWeights) {
+      float& realWeight = realWeights_[realLinkItems_.size() / 2];
+      realWeight = static_cast<float>(value);
+      realLinkItems_.push_back(IntegerArray(link, 2));
+      realLinkItems_.push_back(RealItem(realWeight));
+    }
+    link += 3;
+  }
+  return static_cast<std::int32_t>((link - links_.data()) / 3);
+}
+
+void RowConversion::WriteLinks(const CompiledFormat& outputFormat, std::int32_t linkCount) {
+  Units& units = console_.units();
+  if (answers_.floatWeights) {
+    Write(units, kOutputUnit, outputFormat, realLinkItems_);
+  } else {
+    Write(units, kOutputUnit, outputFormat, {IntegerArray(links_.data(), 3 * linkCount)});
+  }
 }
 
 // Writes the head line of `fields` to unit 2, then the link lines of every row under it.
