@@ -62,7 +62,7 @@ void WriteConversionReport(Console& console, const RunFormats& formats, const Fo
 // Writes the pieces of a built format into `state.formatText` by one internal write, each number
 // with the descriptor that stands for it. A number that does not fit its columns is written as
 // asterisks; the text is not checked here.
-void BuildFormatText(Console& console, RunState& state) {
+void WriteBuiltFormat(Console& console, RunState& state) {
   const Answers& answers = state.answers;
   const BuiltRowForm form{answers.rowsHaveId, state.leadingSpaces >= 1, answers.nodeCount > 999};
   std::array<WriteItem, 4> items{};
@@ -93,6 +93,37 @@ std::int16_t AskColumnWidth(Console& console, RunState& state) {
     console.NoteRefused();
     console.EraseAt(5, 15);
   }
+}
+
+// Turns the format line's F descriptors into I descriptors; false, with the report written,
+// when one of them cannot be turned.
+bool ConvertFormatLine(Console& console, RunState& state) {
+  const FormatLineCheck check = ConvertFDescriptors(state.formatText);
+  if (check.fault == FormatLineFault::None) return true;
+  WriteConversionReport(console, state.formats, state.formatText, check);
+  return false;
+}
+
+// Asks the digits per column and the spaces before the first column, and builds
+// `state.formatText` from the answers. The answer 0 to the digits chooses rows of separated
+// values, which need no format: the spaces are not asked and `state.formatText` stays blank.
+void BuildFromAnswers(Console& console, RunState& state) {
+  state.formatText.fill(' ');
+  console.EraseAt(5, 15);
+  console.EraseAt(5, 16);
+  state.columnWidth = AskColumnWidth(console, state);
+  state.separatedValues = state.columnWidth == 0;
+  if (state.separatedValues) return;
+  state.leadingSpaces = AskNumber(console, state, 17, kSpacesQuestion);
+  WriteBuiltFormat(console, state);
+}
+
+// `kSeparatedShown`, blank-padded as a format text is.
+FormatText SeparatedShown() {
+  FormatText shown;
+  shown.fill(' ');
+  kSeparatedShown.copy(shown.data(), kSeparatedShown.size());
+  return shown;
 }
 
 void ShowFormat(Console& console, const RunFormats& formats, const FormatText& text) {
@@ -147,28 +178,11 @@ bool ReadFormatLine(Console& console, RunState& state) {
 
 bool PrepareFormatText(Console& console, RunState& state) {
   if (state.answers.formatLinePresent) {
-    const FormatLineCheck check = ConvertFDescriptors(state.formatText);
-    if (check.fault != FormatLineFault::None) {
-      WriteConversionReport(console, state.formats, state.formatText, check);
-      return false;
-    }
+    if (!ConvertFormatLine(console, state)) return false;
   } else {
-    state.formatText.fill(' ');
-    console.EraseAt(5, 15);
-    console.EraseAt(5, 16);
-    state.columnWidth = AskColumnWidth(console, state);
-    state.separatedValues = state.columnWidth == 0;
-    if (state.separatedValues) {
-      FormatText shown;
-      shown.fill(' ');
-      kSeparatedShown.copy(shown.data(), kSeparatedShown.size());
-      ShowFormat(console, state.formats, shown);
-      return true;
-    }
-    state.leadingSpaces = AskNumber(console, state, 17, kSpacesQuestion);
-    BuildFormatText(console, state);
+    BuildFromAnswers(console, state);
   }
-  ShowFormat(console, state.formats, state.formatText);
+  ShowFormat(console, state.formats, state.separatedValues ? SeparatedShown() : state.formatText);
   return true;
 }
 
