@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
+#include "format/check.h"
 #include "units/error-stop.h"
 
 namespace zelkova {
@@ -18,16 +17,6 @@ static_assert(report::kFormatFirst == 6000 + format_error::kFirst &&
 
 constexpr std::int64_t kLimit = Columns::kColumnLimit;
 constexpr std::int64_t kNone = INT64_MIN;
-
-// An internal invariant, which no format text can break: when it does not hold, says what
-// failed and where on standard error, then aborts.
-void Check(bool condition, const char* what, const char* file = __builtin_FILE(),
-           int line = __builtin_LINE()) {
-  if (!condition) [[unlikely]] {
-    std::fprintf(stderr, "zelkova: internal check failed at %s:%d: %s\n", file, line, what);
-    std::abort();
-  }
-}
 
 std::int64_t Clamp(std::int64_t value) { return std::clamp(value, -kLimit, kLimit); }
 
