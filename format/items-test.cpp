@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "format/compiled-format.h"
+#include "format/record-double.h"
 #include "format/statements.h"
 #include "units/units.h"
 
@@ -85,6 +88,48 @@ TEST(ItemsTest, AReadItemWrittenOutNamesTheSamePlace) {
                         : written.kind == ItemKind::Line ? static_cast<const void*>(written.line)
                                                          : static_cast<const void*>(written.reals);
     EXPECT_EQ(place, c.place);
+  }
+}
+
+// An item with a negative count or a length beyond 32 bits stops the program where it is made,
+// with the check's words, before any editing could go outside the values: under "(2i5,i2)" the
+// plain lines would otherwise take a count of -1 as billions of values.
+TEST(ItemsDeathTest, ACountOrLengthOutOfRangeFailsItsCheck) {
+  static const std::int16_t kWritten[3] = {12, 345, 7};
+  static std::int16_t read[3];
+  static char text[6];
+  constexpr std::size_t kTooLong = std::size_t{1} << 31;
+  const CompiledFormat links = CompileFormat("(2i5,i2)");
+  struct Case {
+    int line;
+    std::function<void()> statement;
+    std::string message;
+  };
+  const std::string count = "an array item has a count of 0 or more";
+  const std::string length = "a text item has a length that fits 31 bits";
+  const Case cases[] = {
+      {__LINE__,
+       [&] {
+         FakeOutputRecord record = FakeOutputRecord::Unit();
+         const WriteItem items[] = {IntegerArray(kWritten, -1)};
+         EditWrite(record, links, items);
+       },
+       count},
+      {__LINE__,
+       [&] {
+         FakeInputRecord record = FakeInputRecord::Internal("   12  345 7");
+         const ReadItem items[] = {IntegerArray(read, -1)};
+         EditRead(record, links, items);
+       },
+       count},
+      {__LINE__, [] { TextArray(text, 2, -3); }, count},
+      {__LINE__, [] { TextArray(text, kTooLong, 1); }, length},
+      {__LINE__, [] { TextItem(text, kTooLong); }, length},
+      {__LINE__, [] { TextItem(static_cast<const char*>(text), kTooLong); }, length},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_DEATH(c.statement(), "internal check failed at [^ ]*items\\.h:[0-9]+: " + c.message);
   }
 }
 

@@ -5,8 +5,11 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+
+#include "format/check.h"
 
 namespace zelkova {
 
@@ -61,20 +64,34 @@ inline ReadItem::operator WriteItem() const {
   return {};
 }
 
+// The count of an array item and the length of a text item, checked where the item is made: a
+// negative count, or a length that the item's signed 32-bit field cannot hold, would have the
+// editing read or write outside the values. Either is a fault of the caller, never of input,
+// and stops the program at the check.
+inline std::int32_t CheckedCount(std::int32_t count) {
+  Check(count >= 0, "an array item has a count of 0 or more");
+  return count;
+}
+inline std::int32_t CheckedLength(std::size_t length) {
+  Check(length <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()),
+        "a text item has a length that fits 31 bits");
+  return static_cast<std::int32_t>(length);
+}
+
 // Items of a READ: the places the values are stored in.
 inline ReadItem IntegerItem(std::int16_t& value) {
   return {.kind = ItemKind::Integer, .length = 2, .integers = &value};
 }
 inline ReadItem IntegerArray(std::int16_t* values, std::int32_t count) {
-  return {.kind = ItemKind::Integer, .count = count, .length = 2, .integers = values};
+  return {.kind = ItemKind::Integer, .count = CheckedCount(count), .length = 2, .integers = values};
 }
 inline ReadItem TextItem(char* text, std::size_t length) {
-  return {.kind = ItemKind::Text, .length = static_cast<std::int32_t>(length), .text = text};
+  return {.kind = ItemKind::Text, .length = CheckedLength(length), .text = text};
 }
 inline ReadItem TextArray(char* text, std::size_t length, std::int32_t count) {
   return {.kind = ItemKind::Text,
-          .count = count,
-          .length = static_cast<std::int32_t>(length),
+          .count = CheckedCount(count),
+          .length = CheckedLength(length),
           .text = text};
 }
 inline ReadItem LineItem(std::string& line) { return {.kind = ItemKind::Line, .line = &line}; }
@@ -89,10 +106,10 @@ inline WriteItem IntegerItem(const std::int16_t& value) {
 }
 WriteItem IntegerItem(const std::int16_t&& value) = delete;
 inline WriteItem IntegerArray(const std::int16_t* values, std::int32_t count) {
-  return {.kind = ItemKind::Integer, .count = count, .length = 2, .integers = values};
+  return {.kind = ItemKind::Integer, .count = CheckedCount(count), .length = 2, .integers = values};
 }
 inline WriteItem TextItem(const char* text, std::size_t length) {
-  return {.kind = ItemKind::Text, .length = static_cast<std::int32_t>(length), .text = text};
+  return {.kind = ItemKind::Text, .length = CheckedLength(length), .text = text};
 }
 inline WriteItem TextItem(std::string_view text) { return TextItem(text.data(), text.size()); }
 template <typename Text>
