@@ -124,7 +124,7 @@ TEST(CompileFormatTest, SixteenInnerLevelsAndNoMore) {
   CompiledFormat bad = CompileFormat(seventeen);
   ASSERT_EQ(bad.steps.size(), 17u);
   EXPECT_EQ(bad.steps.back().kind, StepKind::Error);
-  EXPECT_EQ(bad.steps.back().error, format_error::kNestedTooDeep);
+  EXPECT_EQ(bad.steps.back().error, FormatError::NestedTooDeep);
   EXPECT_EQ(bad.steps.back().errorPosition, 18u);  // the seventeenth inner '('
 }
 
@@ -134,22 +134,22 @@ TEST(CompileFormatTest, AnErrorKeepsWhereItsItemBegins) {
   struct Case {
     int line;
     std::string text;
-    int error;
+    FormatError error;
     std::uint32_t position;
   };
   const Case cases[] = {
-      {__LINE__, "  x(i3)", format_error::kNoOpeningParenthesis, 3},
-      {__LINE__, "   ", format_error::kNoOpeningParenthesis, 4},
-      {__LINE__, "(i3, 12 q)", format_error::kNumberNotAllowed, 6},
-      {__LINE__, "(i3,  q)", format_error::kCannotBeginItem, 7},
-      {__LINE__, "(i3, i 2 . 3)", format_error::kMinimumAboveWidth, 6},
-      {__LINE__, "(2x, 'it''s", format_error::kTextEnded, 6},
-      {__LINE__, "(i3,   ", format_error::kTextEnded, 8},
-      {__LINE__, "(i3,2(a,i2147483648))", format_error::kNumberTooLarge, 9},
-      {__LINE__, "(f5 .2, e7)", format_error::kPointMissing, 9},
-      {__LINE__, "(bz, b)", format_error::kBadBlankMode, 6},
+      {__LINE__, "  x(i3)", FormatError::NoOpeningParenthesis, 3},
+      {__LINE__, "   ", FormatError::NoOpeningParenthesis, 4},
+      {__LINE__, "(i3, 12 q)", FormatError::NumberNotAllowed, 6},
+      {__LINE__, "(i3,  q)", FormatError::CannotBeginItem, 7},
+      {__LINE__, "(i3, i 2 . 3)", FormatError::MinimumAboveWidth, 6},
+      {__LINE__, "(2x, 'it''s", FormatError::TextEnded, 6},
+      {__LINE__, "(i3,   ", FormatError::TextEnded, 8},
+      {__LINE__, "(i3,2(a,i2147483648))", FormatError::NumberTooLarge, 9},
+      {__LINE__, "(f5 .2, e7)", FormatError::PointMissing, 9},
+      {__LINE__, "(bz, b)", FormatError::BadBlankMode, 6},
       {__LINE__, "(" + std::string(16, '(') + "2(i1" + std::string(18, ')'),
-       format_error::kNestedTooDeep, 18},
+       FormatError::NestedTooDeep, 18},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -94,7 +94,7 @@ class Compiler {
     Token open = Peek();
     itemStart_ = open.start;
     if (open.kind != TokenKind::Char || open.ch != '(') {
-      Error(format_error::kNoOpeningParenthesis);
+      Error(FormatError::NoOpeningParenthesis);
       return std::move(format_);
     }
     Take(open);
@@ -150,12 +150,12 @@ class Compiler {
   bool TakeNumber(std::int32_t& value) {
     Token token = Peek();
     if (token.kind != TokenKind::Number) {
-      Error(format_error::kNumberMissing);
+      Error(FormatError::NumberMissing);
       return false;
     }
     Take(token);
     if (token.value > kNumberLimit) {
-      Error(format_error::kNumberTooLarge);
+      Error(FormatError::NumberTooLarge);
       return false;
     }
     value = static_cast<std::int32_t>(token.value);
@@ -163,7 +163,7 @@ class Compiler {
   }
 
   // The error step of the item that begins at itemStart_.
-  void Error(int number) {
+  void Error(FormatError number) {
     auto position =
         std::min<std::size_t>(itemStart_ + 1, std::numeric_limits<std::uint32_t>::max());
     Step& step = Add(StepKind::Error);
@@ -190,7 +190,7 @@ class Compiler {
     if (quoted) {
       for (;;) {
         if (pos_ >= text_.size()) {
-          Error(format_error::kTextEnded);
+          Error(FormatError::TextEnded);
           return false;
         }
         char c = text_[pos_++];
@@ -205,7 +205,7 @@ class Compiler {
       }
     } else {
       if (count > static_cast<std::int64_t>(remaining)) {
-        Error(format_error::kTextEnded);
+        Error(FormatError::TextEnded);
         return false;
       }
       literals.append(text_.substr(pos_, static_cast<std::size_t>(count)));
@@ -226,18 +226,18 @@ class Compiler {
     std::int32_t number = 1;
     if (token.kind == TokenKind::Number) {
       if (token.value > kNumberLimit) {
-        Error(format_error::kNumberTooLarge);
+        Error(FormatError::NumberTooLarge);
         return false;
       }
       Token next = Peek();
       bool isP = next.kind == TokenKind::Char && next.ch == 'P';
       if (token.value == 0 && !isP) {
-        Error(format_error::kZeroOrSignedCount);
+        Error(FormatError::ZeroOrSignedCount);
         return false;
       }
       constexpr std::string_view kTakesNumber = "IFDEGLAZXHP(";
       if (next.kind != TokenKind::Char || kTakesNumber.find(next.ch) == std::string_view::npos) {
-        Error(format_error::kNumberNotAllowed);
+        Error(FormatError::NumberNotAllowed);
         return false;
       }
       Take(next);
@@ -245,7 +245,7 @@ class Compiler {
       number = static_cast<std::int32_t>(token.value);
       token = next;
     } else if (token.kind == TokenKind::End) {
-      Error(format_error::kTextEnded);
+      Error(FormatError::TextEnded);
       return false;
     }
     if (!CompileDescriptor(token.ch, hasNumber, number)) return false;
@@ -262,7 +262,7 @@ class Compiler {
         if (PeekChar('.')) {
           if (!TakeNumber(operands.second)) return false;
           if (operands.second > operands.width) {
-            Error(format_error::kMinimumAboveWidth);
+            Error(FormatError::MinimumAboveWidth);
             return false;
           }
         }
@@ -275,7 +275,7 @@ class Compiler {
         Operands operands;
         if (!TakeNumber(operands.width)) return false;
         if (!PeekChar('.')) {
-          Error(format_error::kPointMissing);
+          Error(FormatError::PointMissing);
           return false;
         }
         if (!TakeNumber(operands.second)) return false;
@@ -303,7 +303,7 @@ class Compiler {
       case 'H':
       case 'P':
         if (!hasNumber) {
-          Error(format_error::kCountMissing);
+          Error(FormatError::CountMissing);
           return false;
         }
         if (c == 'X') {
@@ -318,7 +318,7 @@ class Compiler {
         std::int32_t k = 0;
         if (!TakeNumber(k)) return false;
         if (!PeekChar('P')) {
-          Error(format_error::kZeroOrSignedCount);
+          Error(FormatError::ZeroOrSignedCount);
           return false;
         }
         Add(StepKind::Scale).scale = c == '-' ? -k : k;
@@ -349,7 +349,7 @@ class Compiler {
         } else if (PeekChar('Z')) {
           Add(StepKind::BlanksZero);
         } else {
-          Error(format_error::kBadBlankMode);
+          Error(FormatError::BadBlankMode);
           return false;
         }
         return true;
@@ -365,7 +365,7 @@ class Compiler {
         return true;
       case '(':
         if (depth_ == kMaxInnerDepth) {
-          Error(format_error::kNestedTooDeep);
+          Error(FormatError::NestedTooDeep);
           return false;
         }
         ++depth_;
@@ -384,7 +384,7 @@ class Compiler {
         }
         return true;
       default:
-        Error(format_error::kCannotBeginItem);
+        Error(FormatError::CannotBeginItem);
         return false;
     }
   }

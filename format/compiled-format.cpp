@@ -126,7 +126,8 @@ std::string Describe(const CompiledFormat& format) {
         }
         break;
       case StepKind::Error:
-        Append(out, "Error(", N(step.error), "@", std::to_string(step.errorPosition), ")");
+        Append(out, "Error(", N(static_cast<std::int32_t>(step.error)), "@",
+               std::to_string(step.errorPosition), ")");
         break;
     }
   }

@@ -40,24 +40,25 @@ enum class StepKind : std::uint8_t {
 // True for the steps that edit an item: I, F, D, E, G, L, A and Z.
 constexpr bool IsDataStep(StepKind kind) { return kind <= StepKind::Hex; }
 
-// The format errors, the numbers of Error steps; reaching one stops the run with F6 and the
+// The format errors, the numbers of Error steps: reaching one stops the run with F6 and the
 // number (report::kFormatFirst to report::kFormatLast).
-namespace format_error {
-inline constexpr int kNumberMissing = 980;         // after a sign, I, L, F, D, E, G, '.', T
-inline constexpr int kNoOpeningParenthesis = 981;  // the text does not begin with '('
-inline constexpr int kZeroOrSignedCount = 982;     // 0, or a signed number, not before P
-inline constexpr int kNumberNotAllowed = 983;      // a number before what takes no number
-inline constexpr int kCountMissing = 984;          // X, H or P without its number
-inline constexpr int kBadBlankMode = 985;          // B not followed by N or Z
-inline constexpr int kNestedTooDeep = 986;         // more than 16 inner group levels
-inline constexpr int kPointMissing = 987;          // F, D, E or G: no point after the width
-inline constexpr int kTextEnded = 988;             // no ')', an open literal, H past the end
-inline constexpr int kCannotBeginItem = 989;       // a character that cannot begin an item
-inline constexpr int kMinimumAboveWidth = 990;     // Iw.m with m greater than w
-inline constexpr int kNumberTooLarge = 991;        // a number above 2147483647
-inline constexpr int kFirst = kNumberMissing;
-inline constexpr int kLast = kNumberTooLarge;
-}  // namespace format_error
+enum class FormatError : std::int32_t {
+  None = 0,                    // the step is no Error step
+  NumberMissing = 980,         // after a sign, I, L, F, D, E, G, '.', T
+  NoOpeningParenthesis = 981,  // the text does not begin with '('
+  ZeroOrSignedCount = 982,     // 0, or a signed number, not before P
+  NumberNotAllowed = 983,      // a number before what takes no number
+  CountMissing = 984,          // X, H or P without its number
+  BadBlankMode = 985,          // B not followed by N or Z
+  NestedTooDeep = 986,         // more than 16 inner group levels
+  PointMissing = 987,          // F, D, E or G: no point after the width
+  TextEnded = 988,             // no ')', an open literal, H past the end
+  CannotBeginItem = 989,       // a character that cannot begin an item
+  MinimumAboveWidth = 990,     // Iw.m with m greater than w
+  NumberTooLarge = 991,        // a number above 2147483647
+};
+inline constexpr FormatError kFirstFormatError = FormatError::NumberMissing;
+inline constexpr FormatError kLastFormatError = FormatError::NumberTooLarge;
 
 // The End step's target when the format cannot revert.
 inline constexpr std::int32_t kNoReversion = -1;
@@ -72,8 +73,8 @@ struct Step {
   std::int32_t third = 2;   // data steps: e for E and G (2 when absent)
   std::int32_t column = 0;  // Tab: the column c (from 1); TabLeft, TabRight: the count c
   std::int32_t scale = 0;   // Scale: the factor k
-  std::int32_t target = kNoReversion;  // End: the step that reversion goes to
-  std::int32_t error = 0;              // Error: its number, one of format_error
+  std::int32_t target = kNoReversion;     // End: the step that reversion goes to
+  FormatError error = FormatError::None;  // Error: its number
   // Error: where the item in error begins in the text, counted from 1 at the text's first
   // character; one past the last character when the text ended where an item was to begin.
   std::uint32_t errorPosition = 0;

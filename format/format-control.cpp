@@ -11,9 +11,10 @@
 namespace zelkova {
 namespace {
 
-// An error step's number n stops the run with F6n.
-static_assert(report::kFormatFirst == 6000 + format_error::kFirst &&
-              report::kFormatLast == 6000 + format_error::kLast);
+// The report of an Error step: its number n stops the run with F6n.
+constexpr int ReportNumber(FormatError error) { return 6000 + static_cast<int>(error); }
+static_assert(ReportNumber(kFirstFormatError) == report::kFormatFirst &&
+              ReportNumber(kLastFormatError) == report::kFormatLast);
 
 constexpr std::int64_t kLimit = Columns::kColumnLimit;
 constexpr std::int64_t kNone = INT64_MIN;
@@ -183,8 +184,7 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         repeatsLeft_ = 0;
         return step;
       case StepKind::Error:
-        host_.FailInFormat(report::kFormatFirst + (step.error - format_error::kFirst),
-                           step.errorPosition);
+        host_.FailInFormat(ReportNumber(step.error), step.errorPosition);
     }
   }
 }
