@@ -42,7 +42,7 @@ std::vector<PlainField> PlainIntegerFields(const std::vector<Step>& steps) {
     if (length > kPlainLineLimit || fields.size() + step.repeat > kPlainLineLimit) return {};
     for (std::int32_t k = 0; k < step.repeat; ++k) {
       const std::int32_t begin = fields.empty() ? 0 : fields.back().End();
-      fields.push_back(PlainField{step.width, step.second, begin});
+      fields.push_back(PlainField{step.width, step.minDigits, begin});
     }
   }
   return {};
@@ -260,8 +260,8 @@ class Compiler {
         Operands operands;
         if (!TakeNumber(operands.width)) return false;
         if (PeekChar('.')) {
-          if (!TakeNumber(operands.second)) return false;
-          if (operands.second > operands.width) {
+          if (!TakeNumber(operands.minDigits)) return false;
+          if (operands.minDigits > operands.width) {
             Error(FormatError::MinimumAboveWidth);
             return false;
           }
@@ -278,9 +278,9 @@ class Compiler {
           Error(FormatError::PointMissing);
           return false;
         }
-        if (!TakeNumber(operands.second)) return false;
+        if (!TakeNumber(operands.fractionDigits)) return false;
         if ((c == 'E' || c == 'G') && PeekChar('E')) {
-          if (!TakeNumber(operands.third)) return false;
+          if (!TakeNumber(operands.exponentDigits)) return false;
         }
         StepKind kind = c == 'F'   ? StepKind::Real
                         : c == 'D' ? StepKind::RealD
@@ -307,7 +307,7 @@ class Compiler {
           return false;
         }
         if (c == 'X') {
-          Add(StepKind::TabRight).column = number;
+          Add(StepKind::TabRight).moveCount = number;
           return true;
         }
         if (c == 'H') return Literal(false, number);
@@ -330,9 +330,14 @@ class Compiler {
         StepKind kind = PeekChar('L')   ? StepKind::TabLeft
                         : PeekChar('R') ? StepKind::TabRight
                                         : StepKind::Tab;
-        std::int32_t column = 0;
-        if (!TakeNumber(column)) return false;
-        Add(kind).column = column;
+        std::int32_t operand = 0;
+        if (!TakeNumber(operand)) return false;
+        Step& step = Add(kind);
+        if (kind == StepKind::Tab) {
+          step.column = operand;
+        } else {
+          step.moveCount = operand;
+        }
         return true;
       }
       case 'S':
@@ -392,16 +397,18 @@ class Compiler {
   // The operands of a data step as the descriptor gives them, the defaults for those it lacks.
   struct Operands {
     std::int32_t width = Step{}.width;
-    std::int32_t second = Step{}.second;
-    std::int32_t third = Step{}.third;
+    std::int32_t minDigits = Step{}.minDigits;
+    std::int32_t fractionDigits = Step{}.fractionDigits;
+    std::int32_t exponentDigits = Step{}.exponentDigits;
   };
 
   bool Data(StepKind kind, std::int32_t repeat, const Operands& operands) {
     Step& step = Add(kind);
     step.repeat = repeat;
     step.width = operands.width;
-    step.second = operands.second;
-    step.third = operands.third;
+    step.minDigits = operands.minDigits;
+    step.fractionDigits = operands.fractionDigits;
+    step.exponentDigits = operands.exponentDigits;
     dataSeen_ = true;
     return true;
   }

@@ -22,15 +22,15 @@ void AppendData(std::string& out, const Step& step, const char* letter) {
   switch (step.kind) {
     case StepKind::Integer:
       out += N(step.width);
-      if (step.second != 1) Append(out, ".", N(step.second));
+      if (step.minDigits != 1) Append(out, ".", N(step.minDigits));
       break;
     case StepKind::Real:
     case StepKind::RealD:
-      Append(out, N(step.width), ".", N(step.second));
+      Append(out, N(step.width), ".", N(step.fractionDigits));
       break;
     case StepKind::RealE:
     case StepKind::RealG:
-      Append(out, N(step.width), ".", N(step.second), "E", N(step.third));
+      Append(out, N(step.width), ".", N(step.fractionDigits), "E", N(step.exponentDigits));
       break;
     default:
       if (step.width != 0 || step.kind == StepKind::Logical) out += N(step.width);
@@ -85,10 +85,10 @@ std::string Describe(const CompiledFormat& format) {
         Append(out, "T", N(step.column));
         break;
       case StepKind::TabLeft:
-        Append(out, "TL", N(step.column));
+        Append(out, "TL", N(step.moveCount));
         break;
       case StepKind::TabRight:
-        Append(out, "TR", N(step.column));
+        Append(out, "TR", N(step.moveCount));
         break;
       case StepKind::RecordEnd:
         out += "/";

@@ -67,12 +67,14 @@ inline constexpr std::int32_t kNoReversion = -1;
 // kind does not use keep their initial values.
 struct Step {
   StepKind kind = StepKind::End;
-  std::int32_t repeat = 1;  // data steps and GroupOpen: the repeat count r (1 when absent)
-  std::int32_t width = 0;   // data steps: w (0 when absent)
-  std::int32_t second = 1;  // data steps: m for I (1 when absent); d for F, D, E, G
-  std::int32_t third = 2;   // data steps: e for E and G (2 when absent)
-  std::int32_t column = 0;  // Tab: the column c (from 1); TabLeft, TabRight: the count c
-  std::int32_t scale = 0;   // Scale: the factor k
+  std::int32_t repeat = 1;          // data steps and GroupOpen: the repeat count r (1 when absent)
+  std::int32_t width = 0;           // data steps: w (0 when absent)
+  std::int32_t minDigits = 1;       // Integer: m (1 when absent)
+  std::int32_t fractionDigits = 0;  // Real, RealD, RealE, RealG: d
+  std::int32_t exponentDigits = 2;  // RealE, RealG: e (2 when absent)
+  std::int32_t column = 0;          // Tab: the column c, counted from 1
+  std::int32_t moveCount = 0;       // TabLeft, TabRight: the columns c (n of nX) to move
+  std::int32_t scale = 0;           // Scale: the factor k
   std::int32_t target = kNoReversion;     // End: the step that reversion goes to
   FormatError error = FormatError::None;  // Error: its number
   // Error: where the item in error begins in the text, counted from 1 at the text's first

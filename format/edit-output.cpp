@@ -105,7 +105,8 @@ class Writer final : public FormatHost {
   }
 
   void EditInteger(std::int16_t value, const Step& step) {
-    const IntegerLayout field = LayOutInteger(value, step.width, step.second, control_.plusSign());
+    const IntegerLayout field =
+        LayOutInteger(value, step.width, step.minDigits, control_.plusSign());
     BeginField();
     if (!field.fits) {
       Repeat('*', step.width);
@@ -234,7 +235,7 @@ class Writer final : public FormatHost {
 // `d` fraction digits with halves away from zero.
 void Writer::EditReal(float value, const Step& step) {
   std::int64_t width = step.width;
-  std::int64_t fraction = step.second;
+  std::int64_t fraction = step.fractionDigits;
   BeginField();
   if (!std::isfinite(value)) {
     Repeat('*', width);

@@ -83,11 +83,11 @@ Transform MoveTransform(const Step& step) {
       t.floor = std::max<std::int64_t>(std::int64_t{step.column} - 1, 0);
       break;
     case StepKind::TabLeft:
-      t.add = -std::int64_t{step.column};
+      t.add = -std::int64_t{step.moveCount};
       t.floor = 0;
       break;
     default:
-      t.add = step.column;
+      t.add = step.moveCount;
       break;
   }
   return t;
