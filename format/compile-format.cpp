@@ -249,149 +249,205 @@ class Compiler {
       return false;
     }
     if (!CompileDescriptor(token.ch, hasNumber, number)) return false;
-    if (format_.steps.back().kind == StepKind::End) return false;
     PeekChar(',');
     return true;
   }
 
+  // Compiles the descriptor that begins with `c`, after its number when `hasNumber`; false when
+  // compilation ends (at an error, or at the End step).
   bool CompileDescriptor(char c, bool hasNumber, std::int32_t number) {
     switch (c) {
-      case 'I': {
-        Operands operands;
-        if (!TakeNumber(operands.width)) return false;
-        if (PeekChar('.')) {
-          if (!TakeNumber(operands.minDigits)) return false;
-          if (operands.minDigits > operands.width) {
-            Error(FormatError::MinimumAboveWidth);
-            return false;
-          }
-        }
-        return Data(StepKind::Integer, number, operands);
-      }
+      case 'I':
+        return CompileInteger(number);
       case 'F':
       case 'D':
       case 'E':
-      case 'G': {
-        Operands operands;
-        if (!TakeNumber(operands.width)) return false;
-        if (!PeekChar('.')) {
-          Error(FormatError::PointMissing);
-          return false;
-        }
-        if (!TakeNumber(operands.fractionDigits)) return false;
-        if ((c == 'E' || c == 'G') && PeekChar('E')) {
-          if (!TakeNumber(operands.exponentDigits)) return false;
-        }
-        StepKind kind = c == 'F'   ? StepKind::Real
-                        : c == 'D' ? StepKind::RealD
-                        : c == 'E' ? StepKind::RealE
-                                   : StepKind::RealG;
-        return Data(kind, number, operands);
-      }
-      case 'L': {
-        Operands operands;
-        if (!TakeNumber(operands.width)) return false;
-        return Data(StepKind::Logical, number, operands);
-      }
+      case 'G':
+        return CompileReal(c, number);
+      case 'L':
+        return CompileLogical(number);
       case 'A':
-      case 'Z': {
-        Operands operands;
-        if (Peek().kind == TokenKind::Number && !TakeNumber(operands.width)) return false;
-        return Data(c == 'A' ? StepKind::Character : StepKind::Hex, number, operands);
-      }
+      case 'Z':
+        return CompileCharacterOrHex(c, number);
       case 'X':
       case 'H':
       case 'P':
-        if (!hasNumber) {
-          Error(FormatError::CountMissing);
-          return false;
-        }
-        if (c == 'X') {
-          Add(StepKind::TabRight).moveCount = number;
-          return true;
-        }
-        if (c == 'H') return Literal(false, number);
-        Add(StepKind::Scale).scale = number;
-        return true;
+        return CompileCounted(c, hasNumber, number);
       case '+':
-      case '-': {
-        std::int32_t k = 0;
-        if (!TakeNumber(k)) return false;
-        if (!PeekChar('P')) {
-          Error(FormatError::ZeroOrSignedCount);
-          return false;
-        }
-        Add(StepKind::Scale).scale = c == '-' ? -k : k;
-        return true;
-      }
+      case '-':
+        return CompileSignedScale(c);
       case '\'':
         return Literal(true, 0);
-      case 'T': {
-        StepKind kind = PeekChar('L')   ? StepKind::TabLeft
-                        : PeekChar('R') ? StepKind::TabRight
-                                        : StepKind::Tab;
-        std::int32_t operand = 0;
-        if (!TakeNumber(operand)) return false;
-        Step& step = Add(kind);
-        if (kind == StepKind::Tab) {
-          step.column = operand;
-        } else {
-          step.moveCount = operand;
-        }
-        return true;
-      }
+      case 'T':
+        return CompileTab();
       case 'S':
-        if (PeekChar('P')) {
-          Add(StepKind::PlusOn);
-        } else {
-          PeekChar('S');
-          Add(StepKind::PlusOff);
-        }
-        return true;
+        return CompilePlusSign();
       case 'B':
-        if (PeekChar('N')) {
-          Add(StepKind::BlanksNull);
-        } else if (PeekChar('Z')) {
-          Add(StepKind::BlanksZero);
-        } else {
-          Error(FormatError::BadBlankMode);
-          return false;
-        }
-        return true;
+        return CompileBlankMode();
       case '/':
-        Add(StepKind::RecordEnd);
-        return true;
+        return Mark(StepKind::RecordEnd);
       case ':':
-        Add(StepKind::Colon);
-        return true;
+        return Mark(StepKind::Colon);
       case '$':
       case '\\':
-        Add(StepKind::NoLineEnd);
-        return true;
+        return Mark(StepKind::NoLineEnd);
       case '(':
-        if (depth_ == kMaxInnerDepth) {
-          Error(FormatError::NestedTooDeep);
-          return false;
-        }
-        ++depth_;
-        if (depth_ == 1) {
-          target_ = static_cast<std::int32_t>(format_.steps.size());
-          dataSeen_ = false;
-        }
-        Add(StepKind::GroupOpen).repeat = number;
-        return true;
+        return CompileGroupOpen(number);
       case ')':
-        if (depth_ > 0) {
-          --depth_;
-          Add(StepKind::GroupClose);
-        } else {
-          Add(StepKind::End).target = dataSeen_ ? target_ : kNoReversion;
-        }
-        return true;
+        return CompileClose();
       default:
         Error(FormatError::CannotBeginItem);
         return false;
     }
+  }
+
+  // The data descriptors: each takes its operands and makes one data step with repeat count
+  // `repeat`.
+
+  // Iw, Iw.m.
+  bool CompileInteger(std::int32_t repeat) {
+    Operands operands;
+    if (!TakeNumber(operands.width)) return false;
+    if (PeekChar('.')) {
+      if (!TakeNumber(operands.minDigits)) return false;
+      if (operands.minDigits > operands.width) {
+        Error(FormatError::MinimumAboveWidth);
+        return false;
+      }
+    }
+    return Data(StepKind::Integer, repeat, operands);
+  }
+
+  // Fw.d, Dw.d, Ew.d, Ew.dEe, Gw.d, Gw.dEe.
+  bool CompileReal(char c, std::int32_t repeat) {
+    Operands operands;
+    if (!TakeNumber(operands.width)) return false;
+    if (!PeekChar('.')) {
+      Error(FormatError::PointMissing);
+      return false;
+    }
+    if (!TakeNumber(operands.fractionDigits)) return false;
+    if ((c == 'E' || c == 'G') && PeekChar('E')) {
+      if (!TakeNumber(operands.exponentDigits)) return false;
+    }
+    StepKind kind = c == 'F'   ? StepKind::Real
+                    : c == 'D' ? StepKind::RealD
+                    : c == 'E' ? StepKind::RealE
+                               : StepKind::RealG;
+    return Data(kind, repeat, operands);
+  }
+
+  // Lw.
+  bool CompileLogical(std::int32_t repeat) {
+    Operands operands;
+    if (!TakeNumber(operands.width)) return false;
+    return Data(StepKind::Logical, repeat, operands);
+  }
+
+  // A, Aw, Z, Zw.
+  bool CompileCharacterOrHex(char c, std::int32_t repeat) {
+    Operands operands;
+    if (Peek().kind == TokenKind::Number && !TakeNumber(operands.width)) return false;
+    return Data(c == 'A' ? StepKind::Character : StepKind::Hex, repeat, operands);
+  }
+
+  // The descriptors whose number stands before their letter and is required: nX, nH followed
+  // by its characters, kP.
+  bool CompileCounted(char c, bool hasNumber, std::int32_t number) {
+    if (!hasNumber) {
+      Error(FormatError::CountMissing);
+      return false;
+    }
+    if (c == 'X') {
+      Add(StepKind::TabRight).moveCount = number;
+      return true;
+    }
+    if (c == 'H') return Literal(false, number);
+    Add(StepKind::Scale).scale = number;
+    return true;
+  }
+
+  // +kP, -kP: the sign `c` has been taken.
+  bool CompileSignedScale(char c) {
+    std::int32_t k = 0;
+    if (!TakeNumber(k)) return false;
+    if (!PeekChar('P')) {
+      Error(FormatError::ZeroOrSignedCount);
+      return false;
+    }
+    Add(StepKind::Scale).scale = c == '-' ? -k : k;
+    return true;
+  }
+
+  // Tc, TLc, TRc.
+  bool CompileTab() {
+    StepKind kind = PeekChar('L')   ? StepKind::TabLeft
+                    : PeekChar('R') ? StepKind::TabRight
+                                    : StepKind::Tab;
+    std::int32_t operand = 0;
+    if (!TakeNumber(operand)) return false;
+    Step& step = Add(kind);
+    if (kind == StepKind::Tab) {
+      step.column = operand;
+    } else {
+      step.moveCount = operand;
+    }
+    return true;
+  }
+
+  // The settings that hold for the rest of the statement: S, SS, SP; then BN, BZ.
+  bool CompilePlusSign() {
+    if (PeekChar('P')) {
+      Add(StepKind::PlusOn);
+    } else {
+      PeekChar('S');
+      Add(StepKind::PlusOff);
+    }
+    return true;
+  }
+
+  bool CompileBlankMode() {
+    if (PeekChar('N')) {
+      Add(StepKind::BlanksNull);
+    } else if (PeekChar('Z')) {
+      Add(StepKind::BlanksZero);
+    } else {
+      Error(FormatError::BadBlankMode);
+      return false;
+    }
+    return true;
+  }
+
+  // A step of one character and no operand: /, :, $ and backslash.
+  bool Mark(StepKind kind) {
+    Add(kind);
+    return true;
+  }
+
+  // The groups: r( opens one, and at the outermost level becomes the reversion target; ) closes
+  // the innermost one open, or the specification with the End step.
+  bool CompileGroupOpen(std::int32_t repeat) {
+    if (depth_ == kMaxInnerDepth) {
+      Error(FormatError::NestedTooDeep);
+      return false;
+    }
+    ++depth_;
+    if (depth_ == 1) {
+      target_ = static_cast<std::int32_t>(format_.steps.size());
+      dataSeen_ = false;
+    }
+    Add(StepKind::GroupOpen).repeat = repeat;
+    return true;
+  }
+
+  bool CompileClose() {
+    if (depth_ > 0) {
+      --depth_;
+      Add(StepKind::GroupClose);
+      return true;
+    }
+    Add(StepKind::End).target = dataSeen_ ? target_ : kNoReversion;
+    return false;
   }
 
   // The operands of a data step as the descriptor gives them, the defaults for those it lacks.
