@@ -5,6 +5,7 @@
 #include <string>
 
 #include "format/compiled-format.h"
+#include "format/describe.h"
 
 namespace zelkova {
 namespace {

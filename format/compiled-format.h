@@ -120,7 +120,4 @@ inline constexpr std::int64_t kPlainLineLimit = 256;
 // error becomes an Error step where its item would have stood.
 CompiledFormat CompileFormat(std::string_view text);
 
-// A canonical dump for tests, such as "I3 20*I3 End(0)", "I3 End(-)" or "I3 Error(989@5)".
-std::string Describe(const CompiledFormat& format);
-
 }  // namespace zelkova

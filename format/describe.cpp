@@ -1,6 +1,5 @@
-// The canonical text dump of a compiled format: each step in the notation it came from, with
-// its defaults filled in; "r*" before a repeated data step, End(target) and Error(number@position).
-#include "format/compiled-format.h"
+// The canonical text dump of a compiled format.
+#include "format/describe.h"
 
 #include <cstdint>
 #include <string>
