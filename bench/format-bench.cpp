@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "format/compiled-format.h"
+#include "format/edit-input.h"
+#include "format/edit-output.h"
 #include "format/items.h"
 #include "format/separated-row.h"
 #include "format/statements.h"

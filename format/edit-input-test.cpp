@@ -1,4 +1,6 @@
 // Tests of the formatted READ: cutting fields, converting them, positioning and record ends.
+#include "format/edit-input.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include "format/compiled-format.h"
 #include "format/items.h"
 #include "format/record-double.h"
-#include "format/statements.h"
 
 namespace zelkova {
 namespace {

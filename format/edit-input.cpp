@@ -1,4 +1,6 @@
 // The formatted READ: format control over the items, cutting fields and converting them.
+#include "format/edit-input.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,7 +13,6 @@
 #include <string_view>
 
 #include "format/format-control.h"
-#include "format/statements.h"
 #include "units/error-stop.h"
 
 namespace zelkova {

@@ -1,4 +1,6 @@
 // Tests of the formatted WRITE: field editing, literals, positioning and format control.
+#include "format/edit-output.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include "format/compiled-format.h"
 #include "format/items.h"
 #include "format/record-double.h"
-#include "format/statements.h"
 
 namespace zelkova {
 namespace {

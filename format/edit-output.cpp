@@ -1,4 +1,6 @@
 // The formatted WRITE: format control over the items, field editing, and putting characters.
+#include "format/edit-output.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -11,7 +13,6 @@
 
 #include "format/format-control.h"
 #include "format/integer-layout.h"
-#include "format/statements.h"
 #include "units/error-stop.h"
 
 namespace zelkova {

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "format/compiled-format.h"
+#include "format/edit-input.h"
+#include "format/edit-output.h"
 #include "format/items.h"
 #include "format/record-double.h"
-#include "format/statements.h"
 
 namespace zelkova {
 namespace {

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "format/compiled-format.h"
+#include "format/edit-input.h"
+#include "format/edit-output.h"
 #include "format/record-double.h"
 #include "format/statements.h"
 #include "units/units.h"

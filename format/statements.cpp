@@ -4,6 +4,9 @@
 
 #include <utility>
 
+#include "format/edit-input.h"
+#include "format/edit-output.h"
+
 namespace zelkova {
 
 void Write(Units& units, int unit, const CompiledFormat& format, std::span<const WriteItem> items) {

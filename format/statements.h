@@ -9,17 +9,13 @@
 #include <string_view>
 
 #include "format/compiled-format.h"
+// A caller that starts a statement itself edits its record with EditRead or EditWrite.
+#include "format/edit-input.h"
+#include "format/edit-output.h"
 #include "format/items.h"
-#include "units/record.h"
 #include "units/units.h"
 
 namespace zelkova {
-
-// The editing of one statement on a record already started, up to and including the end of
-// the statement (EndOutputRecord and FinishWrite, or EndInputRecord); never allocates.
-void EditWrite(OutputRecord& record, const CompiledFormat& format,
-               std::span<const WriteItem> items);
-void EditRead(InputRecord& record, const CompiledFormat& format, std::span<const ReadItem> items);
 
 // Whole statements: start the statement on the unit (kConsoleUnit for '*') or the text
 // variable, edit the items on its record, end the statement. A READ's `where`, when given, is

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "format/compiled-format.h"
+#include "format/edit-input.h"
+#include "format/edit-output.h"
 #include "format/items.h"
 #include "format/record-double.h"
 #include "format/statements.h"
@@ -107,7 +109,7 @@ struct WriteItems {
   float tiny = -0.04f;
   std::vector<WriteItem> integers{IntegerArray(numbers, 3)};
   std::vector<WriteItem> mixed{IntegerArray(numbers, 3), TextItem("label"), RealItem(weight),
-                          RealItem(tiny)};
+                               RealItem(tiny)};
 };
 
 void RunFakeRecords(const CompiledFormat& format, std::string_view fields) {
