@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/integer-layout.h"
+
 namespace zelkova {
 
 // The data steps come first, Integer to Hex, and IsDataStep relies on that order: a new data
@@ -102,6 +104,8 @@ struct PlainField {
 inline constexpr std::int32_t kPlainTextsLow = -128;
 inline constexpr std::int32_t kPlainTextsHigh = 2047;
 inline constexpr std::size_t kPlainTextSize = 8;
+// Each text is made by PutIntegerField, whose store of a narrow field it must hold.
+static_assert(kPlainTextSize >= kFieldStoreWidth);
 
 struct CompiledFormat {
   std::vector<Step> steps;  // ends in exactly one End or one Error step

@@ -105,20 +105,28 @@ class Writer final : public FormatHost {
     Fail(report::kTextItemMismatch);
   }
 
+  // Where RenderIntegerField puts the characters of a field: into the buffer, through Repeat
+  // and Put, so that a field of any width goes in.
+  class FieldOut {
+   public:
+    explicit FieldOut(Writer& writer) : writer_(writer) {}
+    void Fill(char c, std::int64_t count) { writer_.Repeat(c, count); }
+    void Digits(std::uint32_t magnitude, std::int64_t count) {
+      char digits[10];
+      WriteDigits(magnitude, count, digits + count);
+      writer_.Put(digits, count);
+    }
+
+   private:
+    Writer& writer_;
+  };
+
   void EditInteger(std::int16_t value, const Step& step) {
     const IntegerLayout field =
         LayOutInteger(value, step.width, step.minDigits, control_.plusSign());
     BeginField();
-    if (!field.fits) {
-      Repeat('*', step.width);
-    } else {
-      Repeat(' ', field.blanks);
-      if (field.sign != 0) Put(&field.sign, 1);
-      Repeat('0', field.zeros);
-      char digits[5];
-      WriteDigits(field.magnitude, field.digitCount, digits + field.digitCount);
-      Put(digits, field.digitCount);
-    }
+    FieldOut out(*this);
+    RenderIntegerField(field, step.width, out);
     EndField();
   }
 
@@ -336,14 +344,24 @@ struct IntegerCursor {
   }
 };
 
+// A field goes into a line with one store of its text made in advance, kPlainTextSize
+// characters, or by PutIntegerField, kFieldStoreWidth characters for a narrow field: the next
+// field's characters replace those past it, and after the last field of a line the room to
+// spare takes them.
+static_assert(OutputRecord::kRoomToSpare >= kPlainTextSize &&
+              OutputRecord::kRoomToSpare >= kFieldStoreWidth);
+
+// A field whose value has no text made in advance, out of the way of the loop over the fields.
+[[gnu::noinline]] void PutPlainField(char* at, const PlainField& plain, std::int16_t value) {
+  PutIntegerField(at, plain.width, plain.minDigits, value);
+}
+
 // Edits `count` lines of the first `taken` plain fields of `format`, `stride` characters apart
-// from `line` on, with the next values of `values`. A narrow field goes in with one store of
-// eight characters, of which the next field's characters replace those past it: eight
-// characters are to spare after each line. The values are taken in a copy of the cursor, which
-// the stores of characters cannot change.
+// from `line` on, with the next values of `values`; OutputRecord::kRoomToSpare characters are
+// to spare after each line. The values are taken in a copy of the cursor, which the stores of
+// characters cannot change.
 void EditPlainLines(char* line, std::size_t count, std::size_t stride, std::size_t taken,
                     const CompiledFormat& format, IntegerCursor& values) {
-  static_assert(OutputRecord::kRoomToSpare >= kPlainTextSize);
   IntegerCursor cursor = values;
   const PlainField* const first = format.plainIntegers.data();
   const PlainField* const last = first + taken;
@@ -356,7 +374,7 @@ void EditPlainLines(char* line, std::size_t count, std::size_t stride, std::size
       if (plain->texts >= 0 && index <= kPlainTextsHigh - kPlainTextsLow) {
         std::memcpy(at, texts + plain->texts + index * kPlainTextSize, kPlainTextSize);
       } else {
-        PutIntegerField(at, plain->width, plain->minDigits, value);
+        PutPlainField(at, *plain, value);
       }
     }
   }
@@ -380,7 +398,7 @@ bool WritePlainIntegers(OutputRecord& record, const CompiledFormat& format,
     left += static_cast<std::size_t>(item.count);
   }
   IntegerCursor values{items.data()};
-  char own[kPlainLineLimit + kPlainTextSize];
+  char own[kPlainLineLimit + OutputRecord::kRoomToSpare];
   do {
     const std::size_t taken = std::min(left, fields.size());
     const std::size_t length = taken == 0 ? 0 : static_cast<std::size_t>(fields[taken - 1].End());

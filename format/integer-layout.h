@@ -1,8 +1,9 @@
-// The one set of rules by which an I field is written, and the one routine that writes the
-// digits of its value.
+// The one set of rules by which an I field is written, the one routine that places its
+// characters, and the one routine that writes the digits of its value.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -58,25 +59,55 @@ inline void WriteDigits(std::uint32_t magnitude, std::int64_t count, char* end) 
   if (count == 1) end[-1] = static_cast<char>('0' + magnitude % 10);
 }
 
-// Writes the I field of `width` columns for `value` at `at`, without plus sign, with at least
-// `minDigits` digits. A field of up to 8 columns is blanked with one store of eight blanks:
-// [at, at + 8) must be writable, and what stands past the field is left for the next field to
-// replace.
-inline void PutIntegerField(char* at, std::int32_t width, std::int32_t minDigits,
-                            std::int16_t value) {
-  const IntegerLayout field = LayOutInteger(value, width, minDigits, false);
+// Hands the I field of `width` columns laid out as `field` to `out`, from left to right: `width`
+// asterisks when it does not fit, else its blanks, its sign, its zeros and its digits. Every I
+// field is placed by this one routine: the general editing, the plain lines and their texts
+// made in advance differ only in where `out` puts the characters. `out` offers
+// Fill(c, count), `count` times the character c, and Digits(magnitude, count), the last
+// `count` decimal digits of `magnitude` (count at most 10).
+template <typename Out>
+void RenderIntegerField(const IntegerLayout& field, std::int64_t width, Out& out) {
   if (!field.fits) {
-    std::memset(at, '*', static_cast<std::size_t>(width));
+    out.Fill('*', width);
     return;
   }
-  if (width <= 8) {
-    std::memcpy(at, "        ", 8);
-  } else {
-    std::memset(at, ' ', static_cast<std::size_t>(field.blanks));
-  }
-  const std::int64_t digits = field.zeros + field.digitCount;
-  WriteDigits(field.magnitude, digits, at + width);
-  if (field.sign != 0) at[width - digits - 1] = field.sign;
+  out.Fill(' ', field.blanks);
+  if (field.sign != 0) out.Fill(field.sign, 1);
+  out.Fill('0', field.zeros);
+  out.Digits(field.magnitude, field.digitCount);
+}
+
+// A narrow I field, of up to this many columns, is blanked by one store of this many blanks
+// before its characters go in: where fields are put in memory, this many characters from a
+// field's first column on must be writable, and those past the field are left for the next
+// field to replace.
+inline constexpr std::size_t kFieldStoreWidth = 8;
+
+// Writes the I field of `width` columns for `value` at `at`, without plus sign, with at least
+// `minDigits` digits: [at, at + max(width, kFieldStoreWidth)) must be writable.
+inline void PutIntegerField(char* at, std::int32_t width, std::int32_t minDigits,
+                            std::int16_t value) {
+  // The characters go straight into memory; the blanks of a narrow field are already there.
+  class Store {
+   public:
+    Store(char* at, bool blanked) : at_(at), blanked_(blanked) {}
+    void Fill(char c, std::int64_t count) {
+      if (c != ' ' || !blanked_) std::memset(at_, c, static_cast<std::size_t>(count));
+      at_ += count;
+    }
+    void Digits(std::uint32_t magnitude, std::int64_t count) {
+      at_ += count;
+      WriteDigits(magnitude, count, at_);
+    }
+
+   private:
+    char* at_;
+    bool blanked_;
+  };
+  const bool narrow = static_cast<std::size_t>(width) <= kFieldStoreWidth;
+  if (narrow) std::memset(at, ' ', kFieldStoreWidth);
+  Store store(at, narrow);
+  RenderIntegerField(LayOutInteger(value, width, minDigits, false), width, store);
 }
 
 }  // namespace zelkova
