@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/compiled-format.h"
@@ -119,6 +122,29 @@ TEST(EditOutputTest, RealEditing) {
       {__LINE__, "(f20.18)", {R(0.1f)}, "0.100000001490116119"},
       {__LINE__, "(f3.0)", {R(1e30f)}, "***"},
   });
+}
+
+// Whole reals, which F editing writes without the general conversion, as the C library writes
+// them: the digits, the point and the fraction's zeros, right-justified, or asterisks.
+TEST(EditOutputTest, WholeRealsAsTheCLibraryWritesThem) {
+  std::vector<float> values = {0.0f,     1.0f,        9.0f,          10.0f,         99.0f, 100.0f,
+                               12345.0f, 16777216.0f, 2147483520.0f, 2147483648.0f, 1e10f};
+  for (int k = 0; k < 31; ++k) values.push_back(static_cast<float>(1u << k) + (k < 24 ? 1 : 0));
+  const std::size_t count = values.size();
+  for (std::size_t i = 1; i < count; ++i) values.push_back(-values[i]);
+  for (float value : values) {
+    for (const auto& [width, fraction] : {std::pair{2, 0}, {4, 1}, {8, 0}, {12, 2}, {16, 3}}) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%#*.*f", width, fraction, static_cast<double>(value));
+      std::string expected = text;
+      if (expected.size() > static_cast<std::size_t>(width)) {
+        expected = std::string(static_cast<std::size_t>(width), '*');
+      }
+      const std::string format =
+          "(f" + std::to_string(width) + "." + std::to_string(fraction) + ")";
+      EXPECT_EQ(Write(format, {R(value)}), expected) << format << " " << value;
+    }
+  }
 }
 
 TEST(EditOutputTest, CharacterAndHexEditing) {

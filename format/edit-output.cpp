@@ -258,15 +258,12 @@ void Writer::EditReal(float value, const Step& step) {
   std::int64_t exponent = 0;
   float magnitude = std::fabs(value);
   if (magnitude == std::trunc(magnitude) && magnitude < 2147483648.0f) {
-    // The common whole weights, without the general conversion.
-    auto whole = static_cast<std::uint32_t>(magnitude);
-    char reversed[10];
-    int count = 0;
-    do {
-      reversed[count++] = static_cast<char>(whole % 10);
-      whole /= 10;
-    } while (whole != 0);
-    for (int i = 0; i < count; ++i) digits[1 + i] = reversed[count - 1 - i];
+    // The common whole weights, without the general conversion; 0 is the one digit 0.
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    const int count = std::max(DecimalDigits(whole), 1);
+    char text[10];
+    WriteDigits(whole, count, text + count);
+    for (int i = 0; i < count; ++i) digits[1 + i] = static_cast<char>(text[i] - '0');
     exponent = count - 1;
   } else {
     char text[kDigits + 16];

@@ -50,6 +50,14 @@ TEST(IntegerLayoutTest, DigitCountsAndPlusSign) {
     const int want = magnitude == 0 ? 0 : static_cast<int>(std::to_string(magnitude).size());
     ASSERT_EQ(DecimalDigits(magnitude), want) << magnitude;
   }
+  // The whole numbers of F editing reach 32 bits: each power of ten and its neighbours.
+  for (std::uint64_t power = 10; power <= 0xFFFFFFFF; power *= 10) {
+    for (std::uint64_t magnitude : {power - 1, power, power + 1}) {
+      const auto digits = static_cast<int>(std::to_string(magnitude).size());
+      EXPECT_EQ(DecimalDigits(static_cast<std::uint32_t>(magnitude)), digits) << magnitude;
+    }
+  }
+  EXPECT_EQ(DecimalDigits(0xFFFFFFFF), 10);
   struct Case {
     int line;
     std::int16_t value;

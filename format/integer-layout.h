@@ -21,9 +21,10 @@ struct IntegerLayout {
   bool fits;
 };
 
-// The decimal digits of `magnitude`, at most 16 bits of it; none for 0.
+// The decimal digits of `magnitude`; none for 0.
 inline int DecimalDigits(std::uint32_t magnitude) {
-  static constexpr std::uint32_t kPowers[] = {1, 10, 100, 1000, 10000, 100000};
+  static constexpr std::uint32_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                              100000, 1000000, 10000000, 100000000, 1000000000};
   // 1233 / 4096 is just above log10(2): the guess is the count or one less.
   const int guess = (std::bit_width(magnitude) * 1233) >> 12;
   return guess + (magnitude >= kPowers[guess]);
