@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format/compiled-format.h"
+#include "format/decimal-digits.h"
 #include "format/integer-layout.h"
 
 namespace zelkova {
@@ -73,8 +74,6 @@ std::vector<char> PlainTexts(std::vector<PlainField>& fields) {
   return texts;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The compilation of one text. Every error ends it: the error step goes where the item being
@@ -115,7 +114,7 @@ class Compiler {
       token.end = i;
       return token;
     }
-    if (!IsDigit(text_[i])) {
+    if (!IsDecimalDigit(text_[i])) {
       token.kind = TokenKind::Char;
       token.ch = Upper(text_[i]);
       token.end = i + 1;
@@ -124,11 +123,11 @@ class Compiler {
     token.kind = TokenKind::Number;
     std::int64_t value = 0;
     for (;;) {
-      value = std::min(value * 10 + (text_[i] - '0'), kNumberLimit + 1);
+      value = std::min(AppendDigit(value, DecimalDigit(text_[i])), kNumberLimit + 1);
       ++i;
       token.end = i;
       while (i < text_.size() && IsBlank(text_[i])) ++i;
-      if (i >= text_.size() || !IsDigit(text_[i])) break;
+      if (i >= text_.size() || !IsDecimalDigit(text_[i])) break;
     }
     token.value = value;
     return token;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "format/decimal-digits.h"
 #include "units/error-stop.h"
 
 namespace zelkova {
@@ -21,7 +22,7 @@ inline constexpr std::int64_t kBasedLimit = 0xFFFFFFFF;
 // The value of a digit of a base up to 36: 0 to 9, then the letters A to Z in either case for
 // 10 to 35; -1 for any other character.
 constexpr int BasedDigitValue(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (const int digit = DecimalDigit(c); digit != kNotADigit) return digit;
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
   return -1;
@@ -34,9 +35,9 @@ constexpr int BasedDigitValue(int c) {
 class IntegerField {
  public:
   constexpr int Take(int c) {
-    const auto decimal = static_cast<unsigned>(c - '0');
-    if (decimal <= 9 && state_ <= State::Digits) {
-      value_ = value_ * 10 + decimal;
+    const int decimal = DecimalDigit(c);
+    if (decimal != kNotADigit && state_ <= State::Digits) {
+      value_ = AppendDigit(value_, decimal);
       state_ = State::Digits;
       return value_ > kDecimalLimit ? report::kIntegerOverflow : 0;
     }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "format/decimal-digits.h"
 #include "units/error-stop.h"
 
 namespace zelkova {
@@ -53,8 +54,7 @@ class WholeNumber {
       }
       c = '.';
     }
-    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
-    if (digit <= 9) return TakeDigit(static_cast<int>(digit));
+    if (const int digit = DecimalDigit(c); digit != kNotADigit) return TakeDigit(digit);
     switch (part_) {
       case Part::Lead:
         if (IsBlank(c)) return;
@@ -157,7 +157,7 @@ class WholeNumber {
       case Part::ExponentSign:
       case Part::Exponent:
         part_ = Part::Exponent;
-        exponent_ = std::min(exponent_ * 10 + digit, kExponentLimit);
+        exponent_ = std::min(AppendDigit(exponent_, digit), kExponentLimit);
         return;
       case Part::Trail:
       case Part::Bad:
@@ -173,8 +173,8 @@ class WholeNumber {
     }
     significant_ += zeros_ + 1;
     if (significant_ <= kMostDigits) {
-      for (std::int64_t i = 0; i < zeros_; ++i) leading_ *= 10;
-      leading_ = leading_ * 10 + digit;
+      for (std::int64_t i = 0; i < zeros_; ++i) leading_ = AppendDigit(leading_, 0);
+      leading_ = AppendDigit(leading_, digit);
     }
     zeros_ = 0;
   }
@@ -359,7 +359,7 @@ const char* TakePlainFields(const char* p, const char* end, std::span<std::int16
     for (; *q != kEnds && q - p < kPlainDigits; ++q) {
       const std::int32_t digit = kPlainDigitValues[static_cast<unsigned char>(*q)];
       if (digit < 0) break;
-      value = value * 10 + digit;
+      value = AppendDigit(value, digit);
     }
     if (*q != kEnds) break;
     values[index++] = static_cast<std::int16_t>(value);
