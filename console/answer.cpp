@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "format/decimal-digits.h"
+
 namespace zelkova {
 namespace {
 
-static_assert(std::numeric_limits<float>::is_iec559, "REAL is IEEE single precision");
+static_assert(std::numeric_limits<float>::is_iec559, "float is IEEE single precision");
 
 constexpr char kBlankSet[] = " ";
-constexpr char kDigitSet[] = "0123456789";
-constexpr int kDigitCount = 10;
 constexpr int kLineLength = 80;
 constexpr float kLargestNumber = 32767.0F;
 
@@ -29,10 +29,11 @@ float StoreSingle(long double x) {
   return static_cast<float>(x);
 }
 
-// The position of `c` in the digit set (1 to 10), or 0.
-int DigitPosition(char c) {
-  for (int k = 1; k <= kDigitCount; ++k) {
-    if (kDigitSet[k - 1] == c) return k;
+// The first position p, start <= p <= length, whose character is no decimal digit; 0 when
+// there is none.
+int FirstNotDigit(const char* text, int length, int start) {
+  for (int p = start < 1 ? 1 : start; p <= length; ++p) {
+    if (!IsDecimalDigit(text[p - 1])) return p;
   }
   return 0;
 }
@@ -84,15 +85,17 @@ float TextToReal(const char* text, int count) {
       point = i;
       break;
     }
-    const int k = DigitPosition(c);
-    if (k == 0) continue;
-    v = StoreSingle((static_cast<long double>(k) + static_cast<long double>(v) * kTen) - kOne);
+    const int digit = DecimalDigit(c);
+    if (digit == kNotADigit) continue;
+    // The digit's position in the digits 0 to 9, counted from 1, goes in and 1 comes off, in
+    // extended precision: that order of the roundings is the one answers are read with.
+    const auto position = static_cast<long double>(digit + 1);
+    v = StoreSingle((position + static_cast<long double>(v) * kTen) - kOne);
   }
   if (point != 0) {
     for (int j = point + 1; j <= count; ++j) {
-      const int k = DigitPosition(text[j - 1]);
-      if (k == 0) continue;
-      const int d = k - 1;
+      const int d = DecimalDigit(text[j - 1]);
+      if (d == kNotADigit) continue;
       const int e = j - point;
       // The power stays in extended precision; only its reciprocal is stored.
       const long double w = std::pow(static_cast<long double>(kTen), static_cast<long double>(e));
@@ -124,7 +127,7 @@ NumberAnswer ParseNumberAnswer(const AnswerLine& line, std::array<char, 80>& num
   NumberAnswer answer;
   const int start = FirstNotInSet(line.data(), kLineLength, 1, kBlankSet, 1);
   if (start == 0) return answer;
-  int end = FirstNotInSet(line.data(), kLineLength, start, kDigitSet, kDigitCount);
+  int end = FirstNotDigit(line.data(), kLineLength, start);
   if (end == 0) end = LastNonBlank(line.data(), kLineLength);
   const int count = end - start + 1;
   CopyChars(line.data(), kLineLength, start, count, numberText.data(), kLineLength, 1);
