@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -361,6 +362,117 @@ TEST(RecordViewTest, PlainLinesAcrossBlockEnds) {
     writeLinks();
     run.units->CloseAllUnits();
     EXPECT_EQ(ReadWholeFile(folder / "links.txt"), expected);
+  }
+}
+
+// The text with its line ends shown as '|'.
+std::string Shown(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = '|';
+  }
+  return text;
+}
+
+// A random number from 0 to n - 1.
+std::uint32_t Below(std::mt19937& random, std::uint32_t n) {
+  return static_cast<std::uint32_t>(random() % n);
+}
+
+// A random plain list of I descriptors, such as "(2i5.3,i0,3i12)": small repeat counts, widths
+// from 0 to 12 (now and then a wide one), a minimum digit count now and then, at most
+// kPlainLineLimit columns in all.
+std::string RandomPlainFormat(std::mt19937& random) {
+  const auto below = [&random](std::uint32_t n) { return Below(random, n); };
+  std::string text = "(";
+  std::uint32_t columns = 0;
+  const std::uint32_t descriptors = 1 + below(5);
+  for (std::uint32_t d = 0; d < descriptors; ++d) {
+    const std::uint32_t repeat = 1 + below(3);
+    const std::uint32_t width = below(10) == 0 ? 13 + below(40) : below(13);
+    if (columns + repeat * width > kPlainLineLimit) break;
+    columns += repeat * width;
+    if (d > 0) text += ',';
+    if (repeat > 1) text += std::to_string(repeat);
+    text += 'i' + std::to_string(width);
+    if (below(3) == 0) text += '.' + std::to_string(below(width + 1));
+  }
+  return text + ")";
+}
+
+// A value near the edges that matter to I editing (the texts made in advance, the field widths,
+// the 16-bit range) or any value.
+std::int16_t RandomValue(std::mt19937& random) {
+  static constexpr std::int16_t kEdges[] = {-32768, -10000, -1000, -129, -128, -100,  -10,
+                                            -9,     -1,     0,     1,    9,    10,    99,
+                                            100,    999,    2047,  2048, 9999, 10000, 32767};
+  switch (Below(random, 4)) {
+    case 0:
+      return kEdges[Below(random, sizeof kEdges / sizeof kEdges[0])];
+    case 1:
+      return static_cast<std::int16_t>(static_cast<int>(Below(random, 2300)) - 150);
+    case 2:
+      return static_cast<std::int16_t>(Below(random, 10));
+    default:
+      return static_cast<std::int16_t>(random());
+  }
+}
+
+// The plain lines edited in place in a real file's block against the general editing of the
+// same format, which the colon appended forces onto the general path: over random formats,
+// values and WRITEs of none to hundreds of lines, the two files end with the same bytes.
+TEST(RecordViewTest, PlainLinesInAFileBlockAsGeneralEditing) {
+  TempFolder folder;
+  std::mt19937 random(20240612);
+  const CompiledFormat line = CompileFormat("(A)");
+  int differences = 0;
+  for (int shape = 0; shape < 120 && differences < 5; ++shape) {
+    const std::string text = RandomPlainFormat(random);
+    std::string general = text;
+    general.insert(general.size() - 1, ",:");
+    const CompiledFormat plain = CompileFormat(text);
+    const CompiledFormat walked = CompileFormat(general);
+    ASSERT_FALSE(plain.plainIntegers.empty()) << text;
+    ASSERT_TRUE(walked.plainIntegers.empty()) << general;
+    const auto fields = static_cast<std::uint32_t>(plain.plainIntegers.size());
+
+    MemoryRun run;
+    run.units->OpenUnit(1, folder / "plain.txt", OpenStatus::Unknown);
+    run.units->OpenUnit(2, folder / "general.txt", OpenStatus::Unknown);
+    for (int write = 0; write < 40; ++write) {
+      // Whole lines, a part of one, or many lines, in one item or two.
+      const std::uint32_t count =
+          Below(random, 3) == 0 ? Below(random, 3 * fields + 1) : fields * (1 + Below(random, 200));
+      std::vector<std::int16_t> values(count);
+      for (std::int16_t& value : values) value = RandomValue(random);
+      const auto split = static_cast<std::int32_t>(count == 0 ? 0 : Below(random, count));
+      const std::vector<WriteItem> items = {
+          IntegerArray(values.data(), split),
+          IntegerArray(values.data() + split, static_cast<std::int32_t>(count) - split)};
+      const CompiledFormat* formats[2] = {&plain, &walked};
+      for (int unit = 1; unit <= 2; ++unit) Write(*run.units, unit, *formats[unit - 1], items);
+      // Now and then a record of the general editing between them moves the block offsets.
+      if (Below(random, 8) == 0) {
+        const std::string odd(Below(random, 700), 'o');
+        for (int unit = 1; unit <= 2; ++unit) {
+          Write(*run.units, unit, line, {TextItem(odd)});
+        }
+      }
+    }
+    run.units->CloseAllUnits();
+    const std::string plainBytes = ReadWholeFile(folder / "plain.txt");
+    const std::string generalBytes = ReadWholeFile(folder / "general.txt");
+    if (plainBytes != generalBytes) {
+      ++differences;
+      std::size_t at = 0;
+      while (at < plainBytes.size() && at < generalBytes.size() &&
+             plainBytes[at] == generalBytes[at]) {
+        ++at;
+      }
+      ADD_FAILURE() << text << ": the files differ from byte " << at << " on (" << plainBytes.size()
+                    << " and " << generalBytes.size() << " bytes): '"
+                    << Shown(plainBytes.substr(at, 24)) << "' instead of '"
+                    << Shown(generalBytes.substr(at, 24)) << "'";
+    }
   }
 }
 
