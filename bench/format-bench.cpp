@@ -164,7 +164,8 @@ void WriteRowOfLinksToFile(benchmark::State& state) {
 }
 BENCHMARK(WriteRowOfLinksToFile);
 
-// The READ of one matrix row from the DataLine text variable through the units.
+// The READ of one matrix row from a text variable of 2000 characters through the units, as the
+// conversion reads each row from `dataLine`.
 void ReadMatrixRowInternal(benchmark::State& state) {
   std::string line(2000, ' ');
   for (std::size_t i = 0; i < line.size(); ++i) line[i] = static_cast<char>('0' + i % 10);

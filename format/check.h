@@ -3,7 +3,8 @@
 
 namespace zelkova {
 
-// Writes "zelkova: internal check failed at FILE:LINE: WHAT" to standard error and aborts.
+// Writes "zelkova: internal check failed at " and `file`, `line` and `what`, separated by colons,
+// to standard error, and aborts.
 [[noreturn]] void FailCheck(const char* what, const char* file, int line);
 
 // An invariant that no format text, record or answer can break, only a fault of the program:

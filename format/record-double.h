@@ -63,7 +63,8 @@ class FakeOutputRecord final : public OutputRecord {
 
 // An input record: one text variable (blanks without end past it, never advancing at a
 // record end), or a unit's lines separated by '\n' (F6501 past the last one). Characters of
-// a line before `refetchBelow` count as fetched again once the reading point moved back.
+// a line before the column given to set_refetchBelow count as fetched again once the reading
+// point moved back.
 // The trace logs "seek(c)", "skip(n)=taken" and "end".
 class FakeInputRecord final : public InputRecord {
  public:
