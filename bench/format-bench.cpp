@@ -39,8 +39,8 @@ class MemoryRecord final : public OutputRecord {
   void FinishWrite(bool) override {}
   bool IsTerminal() const override { return false; }
   RecordKind Kind() const override { return RecordKind::Unit; }
-  [[noreturn]] void Fail(int) override { throw 0; }
-  [[noreturn]] void Fail(int, std::string_view) override { throw 0; }
+  [[noreturn]] void Fail(ReportNumber) override { throw 0; }
+  [[noreturn]] void Fail(ReportNumber, std::string_view) override { throw 0; }
 
  private:
   char line_[256] = {};
@@ -66,8 +66,8 @@ class VariableRecord final : public InputRecord {
   void EndInputRecord() override {}
   bool BlankZero() const override { return false; }
   RecordKind Kind() const override { return RecordKind::Internal; }
-  [[noreturn]] void Fail(int) override { throw 0; }
-  [[noreturn]] void Fail(int, std::string_view) override { throw 0; }
+  [[noreturn]] void Fail(ReportNumber) override { throw 0; }
+  [[noreturn]] void Fail(ReportNumber, std::string_view) override { throw 0; }
 
  private:
   const std::string& text_;

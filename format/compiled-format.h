@@ -43,7 +43,7 @@ enum class StepKind : std::uint8_t {
 constexpr bool IsDataStep(StepKind kind) { return kind <= StepKind::Hex; }
 
 // The format errors, the numbers of Error steps: reaching one stops the run with F6 and the
-// number (report::kFormatFirst to report::kFormatLast).
+// number (ReportNumber::FormatFirst to ReportNumber::FormatLast).
 enum class FormatError : std::int32_t {
   None = 0,                    // the step is no Error step
   NumberMissing = 980,         // after a sign, I, L, F, D, E, G, '.', T

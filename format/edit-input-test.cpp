@@ -25,7 +25,7 @@ std::string ReadIntegers(const std::string& format, const std::string& text, int
     EditRead(record, CompileFormat(format), items);
   } catch (const ErrorStop& stop) {
     std::string stopText = "F";
-    return stopText += std::to_string(stop.number());
+    return stopText += std::to_string(static_cast<int>(stop.number()));
   }
   std::string out;
   for (std::int16_t v : values) {
@@ -251,7 +251,7 @@ TEST(EditInputTest, UnitRecordsEndFieldsAndAdvance) {
     EditRead(past, CompileFormat("(i2)"), twoItems);
     FAIL() << "no stop";
   } catch (const ErrorStop& stop) {
-    EXPECT_EQ(stop.number(), 6501);
+    EXPECT_EQ(stop.number(), ReportNumber::EndOfFile);
   }
   EXPECT_EQ(two[0], 12);  // items read before the stop keep their values
 }
@@ -275,7 +275,7 @@ TEST(EditInputTest, CommaInARefetchedFieldStops) {
     EditRead(record, CompileFormat("(t5,i1,t1,i3)"), items);
     FAIL() << "no stop";
   } catch (const ErrorStop& stop) {
-    EXPECT_EQ(stop.number(), 6408);
+    EXPECT_EQ(stop.number(), ReportNumber::CommaRefetched);
   }
   FakeInputRecord plain = FakeInputRecord::Lines("1,2345");
   EditRead(plain, CompileFormat("(t5,i1,t1,i3)"), items);
@@ -367,7 +367,7 @@ TEST(EditInputTest, AStopSaysWhereTheDecodingStood) {
     try {
       EditRead(record, CompileFormat(c.format), items);
     } catch (const ErrorStop& stop) {
-      stopped = "F" + std::to_string(stop.number()) + " " + stop.detail();
+      stopped = "F" + std::to_string(static_cast<int>(stop.number())) + " " + stop.detail();
     }
     EXPECT_EQ(stopped, c.stop);
   }

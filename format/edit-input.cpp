@@ -45,7 +45,7 @@ class Reader final : public FormatHost {
     Record().EndInputRecord();
   }
 
-  void TransferLiteral(const char*, std::size_t) override { Fail(report::kLiteralInRead); }
+  void TransferLiteral(const char*, std::size_t) override { Fail(ReportNumber::LiteralInRead); }
 
   void EndRecord() override {
     Record().EndInputRecord();
@@ -61,16 +61,17 @@ class Reader final : public FormatHost {
   std::int64_t Position() const override { return position_; }
   // A stop points at where the decoding stood: the character of the field that cannot stand
   // there, the start of a field whose value does not fit, or else the reading point.
-  [[noreturn]] void Fail(int number) override {
+  [[noreturn]] void Fail(ReportNumber number) override {
     std::int64_t column = position_;
     if (fieldStart_ >= 0) {
-      const bool wholeField = number == report::kIntegerOverflow || number == report::kHexBadChar;
+      const bool wholeField =
+          number == ReportNumber::IntegerOverflow || number == ReportNumber::HexBadChar;
       column = fieldStart_ + (wholeField ? 0 : std::max<std::int64_t>(fieldTaken_ - 1, 0));
     }
     Record().Fail(number, "column " + std::to_string(recordOffset_ + column + 1));
     std::abort();  // Fail never returns
   }
-  [[noreturn]] void FailInFormat(int number, std::uint32_t position) override {
+  [[noreturn]] void FailInFormat(ReportNumber number, std::uint32_t position) override {
     Record().Fail(number, FormatPosition(position));
     std::abort();  // Fail never returns
   }
@@ -105,7 +106,7 @@ class Reader final : public FormatHost {
         if (step.kind == StepKind::Integer) {
           IntegerField field;
           CutNumeric(step.width, control_.blankZero(), field);
-          if (const int stop = field.Value(value)) Fail(stop);
+          if (const ReportNumber stop = field.Value(value); stop != ReportNumber::None) Fail(stop);
           return step;
         }
         unsigned char bytes[2];
@@ -119,7 +120,7 @@ class Reader final : public FormatHost {
           value = static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
           return step;
         }
-        Fail(report::kIntegerItemMismatch);
+        Fail(ReportNumber::IntegerItemMismatch);
       }
       case ItemKind::Text: {
         auto* text =
@@ -132,10 +133,10 @@ class Reader final : public FormatHost {
           EditHex(text, item.length, step);
           return step;
         }
-        Fail(report::kTextItemMismatch);
+        Fail(ReportNumber::TextItemMismatch);
       }
       case ItemKind::Line: {
-        if (step.kind != StepKind::Character) Fail(report::kTextItemMismatch);
+        if (step.kind != StepKind::Character) Fail(ReportNumber::TextItemMismatch);
         EditLine(*item.line, step);
         return step;
       }
@@ -156,10 +157,10 @@ class Reader final : public FormatHost {
           value = std::bit_cast<float>(bits);
           return step;
         }
-        Fail(report::kRealItemMismatch);
+        Fail(ReportNumber::RealItemMismatch);
       }
     }
-    Fail(report::kIntegerItemMismatch);
+    Fail(ReportNumber::IntegerItemMismatch);
   }
 
   // The I descriptor `step` has just edited an integer and is used again for the next ones:
@@ -208,7 +209,8 @@ class Reader final : public FormatHost {
       fieldStart_ = position;
       IntegerField field;
       const auto used = static_cast<std::size_t>(TakeHeld(text, width, blankZero, random, field));
-      if (const int stop = field.Value(values[done])) Fail(stop);
+      if (const ReportNumber stop = field.Value(values[done]); stop != ReportNumber::None)
+        Fail(stop);
       ++done;
       text += used;
       left -= used;
@@ -240,17 +242,18 @@ class Reader final : public FormatHost {
         int c = record.NextChar();
         if (c == InputRecord::kRecordEnd) return EndField(taken);
         fieldTaken_ = ++taken;
-        if (c == ',' && !textEnded && record.Refetched()) Fail(report::kCommaRefetched);
-        const int result = TakeFieldChar(c, blankZero, random, textEnded, field);
+        if (c == ',' && !textEnded && record.Refetched()) Fail(ReportNumber::CommaRefetched);
+        const ReportNumber result = TakeFieldChar(c, blankZero, random, textEnded, field);
         if (result == kFieldEnds) return EndField(taken);
-        if (result != 0) Fail(result);
+        if (result != ReportNumber::None) Fail(result);
       }
       if (taken < width && record.AtEndlessBlanks()) {
         std::int64_t rest = width - taken;
         record.SkipChars(rest);
         taken += rest;
         if (!textEnded && blankZero) {
-          if (const int stop = field.TakeZeros(rest)) Fail(stop);
+          if (const ReportNumber stop = field.TakeZeros(rest); stop != ReportNumber::None)
+            Fail(stop);
         }
       }
     }
@@ -264,7 +267,7 @@ class Reader final : public FormatHost {
                         Field& field) {
     const HeldCut cut = CutHeld(text, width, blankZero, random, field);
     fieldTaken_ = cut.taken;
-    if (cut.stop != 0) Fail(cut.stop);
+    if (cut.stop != ReportNumber::None) Fail(cut.stop);
     return cut.taken;
   }
 
@@ -282,7 +285,7 @@ class Reader final : public FormatHost {
   void EditHex(unsigned char* bytes, std::int64_t size, const Step& step) {
     HexField field(bytes, size);
     CutNumeric(step.width > 0 ? step.width : 2 * size, true, field);
-    if (const int stop = field.Finish()) Fail(stop);
+    if (const ReportNumber stop = field.Finish(); stop != ReportNumber::None) Fail(stop);
   }
 
   void EditText(unsigned char* text, std::int64_t length, const Step& step) {
@@ -344,7 +347,7 @@ class Reader final : public FormatHost {
     text.clear();
     const std::int64_t taken = TakeText(
         record, width, true, [&](const char* data, std::size_t n) { text.append(data, n); });
-    if (record.LineCut()) Fail(report::kConsoleLineTooLong);
+    if (record.LineCut()) Fail(ReportNumber::ConsoleLineTooLong);
     EndField(taken);
   }
 

@@ -46,7 +46,7 @@ std::string Write(const std::string& text, std::vector<Value> values, bool termi
     EditWrite(record, CompileFormat(text), items);
   } catch (const ErrorStop& stop) {
     std::string stopText = "F";
-    return stopText += std::to_string(stop.number());
+    return stopText += std::to_string(static_cast<int>(stop.number()));
   }
   std::string out;
   for (const std::string& r : record.records()) {
@@ -283,7 +283,7 @@ TEST(EditOutputTest, InternalRecordFilledWithBlanksAndBounded) {
         try {
           EditWrite(small, CompileFormat("(a)"), std::vector<WriteItem>{TextItem("abcde")});
         } catch (const ErrorStop& stop) {
-          EXPECT_EQ(stop.number(), 6600);
+          EXPECT_EQ(stop.number(), ReportNumber::InternalOverflow);
           throw;
         }
       },

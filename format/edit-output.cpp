@@ -52,12 +52,12 @@ class Writer final : public FormatHost {
   bool RecordEndsRepeatFreely() const override { return record_.Kind() == RecordKind::Internal; }
   std::int64_t Position() const override { return position_; }
 
-  [[noreturn]] void Fail(int number) override {
+  [[noreturn]] void Fail(ReportNumber number) override {
     Flush();
     record_.Fail(number);
     std::abort();  // Fail never returns
   }
-  [[noreturn]] void FailInFormat(int number, std::uint32_t position) override {
+  [[noreturn]] void FailInFormat(ReportNumber number, std::uint32_t position) override {
     Flush();
     record_.Fail(number, FormatPosition(position));
     std::abort();  // Fail never returns
@@ -75,7 +75,7 @@ class Writer final : public FormatHost {
                                   static_cast<unsigned char>(bits >> 8)};
         if (step.kind == StepKind::Character) return EditText(bytes, 2, step);
         if (step.kind == StepKind::Hex) return EditHex(bytes, 2, step, true);
-        Fail(report::kIntegerItemMismatch);
+        Fail(ReportNumber::IntegerItemMismatch);
       }
       case ItemKind::Text:
         return EditCharacters(item.text + std::int64_t{index} * item.length, item.length, step);
@@ -91,10 +91,10 @@ class Writer final : public FormatHost {
         if (step.kind == StepKind::Character) return EditText(bytes, 4, step);
         if (step.kind == StepKind::Hex) return EditHex(bytes, 4, step, true);
         // Under E, D and G as well: only F editing of reals is offered.
-        Fail(report::kRealItemMismatch);
+        Fail(ReportNumber::RealItemMismatch);
       }
     }
-    Fail(report::kIntegerItemMismatch);
+    Fail(ReportNumber::IntegerItemMismatch);
   }
 
   // A text element or a whole line, under A or Z.
@@ -102,7 +102,7 @@ class Writer final : public FormatHost {
     const auto* text = reinterpret_cast<const unsigned char*>(characters);
     if (step.kind == StepKind::Character) return EditText(text, length, step);
     if (step.kind == StepKind::Hex) return EditHex(text, length, step, false);
-    Fail(report::kTextItemMismatch);
+    Fail(ReportNumber::TextItemMismatch);
   }
 
   // Where RenderIntegerField puts the characters of a field: into the buffer, through Repeat

@@ -131,7 +131,7 @@ Outcome Run(Body body) {
   try {
     outcome.result = body();
   } catch (const ErrorStop& stop) {
-    outcome.stop = stop.number();
+    outcome.stop = static_cast<int>(stop.number());
   }
   return outcome;
 }

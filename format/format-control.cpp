@@ -12,9 +12,11 @@ namespace zelkova {
 namespace {
 
 // The report of an Error step: its number n stops the run with F6n.
-constexpr int ReportNumber(FormatError error) { return 6000 + static_cast<int>(error); }
-static_assert(ReportNumber(kFirstFormatError) == report::kFormatFirst &&
-              ReportNumber(kLastFormatError) == report::kFormatLast);
+constexpr ReportNumber ReportFor(FormatError error) {
+  return static_cast<ReportNumber>(6000 + static_cast<int>(error));
+}
+static_assert(ReportFor(kFirstFormatError) == ReportNumber::FormatFirst &&
+              ReportFor(kLastFormatError) == ReportNumber::FormatLast);
 
 constexpr std::int64_t kLimit = Columns::kColumnLimit;
 constexpr std::int64_t kNone = INT64_MIN;
@@ -184,7 +186,7 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         repeatsLeft_ = 0;
         return step;
       case StepKind::Error:
-        host_.FailInFormat(ReportNumber(step.error), step.errorPosition);
+        host_.FailInFormat(ReportFor(step.error), step.errorPosition);
     }
   }
 }

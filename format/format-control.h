@@ -7,6 +7,7 @@
 #include <string>
 
 #include "format/compiled-format.h"
+#include "units/report-number.h"
 
 namespace zelkova {
 
@@ -30,10 +31,10 @@ class FormatHost {
   virtual bool RecordEndsRepeatFreely() const = 0;
   // The column at which the record's next character would be transferred now.
   virtual std::int64_t Position() const = 0;
-  [[noreturn]] virtual void Fail(int number) = 0;
+  [[noreturn]] virtual void Fail(ReportNumber number) = 0;
   // Stops the statement at an error of the notation, which the compiler found at `position`
   // (from 1) of the format text.
-  [[noreturn]] virtual void FailInFormat(int number, std::uint32_t position) = 0;
+  [[noreturn]] virtual void FailInFormat(ReportNumber number, std::uint32_t position) = 0;
 
  protected:
   ~FormatHost() = default;

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "format/decimal-digits.h"
-#include "units/error-stop.h"
+#include "units/report-number.h"
 
 namespace zelkova {
 
@@ -30,62 +30,62 @@ constexpr int BasedDigitValue(int c) {
 
 // The field text of an I field, taken one character at a time, so that a field of any
 // length needs no work area and every character counts. A character that cannot stand where
-// it stands, or a value out of range, makes Take or Value return a report number (0 while
-// all is well); the field keeps only scalars, so that the cut keeps it in registers.
+// it stands, or a value out of range, makes Take or Value return a report number (None
+// while all is well); the field keeps only scalars, so that the cut keeps it in registers.
 class IntegerField {
  public:
-  constexpr int Take(int c) {
+  constexpr ReportNumber Take(int c) {
     const int decimal = DecimalDigit(c);
     if (decimal != kNotADigit && state_ <= State::Digits) {
       value_ = AppendDigit(value_, decimal);
       state_ = State::Digits;
-      return value_ > kDecimalLimit ? report::kIntegerOverflow : 0;
+      return value_ > kDecimalLimit ? ReportNumber::IntegerOverflow : ReportNumber::None;
     }
     if (c == '+' || c == '-') {
-      if (state_ != State::Start) return report::kIntegerBadChar;
+      if (state_ != State::Start) return ReportNumber::IntegerBadChar;
       negative_ = c == '-';
       state_ = State::Sign;
-      return 0;
+      return ReportNumber::None;
     }
     if (c == '#') {
-      if (state_ == State::Hash || state_ == State::Based) return report::kSecondHash;
+      if (state_ == State::Hash || state_ == State::Based) return ReportNumber::SecondHash;
       const std::int64_t base = state_ == State::Digits && value_ != 0 ? value_ : 16;
-      if (base < 2 || base > 36) return report::kBadBase;
+      if (base < 2 || base > 36) return ReportNumber::BadBase;
       base_ = static_cast<int>(base);
       value_ = 0;
       state_ = State::Hash;
-      return 0;
+      return ReportNumber::None;
     }
     const int digit = BasedDigitValue(c);
     if (state_ == State::Hash || state_ == State::Based) {
-      if (digit < 0 || digit >= base_) return report::kIntegerBadChar;
+      if (digit < 0 || digit >= base_) return ReportNumber::IntegerBadChar;
       value_ = value_ * base_ + digit;
       state_ = State::Based;
-      return value_ > kBasedLimit ? report::kIntegerOverflow : 0;
+      return value_ > kBasedLimit ? ReportNumber::IntegerOverflow : ReportNumber::None;
     }
-    return report::kIntegerBadChar;  // a letter, a point or another character in a number
+    return ReportNumber::IntegerBadChar;  // a letter, a point or another character in a number
   }
 
   // `count` zeros; a nonzero value overflows within a few of them.
-  constexpr int TakeZeros(std::int64_t count) {
+  constexpr ReportNumber TakeZeros(std::int64_t count) {
     for (std::int64_t i = 0; i < count && value_ != 0; ++i) {
-      if (const int stop = Take('0')) return stop;
+      if (const ReportNumber stop = Take('0'); stop != ReportNumber::None) return stop;
     }
     // Further zeros leave the value 0 and change nothing else, but that a zero was taken.
     if (count > 0 && state_ <= State::Digits) state_ = State::Digits;
-    return 0;
+    return ReportNumber::None;
   }
 
   // The value of the field; a value outside 16 bits returns the report instead.
-  constexpr int Value(std::int16_t& out) const {
+  constexpr ReportNumber Value(std::int16_t& out) const {
     std::int64_t value = value_;
     if (state_ == State::Based) {
       value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
     }
     if (negative_) value = -value;
-    if (static_cast<std::uint64_t>(value + 32768) > 65535) return report::kIntegerOverflow;
+    if (static_cast<std::uint64_t>(value + 32768) > 65535) return ReportNumber::IntegerOverflow;
     out = static_cast<std::int16_t>(value);
-    return 0;
+    return ReportNumber::None;
   }
 
  private:
@@ -108,8 +108,8 @@ class HexField {
 
   // A character that is not a hexadecimal digit is told only by Finish, when it is among the
   // digits used.
-  int Take(int c) {
-    if (slots_ == 0) return 0;  // an empty text item uses no digit
+  ReportNumber Take(int c) {
+    if (slots_ == 0) return ReportNumber::None;  // an empty text item uses no digit
     int digit = BasedDigitValue(c);
     if (digit < 0 || digit > 15) {
       digit = 0;
@@ -117,25 +117,25 @@ class HexField {
     }
     Set(count_ % slots_, digit);
     ++count_;
-    return 0;
+    return ReportNumber::None;
   }
 
-  int TakeZeros(std::int64_t count) {
-    if (slots_ == 0) return 0;
+  ReportNumber TakeZeros(std::int64_t count) {
+    if (slots_ == 0) return ReportNumber::None;
     if (count >= slots_) {
       std::memset(bytes_, 0, static_cast<std::size_t>(slots_ / 2));  // every digit used is 0
       count_ += count;
-      return 0;
+      return ReportNumber::None;
     }
     for (std::int64_t i = 0; i < count; ++i) Take('0');
-    return 0;
+    return ReportNumber::None;
   }
 
   // Brings the digits into order, the missing leading ones being zeros; the report of a
-  // character used that is not a hexadecimal digit, or 0.
-  int Finish() {
-    if (slots_ == 0) return 0;
-    if (lastBad_ >= 0 && lastBad_ >= count_ - slots_) return report::kHexBadChar;
+  // character used that is not a hexadecimal digit, or None.
+  ReportNumber Finish() {
+    if (slots_ == 0) return ReportNumber::None;
+    if (lastBad_ >= 0 && lastBad_ >= count_ - slots_) return ReportNumber::HexBadChar;
     std::int64_t shift = count_ % slots_;  // the slot of the oldest digit used
     auto size = static_cast<std::size_t>(slots_ / 2);
     std::rotate(bytes_, bytes_ + shift / 2, bytes_ + size);
@@ -146,7 +146,7 @@ class HexField {
       }
       bytes_[size - 1] = static_cast<unsigned char>((bytes_[size - 1] << 4) | first);
     }
-    return 0;
+    return ReportNumber::None;
   }
 
  private:
@@ -162,31 +162,32 @@ class HexField {
   std::int64_t lastBad_ = -1;
 };
 
-// What TakeFieldChar returns when the character ends the field.
-inline constexpr int kFieldEnds = -1;
+// What TakeFieldChar returns when the character ends the field: no report of the table.
+inline constexpr ReportNumber kFieldEnds = static_cast<ReportNumber>(-1);
 
 // What one character does to a numeric field: in sequential mode a comma ends the field (it is
 // taken with it); in random access it ends the field text, the rest of the field being
 // passed; a blank or a tab is a zero when `blankZero` and is dropped otherwise; any other
-// character goes into the field text. Returns 0 while the field goes on, kFieldEnds when it
-// ends here, or the report of a character or value that the field cannot take.
+// character goes into the field text. Returns None while the field goes on, kFieldEnds when
+// it ends here, or the report of a character or value that the field cannot take.
 template <typename Field>
-constexpr int TakeFieldChar(int c, bool blankZero, bool random, bool& textEnded, Field& field) {
-  if (textEnded) return 0;
+constexpr ReportNumber TakeFieldChar(int c, bool blankZero, bool random, bool& textEnded,
+                                     Field& field) {
+  if (textEnded) return ReportNumber::None;
   if (c != ',' && c != ' ' && c != '\t') return field.Take(c);
   if (c == ',') {
     if (!random) return kFieldEnds;
     textEnded = true;
-    return 0;
+    return ReportNumber::None;
   }
-  return blankZero ? field.Take('0') : 0;
+  return blankZero ? field.Take('0') : ReportNumber::None;
 }
 
 // The cut of a field that lies whole in memory at `text`: no record end can come. It took
 // `taken` characters, up to and including the one that stopped it when `stop` is a report.
 struct HeldCut {
   std::int64_t taken = 0;
-  int stop = 0;
+  ReportNumber stop = ReportNumber::None;
 };
 
 template <typename Field>
@@ -196,9 +197,9 @@ constexpr HeldCut CutHeld(const char* text, std::int64_t width, bool blankZero, 
   HeldCut cut;
   while (cut.taken < width) {
     const int c = static_cast<unsigned char>(text[cut.taken++]);
-    const int result = TakeFieldChar(c, blankZero, random, textEnded, field);
+    const ReportNumber result = TakeFieldChar(c, blankZero, random, textEnded, field);
     if (result == kFieldEnds) break;
-    if (result != 0) {
+    if (result != ReportNumber::None) {
       cut.stop = result;
       break;
     }
@@ -218,7 +219,8 @@ constexpr std::array<std::int16_t, 256> OneColumnValues(bool blankZero, bool ran
     std::int16_t value = 0;
     const HeldCut cut = CutHeld(text, 1, blankZero, random, field);
     values[static_cast<std::size_t>(c)] =
-        cut.stop == 0 && field.Value(value) == 0 ? value : kNoValue;
+        cut.stop == ReportNumber::None && field.Value(value) == ReportNumber::None ? value
+                                                                                   : kNoValue;
   }
   return values;
 }

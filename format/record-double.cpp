@@ -38,7 +38,7 @@ void FakeOutputRecord::Place(const char* data, char fill, std::size_t count) {
   if (record_.size() < position_ + fits) record_.resize(position_ + fits, ' ');
   for (std::size_t i = 0; i < fits; ++i) record_[position_ + i] = data ? data[i] : fill;
   position_ += fits;
-  if (fits < count) Fail(internal_ ? report::kInternalOverflow : report::kDiskFull);
+  if (fits < count) Fail(internal_ ? ReportNumber::InternalOverflow : ReportNumber::DiskFull);
 }
 
 void FakeOutputRecord::PutChars(const char* data, std::size_t count) {
@@ -50,7 +50,7 @@ void FakeOutputRecord::PutBlanks(std::int64_t count) {
   Log("blanks(" + std::to_string(count) + ")");
   if (count <= 0) return;
   if (static_cast<std::uint64_t>(count) > std::numeric_limits<std::size_t>::max() / 2) {
-    Fail(internal_ ? report::kInternalOverflow : report::kDiskFull);
+    Fail(internal_ ? ReportNumber::InternalOverflow : ReportNumber::DiskFull);
   }
   Place(nullptr, ' ', static_cast<std::size_t>(count));
 }
@@ -68,7 +68,7 @@ void FakeOutputRecord::EndOutputRecord() {
     position_ = length_;
     return;
   }
-  if (record_.size() + 2 > diskSize_ - diskUsed_) Fail(report::kDiskFull);
+  if (record_.size() + 2 > diskSize_ - diskUsed_) Fail(ReportNumber::DiskFull);
   diskUsed_ += record_.size() + 2;
   records_.push_back(record_);
   record_.clear();
@@ -80,10 +80,10 @@ void FakeOutputRecord::FinishWrite(bool dollarSeen) {
   finished_ = true;
 }
 
-void FakeOutputRecord::Fail(int number) { Fail(number, {}); }
+void FakeOutputRecord::Fail(ReportNumber number) { Fail(number, {}); }
 
-void FakeOutputRecord::Fail(int number, std::string_view at) {
-  Log("fail(" + std::to_string(number) + ")");
+void FakeOutputRecord::Fail(ReportNumber number, std::string_view at) {
+  Log("fail(" + std::to_string(static_cast<int>(number)) + ")");
   throw ErrorStop(number, StatementKind::Write, internal_ ? "internal" : "test", std::string(at));
 }
 
@@ -124,7 +124,7 @@ int FakeInputRecord::NextChar() {
     }
     return static_cast<unsigned char>(lines_[0][static_cast<std::size_t>(position_++)]);
   }
-  if (line_ >= lines_.size()) Fail(report::kEndOfFile);
+  if (line_ >= lines_.size()) Fail(ReportNumber::EndOfFile);
   if (position_ >= static_cast<std::int64_t>(Line().size())) return kRecordEnd;
   ++charsRead_;
   return static_cast<unsigned char>(Line()[static_cast<std::size_t>(position_++)]);
@@ -135,7 +135,7 @@ std::int64_t FakeInputRecord::SkipChars(std::int64_t count) {
   if (internal_) {
     position_ = Saturated(position_ + count);
   } else {
-    if (line_ >= lines_.size()) Fail(report::kEndOfFile);
+    if (line_ >= lines_.size()) Fail(ReportNumber::EndOfFile);
     taken = std::min(count, static_cast<std::int64_t>(Line().size()) - position_);
     position_ += taken;
   }
@@ -165,15 +165,15 @@ void FakeInputRecord::EndInputRecord() {
     base_ = position_;
     return;
   }
-  if (line_ >= lines_.size()) Fail(report::kEndOfFile);
+  if (line_ >= lines_.size()) Fail(ReportNumber::EndOfFile);
   ++line_;
   position_ = 0;
 }
 
-void FakeInputRecord::Fail(int number) { Fail(number, {}); }
+void FakeInputRecord::Fail(ReportNumber number) { Fail(number, {}); }
 
-void FakeInputRecord::Fail(int number, std::string_view at) {
-  Log("fail(" + std::to_string(number) + ")");
+void FakeInputRecord::Fail(ReportNumber number, std::string_view at) {
+  Log("fail(" + std::to_string(static_cast<int>(number)) + ")");
   throw ErrorStop(number, StatementKind::Read, internal_ ? "internal" : "test", std::string(at));
 }
 

@@ -30,9 +30,9 @@ class FakeOutputRecord final : public OutputRecord {
   void FinishWrite(bool dollarSeen) override;
   bool IsTerminal() const override { return terminal_; }
   RecordKind Kind() const override { return internal_ ? RecordKind::Internal : RecordKind::Unit; }
-  [[noreturn]] void Fail(int number) override;
+  [[noreturn]] void Fail(ReportNumber number) override;
   // The stop carries `at` as its detail.
-  [[noreturn]] void Fail(int number, std::string_view at) override;
+  [[noreturn]] void Fail(ReportNumber number, std::string_view at) override;
 
   const std::string& trace() const { return trace_; }
   // The records ended so far; for a text variable, its contents once ended.
@@ -79,9 +79,9 @@ class FakeInputRecord final : public InputRecord {
   void EndInputRecord() override;
   bool BlankZero() const override { return blankZero_; }
   RecordKind Kind() const override { return internal_ ? RecordKind::Internal : RecordKind::Unit; }
-  [[noreturn]] void Fail(int number) override;
+  [[noreturn]] void Fail(ReportNumber number) override;
   // The stop carries `at` as its detail.
-  [[noreturn]] void Fail(int number, std::string_view at) override;
+  [[noreturn]] void Fail(ReportNumber number, std::string_view at) override;
 
   void set_blankZero(bool blankZero) { blankZero_ = blankZero; }
   void set_refetchBelow(std::int64_t column) { refetchBelow_ = column; }

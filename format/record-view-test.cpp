@@ -55,7 +55,7 @@ ReadOutcome Outcome(int count, Body body) {
   try {
     body(outcome.values.data());
   } catch (const ErrorStop& stop) {
-    outcome.stop = stop.number();
+    outcome.stop = static_cast<int>(stop.number());
   }
   return outcome;
 }
@@ -490,7 +490,7 @@ TEST(RecordViewTest, PlainLinesOnAFullDisk) {
         Write(*run.units, 2, link, {IntegerItem(value), IntegerItem(value), IntegerItem(value)});
       }
     } catch (const ErrorStop& stop) {
-      EXPECT_EQ(stop.number(), 6422);
+      EXPECT_EQ(stop.number(), ReportNumber::DiskFull);
       EXPECT_EQ(stop.kind(), StatementKind::Write);
       EXPECT_EQ(stop.name(), "/dev/full");
     }

@@ -24,7 +24,7 @@ std::string Read(const std::string& row, IdField idField, int nodes, RowPath pat
   const RowStop stop = ReadSeparatedRow(row, idField, id, values, path);
   std::string text;
   if (stop.fault != RowFault::None) {
-    text = "F" + std::to_string(ReportNumber(stop.fault)) + " column " +
+    text = "F" + std::to_string(static_cast<int>(ReportFor(stop.fault))) + " column " +
            std::to_string(stop.column) + " (" + std::string(FaultReason(stop.fault)) + ") / ";
   }
   if (idField == IdField::Kept) {
@@ -319,11 +319,11 @@ TEST(SeparatedRowTest, ALongRowOfSingleDigits) {
 }
 
 TEST(SeparatedRowTest, ReportNumbersAndReasons) {
-  EXPECT_EQ(ReportNumber(RowFault::Fraction), report::kIntegerBadChar);
-  EXPECT_EQ(ReportNumber(RowFault::NotANumber), report::kIntegerBadChar);
-  EXPECT_EQ(ReportNumber(RowFault::CommaInNumber), report::kIntegerBadChar);
-  EXPECT_EQ(ReportNumber(RowFault::MoreValues), report::kIntegerBadChar);
-  EXPECT_EQ(ReportNumber(RowFault::OutOfRange), report::kIntegerOverflow);
+  EXPECT_EQ(ReportFor(RowFault::Fraction), ReportNumber::IntegerBadChar);
+  EXPECT_EQ(ReportFor(RowFault::NotANumber), ReportNumber::IntegerBadChar);
+  EXPECT_EQ(ReportFor(RowFault::CommaInNumber), ReportNumber::IntegerBadChar);
+  EXPECT_EQ(ReportFor(RowFault::MoreValues), ReportNumber::IntegerBadChar);
+  EXPECT_EQ(ReportFor(RowFault::OutOfRange), ReportNumber::IntegerOverflow);
   EXPECT_EQ(FaultReason(RowFault::None), "");
 }
 

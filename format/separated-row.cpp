@@ -414,8 +414,9 @@ RowStop ReadFields(const RowText& row, IdField idField, std::int16_t& id,
 
 }  // namespace
 
-int ReportNumber(RowFault fault) {
-  return fault == RowFault::OutOfRange ? report::kIntegerOverflow : report::kIntegerBadChar;
+ReportNumber ReportFor(RowFault fault) {
+  return fault == RowFault::OutOfRange ? ReportNumber::IntegerOverflow
+                                       : ReportNumber::IntegerBadChar;
 }
 
 std::string_view FaultReason(RowFault fault) {

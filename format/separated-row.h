@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "units/report-number.h"
+
 namespace zelkova {
 
 // What stands between the fields of a row. A row is tested for them in this order, outside
@@ -34,8 +36,8 @@ enum class RowFault : std::uint8_t {
   OutOfRange,     // F6100 a whole value outside 16 bits
 };
 
-// The report number of a fault (report::kIntegerBadChar or report::kIntegerOverflow).
-int ReportNumber(RowFault fault);
+// The report number of a fault (ReportNumber::IntegerBadChar or ReportNumber::IntegerOverflow).
+ReportNumber ReportFor(RowFault fault);
 // The reason in words, as the report gives it in parentheses: "not a number".
 std::string_view FaultReason(RowFault fault);
 

@@ -87,7 +87,7 @@ RealRecords& Real() {
 // 7", or nothing).
 struct Outcome {
   std::string result;
-  int stop = 0;
+  ReportNumber stop = ReportNumber::None;
   std::string at;
   bool operator==(const Outcome&) const = default;
 };
@@ -111,7 +111,7 @@ Outcome Run(bool real, Statement statement, Result result) {
   try {
     statement();
   } catch (const ErrorStop& stop) {
-    if (!IsReportNumber(stop.number())) std::abort();
+    if (!IsReportNumber(static_cast<int>(stop.number()))) std::abort();
     outcome.stop = stop.number();
     outcome.at = StopAt(stop, real);
   }
@@ -143,7 +143,9 @@ std::string Shown(const Outcome& outcome) {
     }
   }
   text = "'" + text + "'";
-  if (outcome.stop != 0) text += " F" + std::to_string(outcome.stop) + " at '" + outcome.at + "'";
+  if (outcome.stop != ReportNumber::None) {
+    text += " F" + std::to_string(static_cast<int>(outcome.stop)) + " at '" + outcome.at + "'";
+  }
   return text;
 }
 
@@ -195,7 +197,7 @@ constexpr std::size_t kVariableLength = 80;
 // record takes each piece of characters whole or not at all, the fake as much of it as fits.
 // Only the stop is compared then.
 Outcome Stopped(Outcome outcome) {
-  if (outcome.stop != 0) outcome.result.clear();
+  if (outcome.stop != ReportNumber::None) outcome.result.clear();
   return outcome;
 }
 
@@ -259,7 +261,7 @@ void CompareWrites(const CompiledFormat& format, const CompiledFormat* general,
   const Outcome fakeVariable = WriteFakeVariable(format, items);
   Compare("a text variable's WRITE, fake and real", fakeVariable, WriteRealVariable(format, items));
   const Outcome fakeUnit = WriteFakeUnit(format, items);
-  const bool fits = fakeUnit.stop != report::kDiskFull;
+  const bool fits = fakeUnit.stop != ReportNumber::DiskFull;
   if (fits) Compare("a unit's WRITE, fake and file", fakeUnit, WriteFile(format, items));
   if (general == nullptr) return;
   Compare("a text variable's WRITE, plain and general", fakeVariable,

@@ -374,7 +374,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Console console(units);
   Program program(console);
 
-  int stopNumber = 0;
+  ReportNumber stopNumber = ReportNumber::None;
   const int status = units.Run([&] {
     try {
       program.RunProgram();
@@ -382,7 +382,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       stopNumber = stop.number();
       throw;
     } catch (const std::bad_alloc&) {
-      stopNumber = report::kNoMemory;
+      stopNumber = ReportNumber::NoMemory;
       throw;
     } catch (const std::exception& e) {
       Fail("an exception other than an error stop", e.what());
@@ -392,10 +392,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
 
   if (status != 0 && status != 1) Fail("an exit status other than 0 or 1");
-  if (stopNumber != 0 && !IsReportNumber(stopNumber)) {
-    Fail("an error stop with an unknown number", std::to_string(stopNumber));
+  const int stopDigits = static_cast<int>(stopNumber);
+  if (stopNumber != ReportNumber::None && !IsReportNumber(stopDigits)) {
+    Fail("an error stop with an unknown number", std::to_string(stopDigits));
   }
-  if (stopNumber != 0 && status != 1) Fail("a stopped run ended with status 0");
+  if (stopNumber != ReportNumber::None && status != 1) Fail("a stopped run ended with status 0");
   const std::string errors = WithoutRefusalNotes(os.errors(), input.terminal);
   if (status == 0 && !errors.empty()) Fail("a normal end wrote to standard error", errors);
   if (status == 1 && errors.find("run-time error F") == std::string::npos) {

@@ -88,8 +88,8 @@ class RowConversion {
                           const RowStop& stop) {
   Statement read = units.StartRead(dataLine.data(), dataLine.size());
   read.set_where(row);
-  read.input().Fail(ReportNumber(stop.fault), "column " + std::to_string(stop.column) + " (" +
-                                                  std::string(FaultReason(stop.fault)) + ")");
+  read.input().Fail(ReportFor(stop.fault), "column " + std::to_string(stop.column) + " (" +
+                                               std::string(FaultReason(stop.fault)) + ")");
   std::abort();  // Fail never returns
 }
 

@@ -13,9 +13,9 @@ UnitConnection::UnitConnection(UnitTable& owner, UnitKind kind, std::string name
 
 UnitConnection::~UnitConnection() { table_.Forget(*this); }
 
-void UnitConnection::Fail(int number) { table_.RaiseOn(*this, number); }
+void UnitConnection::Fail(ReportNumber number) { table_.RaiseOn(*this, number); }
 
-void UnitConnection::Fail(int number, std::string_view at) {
+void UnitConnection::Fail(ReportNumber number, std::string_view at) {
   table_.RaiseOn(*this, number, {}, at);
 }
 
@@ -29,7 +29,7 @@ void UnitConnection::FailWrite(const OsResult& result) {
   table_.RaiseWriteFailure(*this, result);
 }
 
-void UnitConnection::FailForGood(int number) {
+void UnitConnection::FailForGood(ReportNumber number) {
   failed_ = true;
   Fail(number);
 }

@@ -67,8 +67,8 @@ class UnitConnection : public InputRecord, public OutputRecord {
   RecordKind Kind() const override {
     return kind_ == UnitKind::InternalFile ? RecordKind::Internal : RecordKind::Unit;
   }
-  [[noreturn]] void Fail(int number) override;
-  [[noreturn]] void Fail(int number, std::string_view at) override;
+  [[noreturn]] void Fail(ReportNumber number) override;
+  [[noreturn]] void Fail(ReportNumber number, std::string_view at) override;
 
  protected:
   UnitTable& table() const { return table_; }
@@ -82,7 +82,7 @@ class UnitConnection : public InputRecord, public OutputRecord {
   // sent on this connection.
   [[noreturn]] void FailWrite(const OsResult& result);
   // Stops the run with the report of `number`, nothing more being sent on this connection.
-  [[noreturn]] void FailForGood(int number);
+  [[noreturn]] void FailForGood(ReportNumber number);
 
  private:
   UnitTable& table_;

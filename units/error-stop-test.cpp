@@ -38,22 +38,23 @@ TEST(ErrorStopTest, ReportIsLaidOutByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    ErrorStop stop(c.number, c.kind, c.name, c.detail);
+    ErrorStop stop(static_cast<ReportNumber>(c.number), c.kind, c.name, c.detail);
     EXPECT_EQ(FormatReport(stop), c.expected);
   }
 }
 
 TEST(ErrorStopTest, AConditionSharingANumberSaysWhatHappened) {
-  ErrorStop pipe(6422, StatementKind::Write, "CON", "", "broken pipe");
+  ErrorStop pipe(ReportNumber::DiskFull, StatementKind::Write, "CON", "", "broken pipe");
   EXPECT_EQ(pipe.text(), "broken pipe");
   EXPECT_EQ(FormatReport(pipe), "\r\nrun-time error F6422: WRITE(CON)\r\n- broken pipe\r\n");
-  ErrorStop full(6422, StatementKind::Close, "links.txt");
+  ErrorStop full(ReportNumber::DiskFull, StatementKind::Close, "links.txt");
   EXPECT_EQ(full.text(), "disk full");
 }
 
 TEST(ErrorStopTest, ConsoleLineTextMatchesItsCondition) {
   // The stop comes at 132 characters already.
-  EXPECT_EQ(MessageText(6407), "console line of 132 characters or more");
+  EXPECT_EQ(MessageText(ReportNumber::ConsoleLineTooLong),
+            "console line of 132 characters or more");
 }
 
 TEST(ErrorStopTest, EveryReportNumberHasAShortText) {
@@ -64,7 +65,7 @@ TEST(ErrorStopTest, EveryReportNumberHasAShortText) {
   for (int n : numbers) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(IsReportNumber(n));
-    std::string_view text = MessageText(n);
+    std::string_view text = MessageText(static_cast<ReportNumber>(n));
     ASSERT_FALSE(text.empty());
     EXPECT_NE(text.back(), '.');
     EXPECT_EQ(text.find('\n'), std::string_view::npos);
@@ -73,12 +74,12 @@ TEST(ErrorStopTest, EveryReportNumberHasAShortText) {
   for (int n : {0, 501, 6000, 6419, 6979, 6992, 16501}) {
     SCOPED_TRACE(n);
     EXPECT_FALSE(IsReportNumber(n));
-    EXPECT_TRUE(MessageText(n).empty());
+    EXPECT_TRUE(MessageText(static_cast<ReportNumber>(n)).empty());
   }
 }
 
 TEST(ErrorStopTest, WhatNamesTheReportLine) {
-  ErrorStop stop(6501, StatementKind::Read, "data.txt");
+  ErrorStop stop(ReportNumber::EndOfFile, StatementKind::Read, "data.txt");
   EXPECT_STREQ(stop.what(), "F6501: READ(data.txt)");
   EXPECT_EQ(StatementPiece(StatementKind::Inquire), ": INQUIRE(");
 }

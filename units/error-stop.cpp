@@ -3,78 +3,81 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <utility>
 
 namespace zelkova {
 namespace {
 
 struct Message {
-  int number;
+  ReportNumber number;
   std::string_view text;
 };
 
 // Sorted by number.
 constexpr std::array kMessages{
-    Message{report::kIntegerOverflow, "integer value out of range"},
-    Message{report::kIntegerBadChar, "invalid character in integer field"},
-    Message{report::kDeviceAccess,
+    Message{ReportNumber::IntegerOverflow, "integer value out of range"},
+    Message{ReportNumber::IntegerBadChar, "invalid character in integer field"},
+    Message{ReportNumber::DeviceAccess,
             "device cannot be opened for direct access or unformatted transfer"},
-    Message{report::kTextItemMismatch, "text item without a matching edit descriptor"},
-    Message{report::kRealItemMismatch, "real item without a matching edit descriptor"},
-    Message{report::kIntegerItemMismatch, "integer item without a matching edit descriptor"},
-    Message{report::kKindMismatch, "file already connected to this unit with another kind"},
-    Message{report::kSecondHash, "second '#' in integer field"},
-    Message{report::kBadBase, "base of integer field outside 2 to 36"},
-    Message{report::kUnitRange, "unit number out of range"},
-    Message{report::kRewindTerminal, "cannot rewind a terminal or device"},
-    Message{report::kConsoleLineTooLong, "console line of 132 characters or more"},
-    Message{report::kCommaRefetched, "comma not allowed in a field read again from the file"},
-    Message{report::kInvalidName, "invalid file name"},
-    Message{report::kAlreadyConnected, "file already connected to another unit"},
-    Message{report::kOpenAccessDenied, "access denied"},
-    Message{report::kFileExists, "file already exists"},
-    Message{report::kFileNotFound, "file not found"},
-    Message{report::kTooManyFiles, "too many open files"},
-    Message{report::kNoFreeUnit, "all unit slots in use"},
-    Message{report::kNotConnected, "unit not connected"},
-    Message{report::kWriteAccessDenied, "access denied while writing"},
-    Message{report::kDiskFull, "disk full"},
-    Message{report::kReadFailed, "read error"},
-    Message{report::kEndOfFile, "end of file encountered"},
-    Message{report::kLiteralInRead, "literal edit descriptor not allowed in a READ"},
-    Message{report::kHexBadChar, "invalid hexadecimal digit"},
-    Message{report::kInternalOverflow, "output beyond the end of an internal file"},
-    Message{report::kNoMemory, "out of memory"},
-    Message{6980, "number expected in format"},
-    Message{6981, "'(' expected at the start of the format"},
-    Message{6982, "zero repeat count or sign not followed by P in format"},
-    Message{6983, "repeat count not allowed here in format"},
-    Message{6984, "number expected before X, H or P in format"},
-    Message{6985, "N or Z expected after B in format"},
-    Message{6986, "groups nested too deeply in format"},
-    Message{6987, "'.' expected after the width in format"},
-    Message{6988, "unexpected end of format"},
-    Message{6989, "unexpected character in format"},
-    Message{6990, "minimum digits exceed the field width in format"},
-    Message{6991, "number too large in format"},
+    Message{ReportNumber::TextItemMismatch, "text item without a matching edit descriptor"},
+    Message{ReportNumber::RealItemMismatch, "real item without a matching edit descriptor"},
+    Message{ReportNumber::IntegerItemMismatch, "integer item without a matching edit descriptor"},
+    Message{ReportNumber::KindMismatch, "file already connected to this unit with another kind"},
+    Message{ReportNumber::SecondHash, "second '#' in integer field"},
+    Message{ReportNumber::BadBase, "base of integer field outside 2 to 36"},
+    Message{ReportNumber::UnitRange, "unit number out of range"},
+    Message{ReportNumber::RewindTerminal, "cannot rewind a terminal or device"},
+    Message{ReportNumber::ConsoleLineTooLong, "console line of 132 characters or more"},
+    Message{ReportNumber::CommaRefetched, "comma not allowed in a field read again from the file"},
+    Message{ReportNumber::InvalidName, "invalid file name"},
+    Message{ReportNumber::AlreadyConnected, "file already connected to another unit"},
+    Message{ReportNumber::OpenAccessDenied, "access denied"},
+    Message{ReportNumber::FileExists, "file already exists"},
+    Message{ReportNumber::FileNotFound, "file not found"},
+    Message{ReportNumber::TooManyFiles, "too many open files"},
+    Message{ReportNumber::NoFreeUnit, "all unit slots in use"},
+    Message{ReportNumber::NotConnected, "unit not connected"},
+    Message{ReportNumber::WriteAccessDenied, "access denied while writing"},
+    Message{ReportNumber::DiskFull, "disk full"},
+    Message{ReportNumber::ReadFailed, "read error"},
+    Message{ReportNumber::EndOfFile, "end of file encountered"},
+    Message{ReportNumber::LiteralInRead, "literal edit descriptor not allowed in a READ"},
+    Message{ReportNumber::HexBadChar, "invalid hexadecimal digit"},
+    Message{ReportNumber::InternalOverflow, "output beyond the end of an internal file"},
+    Message{ReportNumber::NoMemory, "out of memory"},
+    Message{ReportNumber{6980}, "number expected in format"},
+    Message{ReportNumber{6981}, "'(' expected at the start of the format"},
+    Message{ReportNumber{6982}, "zero repeat count or sign not followed by P in format"},
+    Message{ReportNumber{6983}, "repeat count not allowed here in format"},
+    Message{ReportNumber{6984}, "number expected before X, H or P in format"},
+    Message{ReportNumber{6985}, "N or Z expected after B in format"},
+    Message{ReportNumber{6986}, "groups nested too deeply in format"},
+    Message{ReportNumber{6987}, "'.' expected after the width in format"},
+    Message{ReportNumber{6988}, "unexpected end of format"},
+    Message{ReportNumber{6989}, "unexpected character in format"},
+    Message{ReportNumber{6990}, "minimum digits exceed the field width in format"},
+    Message{ReportNumber{6991}, "number too large in format"},
 };
 
 static_assert(std::is_sorted(kMessages.begin(), kMessages.end(),
                              [](const Message& a, const Message& b) {
-                               return a.number < b.number;
+                               return static_cast<int>(a.number) < static_cast<int>(b.number);
                              }));
 
-const Message* Find(int number) {
-  auto it = std::lower_bound(kMessages.begin(), kMessages.end(), number,
-                             [](const Message& m, int n) { return m.number < n; });
-  if (it == kMessages.end() || it->number != number) return nullptr;
+const Message* Find(int digits) {
+  auto it =
+      std::lower_bound(kMessages.begin(), kMessages.end(), digits,
+                       [](const Message& m, int n) { return static_cast<int>(m.number) < n; });
+  if (it == kMessages.end() || static_cast<int>(it->number) != digits) return nullptr;
   return &*it;
 }
 
-void AppendNumber(std::string& out, int number) {
+void AppendNumber(std::string& out, ReportNumber number) {
   // Four digits, as every report number has.
   char digits[4];
-  int n = number < 0 ? 0 : number % 10000;
+  const int value = static_cast<int>(number);
+  int n = value < 0 ? 0 : value % 10000;
   for (int i = 3; i >= 0; --i) {
     digits[i] = static_cast<char>('0' + n % 10);
     n /= 10;
@@ -82,7 +85,7 @@ void AppendNumber(std::string& out, int number) {
   out.append(digits, 4);
 }
 
-std::string Describe(int number, StatementKind kind, const std::string& name) {
+std::string Describe(ReportNumber number, StatementKind kind, const std::string& name) {
   std::string text = "F";
   AppendNumber(text, number);
   text += StatementPiece(kind);
@@ -93,11 +96,17 @@ std::string Describe(int number, StatementKind kind, const std::string& name) {
 
 }  // namespace
 
-bool IsReportNumber(int number) { return Find(number) != nullptr; }
+bool IsReportNumber(int digits) { return Find(digits) != nullptr; }
 
-std::string_view MessageText(int number) {
-  const Message* m = Find(number);
+std::string_view MessageText(ReportNumber number) {
+  const Message* m = Find(static_cast<int>(number));
   return m ? m->text : std::string_view{};
+}
+
+std::ostream& operator<<(std::ostream& out, ReportNumber number) {
+  std::string text = "F";
+  AppendNumber(text, number);
+  return out << text;
 }
 
 std::string_view StatementPiece(StatementKind kind) {
@@ -109,7 +118,7 @@ std::string_view StatementPiece(StatementKind kind) {
   return index < kPieces.size() ? kPieces[index] : kPieces[0];
 }
 
-ErrorStop::ErrorStop(int number, StatementKind kind, std::string name, std::string detail,
+ErrorStop::ErrorStop(ReportNumber number, StatementKind kind, std::string name, std::string detail,
                      std::string text)
     : number_(number),
       kind_(kind),

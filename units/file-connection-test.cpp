@@ -38,7 +38,7 @@ class FileConnectionTest : public ::testing::Test {
     try {
       for (;;) records.push_back(ReadRecord(*run_.units, 1));
     } catch (const ErrorStop& stop) {
-      EXPECT_EQ(stop.number(), 6501);
+      EXPECT_EQ(stop.number(), ReportNumber::EndOfFile);
       EXPECT_EQ(stop.name(), Path("data.txt"));
       EXPECT_EQ(stop.kind(), StatementKind::Read);
     }
@@ -362,7 +362,7 @@ TEST_F(FileConnectionTest, UnfinishedRecordIsWrittenAtTheClosingAfterAStop) {
     Statement write = run_.units->StartWrite(2);
     OutputRecord& r = write.output();
     r.PutChars("  1  3", 6);
-    r.Fail(6207);
+    r.Fail(ReportNumber::IntegerItemMismatch);
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(ReadWholeFile(Path("out.txt")), "  1  2  3\r\n  1  3");

@@ -37,11 +37,11 @@ FileConnection::FileConnection(UnitTable& owner, std::string name, FileHandle fi
 
 void FileConnection::EndOfFile() {
   flags().atEnd = true;
-  Fail(report::kEndOfFile);
+  Fail(ReportNumber::EndOfFile);
 }
 
 void FileConnection::FailRead(const OsResult& r, const char* detail) {
-  table().RaiseOn(*this, report::kReadFailed,
+  table().RaiseOn(*this, ReportNumber::ReadFailed,
                   detail ? std::string(detail) : DescribeOsError(r.error));
 }
 
@@ -191,7 +191,7 @@ void FileConnection::BeginRead() {
 
 void FileConnection::BeginWrite() {
   if (!flags().writing) {
-    if (access_ == OsAccess::ReadOnly) FailForGood(report::kWriteAccessDenied);
+    if (access_ == OsAccess::ReadOnly) FailForGood(ReportNumber::WriteAccessDenied);
     std::int64_t at = ReadOffset();
     if (identity_.regular) {
       // A file that already ends there is not cut: the cut would change nothing, and a file
@@ -278,14 +278,14 @@ void FileConnection::SendPending() {
 }
 
 void FileConnection::Rewind() {
-  if (!seekable_) Fail(report::kRewindTerminal);
+  if (!seekable_) Fail(ReportNumber::RewindTerminal);
   if (flags().writing) {
     Flush();
     flags().writing = false;
   }
   flags().atEnd = false;
   OsResult r = table().os().Seek(handle(), 0, OsWhence::Start);
-  if (!r.ok()) table().RaiseOn(*this, report::kRewindTerminal, DescribeOsError(r.error));
+  if (!r.ok()) table().RaiseOn(*this, ReportNumber::RewindTerminal, DescribeOsError(r.error));
   bufferOffset_ = recordStart_ = reached_ = 0;
   pos_ = fill_ = held_ = 0;
   lastWasLf_ = true;

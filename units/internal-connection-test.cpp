@@ -90,7 +90,8 @@ TEST_F(InternalConnectionTest, BadCharacterNamesTheInternalFile) {
   const char text[] = "1x";
   Statement read = run_.units->StartRead(text, 2);
   InputRecord& r = read.input();
-  EXPECT_TRUE(Stops([&] { r.Fail(6101); }, 6101, StatementKind::Read, "internal"));
+  EXPECT_TRUE(
+      Stops([&] { r.Fail(ReportNumber::IntegerBadChar); }, 6101, StatementKind::Read, "internal"));
 }
 
 }  // namespace

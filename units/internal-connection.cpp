@@ -41,7 +41,7 @@ void InternalConnection::SeekColumn(std::int64_t column) {
 }
 
 void InternalConnection::PutChars(const char* data, std::size_t count) {
-  if (static_cast<std::int64_t>(count) > length_ - pos_) Fail(report::kInternalOverflow);
+  if (static_cast<std::int64_t>(count) > length_ - pos_) Fail(ReportNumber::InternalOverflow);
   std::memcpy(write_ + pos_, data, count);
   pos_ += static_cast<std::int64_t>(count);
   written_ = std::max(written_, pos_);
@@ -49,7 +49,7 @@ void InternalConnection::PutChars(const char* data, std::size_t count) {
 
 void InternalConnection::PutBlanks(std::int64_t count) {
   if (count <= 0) return;
-  if (count > length_ - pos_) Fail(report::kInternalOverflow);
+  if (count > length_ - pos_) Fail(ReportNumber::InternalOverflow);
   std::memset(write_ + pos_, ' ', static_cast<std::size_t>(count));
   pos_ += count;
   written_ = std::max(written_, pos_);

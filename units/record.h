@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "units/report-number.h"
+
 namespace zelkova {
 
 // The kind of record a statement edits: a unit's records, or a text variable, which is one
@@ -16,10 +18,10 @@ class Record {
  public:
   virtual RecordKind Kind() const = 0;
   // Stops the run with the report `number`, naming the statement and this record's unit.
-  [[noreturn]] virtual void Fail(int number) = 0;
+  [[noreturn]] virtual void Fail(ReportNumber number) = 0;
   // The same, telling where in the record or the format the editing stood, such as
   // "column 45"; a report tells `at` after the statement's `where`, and only with one.
-  [[noreturn]] virtual void Fail(int number, std::string_view at) = 0;
+  [[noreturn]] virtual void Fail(ReportNumber number, std::string_view at) = 0;
 
  protected:
   ~Record() = default;

@@ -77,8 +77,10 @@ TEST_F(StatementTest, AfterTheImplicitOpenTheWriteGoesOn) {
     EXPECT_EQ(write.kind(), StatementKind::Write);
     EXPECT_EQ(write.unit(), 2);
     write.output().PutChars("  1  2 7", 8);
-    EXPECT_TRUE(Stops([&] { write.output().Fail(6207); }, 6207, StatementKind::Write, name));
-    EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(6700); }, 6700, StatementKind::Write, name));
+    EXPECT_TRUE(Stops([&] { write.output().Fail(ReportNumber::IntegerItemMismatch); }, 6207,
+                      StatementKind::Write, name));
+    EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(ReportNumber::NoMemory); }, 6700,
+                      StatementKind::Write, name));
   }
   // The statement ended without writing anything; the closing writes the unfinished record.
   EXPECT_EQ(ReadWholeFile(name), "");
@@ -93,18 +95,20 @@ TEST_F(StatementTest, TheOpenWithinAReadEndsAndTheReadGoesOn) {
     Statement read = units.StartRead(1);
     EXPECT_EQ(units.statementKind(), StatementKind::Read);
     EXPECT_EQ(TakeRecord(read.input()), "1 2");
-    EXPECT_TRUE(
-        Stops([&] { units.RaiseErrorStop(6101); }, 6101, StatementKind::Read, Path("data.txt")));
+    EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(ReportNumber::IntegerBadChar); }, 6101,
+                      StatementKind::Read, Path("data.txt")));
   }
   // After the last statement, a stop names it.
   EXPECT_EQ(units.statementKind(), StatementKind::Read);
-  EXPECT_TRUE(
-      Stops([&] { units.RaiseErrorStop(6700); }, 6700, StatementKind::Read, Path("data.txt")));
+  EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(ReportNumber::NoMemory); }, 6700,
+                    StatementKind::Read, Path("data.txt")));
   const std::string text = "12x";
   { Statement read = units.StartRead(text.data(), text.size()); }
-  EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(6700); }, 6700, StatementKind::Read, "internal"));
+  EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(ReportNumber::NoMemory); }, 6700,
+                    StatementKind::Read, "internal"));
   EXPECT_FALSE(units.InquireExists("   "));
-  EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(6700); }, 6700, StatementKind::Inquire, ""));
+  EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(ReportNumber::NoMemory); }, 6700,
+                    StatementKind::Inquire, ""));
 }
 
 TEST_F(StatementTest, AStatementEndsWithoutSendingAnything) {
@@ -138,16 +142,16 @@ TEST_F(StatementTest, WhereAndAtInTheReport) {
     Statement read = units.StartRead(row.data(), row.size());
     if (!c.where.empty()) read.set_where(c.where);
     EXPECT_EQ(read.where(), c.where);
-    EXPECT_EQ(StopDetail([&] { read.input().Fail(6101, c.at); }), c.detail);
+    EXPECT_EQ(StopDetail([&] { read.input().Fail(ReportNumber::IntegerBadChar, c.at); }), c.detail);
   }
   Statement read = units.StartRead(row.data(), row.size());
   read.set_where("row 17");
-  EXPECT_EQ(ReportOf([&] { read.input().Fail(6101, "column 45"); }),
+  EXPECT_EQ(ReportOf([&] { read.input().Fail(ReportNumber::IntegerBadChar, "column 45"); }),
             "\r\nrun-time error F6101: READ(internal)\r\n"
             "- invalid character in integer field: row 17, column 45\r\n");
   // Every stop raised during the statement tells its `where`.
-  EXPECT_EQ(StopDetail([&] { units.RaiseErrorStop(6100); }), "row 17");
-  EXPECT_EQ(StopDetail([&] { read.input().Fail(6100); }), "row 17");
+  EXPECT_EQ(StopDetail([&] { units.RaiseErrorStop(ReportNumber::IntegerOverflow); }), "row 17");
+  EXPECT_EQ(StopDetail([&] { read.input().Fail(ReportNumber::IntegerOverflow); }), "row 17");
 }
 
 TEST_F(StatementTest, WhereFollowsTheCauseOfAFailure) {
@@ -172,11 +176,11 @@ TEST_F(StatementTest, WhereBelongsToItsStatement) {
   // The next statement, made where the last one stood, has no `where`.
   Statement read = units.StartRead(row.data(), row.size());
   EXPECT_EQ(read.where(), "");
-  EXPECT_EQ(StopDetail([&] { read.input().Fail(6101, "column 1"); }), "");
+  EXPECT_EQ(StopDetail([&] { read.input().Fail(ReportNumber::IntegerBadChar, "column 1"); }), "");
   // A stop raised after the statement has ended tells none either.
   EXPECT_EQ(StopDetail([&] {
               units.CloseAllUnits();
-              units.RaiseErrorStop(6700);
+              units.RaiseErrorStop(ReportNumber::NoMemory);
             }),
             "");
 }

@@ -565,7 +565,8 @@ TEST(TerminalConnectionTest, AStopDropsTheHeldBytes) {
   OutputRecord& r = write.output();
   const std::string text = Join({" ", std::string(130, 'a'), "\xC3\xA9", "b"});
   r.PutChars(text.data(), text.size());
-  EXPECT_TRUE(Stops([&] { r.Fail(6205); }, 6205, StatementKind::Write, "CON"));
+  EXPECT_TRUE(
+      Stops([&] { r.Fail(ReportNumber::TextItemMismatch); }, 6205, StatementKind::Write, "CON"));
   run.units->CloseAllUnits();
   // The first piece without its held byte, and the line end at the closing.
   EXPECT_EQ(run.os.output(), std::string(130, 'a') + "\r\n");

@@ -167,13 +167,13 @@ void TerminalConnection::FetchLine() {
   lastLine_.clear();
   LineTaken t = reader_->TakeLine(buffer_, kBufferSize, true, &lastLine_);
   if (t.status == LineTaken::Status::Failed) {
-    table().RaiseOn(*this, report::kReadFailed, DescribeOsError(t.failure.error));
+    table().RaiseOn(*this, ReportNumber::ReadFailed, DescribeOsError(t.failure.error));
   }
   if (t.status == LineTaken::Status::End || t.last == 0x1A) {
     flags().atEnd = true;
-    Fail(report::kEndOfFile);
+    Fail(ReportNumber::EndOfFile);
   }
-  if (reader_->terminal() && t.length >= kBufferSize) Fail(report::kConsoleLineTooLong);
+  if (reader_->terminal() && t.length >= kBufferSize) Fail(ReportNumber::ConsoleLineTooLong);
   // A redirected line longer than the buffer gives its first characters; its end is gone.
   cut_ = !t.ended || t.data() >= kBufferSize;
   // The data of the line ends at its first CR.

@@ -63,7 +63,7 @@ inline ::testing::AssertionResult Stops(const std::function<void()>& body, int n
   try {
     body();
   } catch (const ErrorStop& stop) {
-    if (stop.number() == number && stop.kind() == kind && stop.name() == name) {
+    if (static_cast<int>(stop.number()) == number && stop.kind() == kind && stop.name() == name) {
       return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()

@@ -314,7 +314,8 @@ TEST_F(ConnectionTest, DevicesWriteAFilesLinesAndTheConsoleKeepsItsCarriageContr
     {
       Statement write = units().StartWrite(2);
       write.output().PutChars("  7", 3);
-      EXPECT_TRUE(Stops([&] { write.output().Fail(6422); }, 6422, StatementKind::Write, device));
+      EXPECT_TRUE(Stops([&] { write.output().Fail(ReportNumber::DiskFull); }, 6422,
+                        StatementKind::Write, device));
     }
     units().CloseAllUnits();
     const std::string lines = "(2i3,i2)  \r\n101  1 2\r\n\r\n0+1\r\n";

@@ -28,18 +28,18 @@ bool SameFile(const OsFileInfo& a, const OsFileInfo& b) {
   return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }
 
-int OpenFailureNumber(OsCause cause) {
+ReportNumber OpenFailureNumber(OsCause cause) {
   switch (cause) {
     case OsCause::Exists:
-      return report::kFileExists;
+      return ReportNumber::FileExists;
     case OsCause::NotFound:
-      return report::kFileNotFound;
+      return ReportNumber::FileNotFound;
     case OsCause::TooManyFiles:
-      return report::kTooManyFiles;
+      return ReportNumber::TooManyFiles;
     case OsCause::InvalidName:
-      return report::kInvalidName;
+      return ReportNumber::InvalidName;
     default:
-      return report::kOpenAccessDenied;
+      return ReportNumber::OpenAccessDenied;
   }
 }
 
@@ -93,7 +93,7 @@ UnitConnection& UnitTable::ImplicitOpen(int unit, bool forRead) {
   nameBuffer_.clear();
   // A unit number out of range is refused before a name is asked for or an argument used;
   // the report then names no file rather than the last one handled.
-  if (unit < kLowestUnit || unit > kHighestUnit) Raise(report::kUnitRange);
+  if (unit < kLowestUnit || unit > kHighestUnit) Raise(ReportNumber::UnitRange);
   ObtainFileName(unit);
   return Connect(unit, forRead ? OpenStatus::Old : OpenStatus::Unknown);
 }
@@ -120,24 +120,24 @@ void UnitTable::ObtainFileName(int unit) {
     input_.OfferNameCompletion();
     LineTaken t = input_.TakeLine(line, sizeof line, true);
     if (t.status == LineTaken::Status::Failed) {
-      RaiseNamed(report::kReadFailed, "CON", DescribeOsError(t.failure.error));
+      RaiseNamed(ReportNumber::ReadFailed, "CON", DescribeOsError(t.failure.error));
     }
     if (t.status == LineTaken::Status::End) {
-      Throw(report::kEndOfFile, "CON", {}, {},
+      Throw(ReportNumber::EndOfFile, "CON", {}, {},
             EndOfInputText("File name missing or blank - please enter file name UNIT " +
                            std::to_string(unit) + "?"));
     }
     if (!t.ended || t.data() >= TerminalConnection::kBufferSize) {
-      RaiseNamed(report::kConsoleLineTooLong, "CON");
+      RaiseNamed(ReportNumber::ConsoleLineTooLong, "CON");
     }
     SetName(std::string_view(line, t.data()));
   }
 }
 
 UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
-  if (unit < kLowestUnit || unit > kHighestUnit) Raise(report::kUnitRange);
+  if (unit < kLowestUnit || unit > kHighestUnit) Raise(ReportNumber::UnitRange);
   // A name is never cut short at a NUL byte.
-  if (nameBuffer_.find('\0') != std::string::npos) Raise(report::kInvalidName);
+  if (nameBuffer_.find('\0') != std::string::npos) Raise(ReportNumber::InvalidName);
   const OsFileInfo info = os_.Inspect(nameBuffer_);
   // A file or directory of that name wins over a device name.
   const Device device = info.exists ? Device::None : DeviceOf(nameBuffer_);
@@ -154,7 +154,7 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
     if (slot.number == unit) {
       own = &slot;
     } else if (!Shareable(device) && sameAs(*slot.connection)) {
-      Raise(report::kAlreadyConnected);
+      Raise(ReportNumber::AlreadyConnected);
     }
   }
   if (own && !sameAs(*own->connection)) {
@@ -171,7 +171,7 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
   for (int i = 1; i < kSlots && !free; ++i) {
     if (!slots_[i].connection) free = &slots_[i];
   }
-  if (!free) Raise(report::kNoFreeUnit);
+  if (!free) Raise(ReportNumber::NoFreeUnit);
 
   std::unique_ptr<UnitConnection> connection =
       device != Device::None ? ConnectDevice(device) : ConnectFile(status, info);
@@ -207,7 +207,7 @@ std::unique_ptr<UnitConnection> UnitTable::ConnectDevice(Device device) {
 }
 
 std::unique_ptr<UnitConnection> UnitTable::ConnectFile(OpenStatus status, const OsFileInfo& info) {
-  if (info.directory) Raise(report::kOpenAccessDenied, "is a directory");
+  if (info.directory) Raise(ReportNumber::OpenAccessDenied, "is a directory");
   if (status == OpenStatus::Unknown) status = info.exists ? OpenStatus::Old : OpenStatus::New;
   OsAccess access = OsAccess::ReadWrite;
   const OsResult r = status == OpenStatus::New
@@ -252,7 +252,7 @@ void UnitTable::RewindUnit(int unit) {
   UnitConnection* connection = Select(unit, false);
   if (!connection) return;
   rewind.set_record(connection);
-  if (connection->kind() == UnitKind::Terminal) connection->Fail(report::kRewindTerminal);
+  if (connection->kind() == UnitKind::Terminal) connection->Fail(ReportNumber::RewindTerminal);
   connection->Rewind();
 }
 

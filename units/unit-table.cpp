@@ -99,7 +99,7 @@ StatementKind UnitTable::statementKind() const {
   return statements_.current ? statements_.current->kind_ : statements_.lastKind;
 }
 
-void UnitTable::Raise(int number, std::string detail) {
+void UnitTable::Raise(ReportNumber number, std::string detail) {
   const Statement* statement = statements_.current;
   UnitConnection* record = statement ? statement->record_ : statements_.lastRecord;
   if (record && !NamesBuffer(statementKind())) RaiseOn(*record, number, std::move(detail));
@@ -107,13 +107,13 @@ void UnitTable::Raise(int number, std::string detail) {
 }
 
 std::string UnitTable::EndOfInputText(std::string_view question) {
-  return std::string(MessageText(report::kEndOfFile)) + " at " + QuoteText(question);
+  return std::string(MessageText(ReportNumber::EndOfFile)) + " at " + QuoteText(question);
 }
 
-void UnitTable::RaiseOn(UnitConnection& connection, int number, std::string detail,
+void UnitTable::RaiseOn(UnitConnection& connection, ReportNumber number, std::string detail,
                         std::string_view at, std::string text) {
   // The answers ended: the report names the question they left unanswered.
-  if (number == report::kEndOfFile && &connection == consoleIn_.get() && !question_.empty() &&
+  if (number == ReportNumber::EndOfFile && &connection == consoleIn_.get() && !question_.empty() &&
       text.empty()) {
     text = EndOfInputText(question_);
   }
@@ -122,12 +122,12 @@ void UnitTable::RaiseOn(UnitConnection& connection, int number, std::string deta
   Throw(number, connection.name(), std::move(detail), at, std::move(text));
 }
 
-void UnitTable::RaiseNamed(int number, std::string_view name, std::string detail) {
+void UnitTable::RaiseNamed(ReportNumber number, std::string_view name, std::string detail) {
   Throw(number, name, std::move(detail), {}, {});
 }
 
-void UnitTable::Throw(int number, std::string_view name, std::string detail, std::string_view at,
-                      std::string text) {
+void UnitTable::Throw(ReportNumber number, std::string_view name, std::string detail,
+                      std::string_view at, std::string text) {
   const Statement* statement = statements_.current;
   std::string_view where = statement ? statement->where() : std::string_view{};
   throw ErrorStop(number, statementKind(), std::string(name),
@@ -135,8 +135,8 @@ void UnitTable::Throw(int number, std::string_view name, std::string detail, std
 }
 
 void UnitTable::RaiseWriteFailure(UnitConnection& connection, const OsResult& result) {
-  if (result.cause == OsCause::AccessDenied) RaiseOn(connection, report::kWriteAccessDenied);
-  RaiseOn(connection, report::kDiskFull, {}, {}, WriteFailureText(result));
+  if (result.cause == OsCause::AccessDenied) RaiseOn(connection, ReportNumber::WriteAccessDenied);
+  RaiseOn(connection, ReportNumber::DiskFull, {}, {}, WriteFailureText(result));
 }
 
 void UnitTable::Forget(const UnitConnection& connection) {

@@ -61,11 +61,12 @@ class UnitTable {
 
   // Stops the run naming the innermost statement (see Statement), or the last one when none
   // is in progress. `detail` is the cause, such as the system's description of a failure.
-  [[noreturn]] void Raise(int number, std::string detail = {});
+  [[noreturn]] void Raise(ReportNumber number, std::string detail = {});
   // Stops the run naming `connection`; `at` (where the editing stood) is told only when the
   // statement has a `where`. An empty `text` is the number's own message text.
-  [[noreturn]] void RaiseOn(UnitConnection& connection, int number, std::string detail = {},
-                            std::string_view at = {}, std::string text = {});
+  [[noreturn]] void RaiseOn(UnitConnection& connection, ReportNumber number,
+                            std::string detail = {}, std::string_view at = {},
+                            std::string text = {});
   // Maps a failed write (or cut, or close) to its report.
   [[noreturn]] void RaiseWriteFailure(UnitConnection& connection, const OsResult& result);
 
@@ -123,10 +124,10 @@ class UnitTable {
   // Sends the connection's pending output and closes it; a failure stops the run naming it.
   void CloseConnection(std::unique_ptr<UnitConnection> connection);
   void SetName(std::string_view name);
-  [[noreturn]] void RaiseNamed(int number, std::string_view name, std::string detail = {});
+  [[noreturn]] void RaiseNamed(ReportNumber number, std::string_view name, std::string detail = {});
   // The message text of an end of the console's input while `question` is asked.
   static std::string EndOfInputText(std::string_view question);
-  [[noreturn]] void Throw(int number, std::string_view name, std::string detail,
+  [[noreturn]] void Throw(ReportNumber number, std::string_view name, std::string detail,
                           std::string_view at, std::string text);
 
   Os& os_;

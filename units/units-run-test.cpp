@@ -245,7 +245,7 @@ TEST(UnitsRunTest, TypedInputLeftAfterAStopIsDiscarded) {
     ChildOutcome r = RunUnits(setup, [&](Units& u) {
       ::usleep(100000);  // both lines are typed before the first is read
       ReadRecord(u, kConsoleUnit);
-      if (stops) u.RaiseErrorStop(6101);
+      if (stops) u.RaiseErrorStop(ReportNumber::IntegerBadChar);
     });
     EXPECT_EQ(r.status, stops ? 1 : 0);
     EXPECT_EQ(left, stops ? "" : "rm -rf leftover\n");

@@ -42,7 +42,7 @@ void Units::OfferNameCompletion() { table_->OfferNameCompletion(); }
 
 void Units::CloseAllUnits() { table_->CloseAllUnits(); }
 
-void Units::RaiseErrorStop(int number, std::string detail) {
+void Units::RaiseErrorStop(ReportNumber number, std::string detail) {
   table_->Raise(number, std::move(detail));
 }
 
@@ -64,7 +64,7 @@ int Units::Run(const std::function<void()>& body) {
     try {
       body();
     } catch (const std::bad_alloc&) {
-      RaiseErrorStop(report::kNoMemory);
+      RaiseErrorStop(ReportNumber::NoMemory);
     }
   } catch (const ErrorStop& stop) {
     WriteReport(os_, stop);
@@ -79,7 +79,7 @@ int Units::Run(const std::function<void()>& body) {
         table_->CloseAllUnits();
         break;
       } catch (const std::bad_alloc&) {
-        table_->Raise(report::kNoMemory);
+        table_->Raise(ReportNumber::NoMemory);
       }
     } catch (const ErrorStop& stop) {
       if (!reported) WriteReport(os_, stop);

@@ -69,7 +69,7 @@ class Units {
   // Stops the run: takes the report number, the statement piece and the name of the
   // innermost statement in progress (or of the last one), clears a failing terminal's flags,
   // and throws ErrorStop.
-  [[noreturn]] void RaiseErrorStop(int number, std::string detail = {});
+  [[noreturn]] void RaiseErrorStop(ReportNumber number, std::string detail = {});
 
   // The kind of the innermost statement in progress, or of the last one when none is.
   StatementKind statementKind() const;
