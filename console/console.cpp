@@ -52,7 +52,7 @@ void Console::ReadLine(std::string& line) {
 
 void Console::ShowDataAt(int column, int row, const CompiledFormat& format, std::string_view text) {
   SetCursor(column, row);
-  Statement statement = units_.StartWrite(kConsoleUnit);
+  WriteStatement statement = units_.StartWrite(kConsoleUnit);
   statement.output().ShowBytes();
   const WriteItem items[] = {TextItem(text)};
   EditWrite(statement.output(), format, items);

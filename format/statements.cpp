@@ -10,7 +10,7 @@
 namespace zelkova {
 
 void Write(Units& units, int unit, const CompiledFormat& format, std::span<const WriteItem> items) {
-  Statement statement = units.StartWrite(unit);
+  WriteStatement statement = units.StartWrite(unit);
   EditWrite(statement.output(), format, items);
 }
 
@@ -26,7 +26,7 @@ void Read(Units& units, int unit, const CompiledFormat& format,
 
 void WriteInternal(Units& units, char* variable, std::size_t length, const CompiledFormat& format,
                    std::span<const WriteItem> items) {
-  Statement statement = units.StartWrite(variable, length);
+  WriteStatement statement = units.StartWrite(variable, length);
   EditWrite(statement.output(), format, items);
 }
 
@@ -38,7 +38,7 @@ void WriteInternal(Units& units, char* variable, std::size_t length, const Compi
 
 void Read(Units& units, int unit, const CompiledFormat& format, std::span<const ReadItem> items,
           std::string_view where) {
-  Statement statement = units.StartRead(unit);
+  ReadStatement statement = units.StartRead(unit);
   statement.set_where(where);
   EditRead(statement.input(), format, items);
 }
@@ -46,7 +46,7 @@ void Read(Units& units, int unit, const CompiledFormat& format, std::span<const 
 void ReadInternal(Units& units, const char* variable, std::size_t length,
                   const CompiledFormat& format, std::span<const ReadItem> items,
                   std::string_view where) {
-  Statement statement = units.StartRead(variable, length);
+  ReadStatement statement = units.StartRead(variable, length);
   statement.set_where(where);
   EditRead(statement.input(), format, items);
 }

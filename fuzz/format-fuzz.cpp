@@ -211,7 +211,7 @@ Outcome WriteFakeVariable(const CompiledFormat& format, const std::vector<WriteI
 Outcome WriteRealVariable(const CompiledFormat& format, const std::vector<WriteItem>& items) {
   std::string variable(kVariableLength, ' ');
   Outcome outcome = RunOnUnits([&](Units& units) {
-    Statement statement = units.StartWrite(variable.data(), variable.size());
+    WriteStatement statement = units.StartWrite(variable.data(), variable.size());
     statement.set_where(kWhere);
     EditWrite(statement.output(), format, items);
   });
@@ -237,7 +237,7 @@ Outcome WriteFakeUnit(const CompiledFormat& format, const std::vector<WriteItem>
 Outcome WriteFile(const CompiledFormat& format, const std::vector<WriteItem>& items) {
   Outcome outcome = RunOnUnits([&](Units& units) {
     units.OpenUnit(kFileUnit, Real().path(), OpenStatus::Unknown);
-    Statement statement = units.StartWrite(kFileUnit);
+    WriteStatement statement = units.StartWrite(kFileUnit);
     statement.set_where(kWhere);
     EditWrite(statement.output(), format, items);
   });

@@ -86,7 +86,7 @@ class RowConversion {
 // field starts, with the reason.
 [[noreturn]] void StopRow(Units& units, const std::string& dataLine, std::string_view row,
                           const RowStop& stop) {
-  Statement read = units.StartRead(dataLine.data(), dataLine.size());
+  ReadStatement read = units.StartRead(dataLine.data(), dataLine.size());
   read.set_where(row);
   read.input().Fail(ReportFor(stop.fault), "column " + std::to_string(stop.column) + " (" +
                                                std::string(FaultReason(stop.fault)) + ")");

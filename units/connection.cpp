@@ -31,7 +31,7 @@ void UnitConnection::FailWrite(const OsResult& result) {
 
 void UnitConnection::FailForGood(ReportNumber number) {
   failed_ = true;
-  Fail(number);
+  table_.RaiseOn(*this, number);
 }
 
 }  // namespace zelkova

@@ -127,7 +127,7 @@ TEST_F(FileConnectionTest, AByteOrderMarkIsPassedOverAfterEveryRewindAndColumnsC
   OpenData("\xEF\xBB\xBF" + line + "\r\nnext\r\n");
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass);
-    Statement read = run_.units->StartRead(1);
+    ReadStatement read = run_.units->StartRead(1);
     InputRecord& r = read.input();
     EXPECT_EQ(r.NextChar(), '0');
     EXPECT_EQ(r.SkipChars(2500), 2500);
@@ -171,7 +171,7 @@ TEST_F(FileConnectionTest, RecordsLongerThanTheBuffer) {
   std::string longLine;
   for (int i = 0; i < 100000; ++i) longLine += static_cast<char>('a' + i % 26);
   OpenData(longLine + "\r\nnext\r\n" + longLine);
-  Statement read = run_.units->StartRead(1);
+  ReadStatement read = run_.units->StartRead(1);
   InputRecord& r = read.input();
   EXPECT_EQ(TakeRecord(r, 2000), longLine.substr(0, 2000));
   r.EndInputRecord();  // the rest of the line is skipped
@@ -184,7 +184,7 @@ TEST_F(FileConnectionTest, MovingBackIntoAPartNoLongerBufferedReadsItAgain) {
   std::string line;
   for (int i = 0; i < 5000; ++i) line += static_cast<char>('0' + i % 10);
   OpenData(line + "\r\nnext\r\n");
-  Statement read = run_.units->StartRead(1);
+  ReadStatement read = run_.units->StartRead(1);
   InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(3000), 3000);
   EXPECT_FALSE(r.Refetched());
@@ -203,7 +203,7 @@ TEST_F(FileConnectionTest, MovingBackIntoAPartNoLongerBufferedReadsItAgain) {
 
 TEST_F(FileConnectionTest, PositionWithinARecord) {
   OpenData("abcdef\r\nxyz\r\n");
-  Statement read = run_.units->StartRead(1);
+  ReadStatement read = run_.units->StartRead(1);
   InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(2), 2);
   EXPECT_EQ(r.NextChar(), 'c');
@@ -214,7 +214,7 @@ TEST_F(FileConnectionTest, PositionWithinARecord) {
   r.SeekColumn(50);  // never further than reached
   EXPECT_EQ(r.NextChar(), InputRecord::kRecordEnd);
   r.EndInputRecord();
-  Statement nextRead = run_.units->StartRead(1);
+  ReadStatement nextRead = run_.units->StartRead(1);
   InputRecord& next = nextRead.input();
   next.SeekColumn(0);
   EXPECT_EQ(TakeRecord(next), "xyz");
@@ -248,7 +248,7 @@ TEST_F(FileConnectionTest, WritesWholeBlocks) {
 
 TEST_F(FileConnectionTest, ReplacingWithinARecord) {
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
-  Statement write = run_.units->StartWrite(2);
+  WriteStatement write = run_.units->StartWrite(2);
   OutputRecord& r = write.output();
   r.PutChars("abcdef", 6);
   r.SetColumn(1);
@@ -291,7 +291,7 @@ TEST_F(FileConnectionTest, MovingBackIntoWrittenBlocksReplacesCharacters) {
     MemoryRun run;
     run.units->OpenUnit(2, path, OpenStatus::New);
     WriteRecord(*run.units, 2, std::string(c.before, 'f'));
-    Statement write = run.units->StartWrite(2);
+    WriteStatement write = run.units->StartWrite(2);
     OutputRecord& r = write.output();
     std::string expected(c.length, 'a');
     r.PutChars(expected.data(), expected.size());
@@ -359,7 +359,7 @@ TEST_F(FileConnectionTest, UnfinishedRecordIsWrittenAtTheClosingAfterAStop) {
   run_.units->OpenUnit(2, Path("out.txt"), OpenStatus::New);
   int status = run_.units->Run([&] {
     WriteRecord(*run_.units, 2, "  1  2  3");
-    Statement write = run_.units->StartWrite(2);
+    WriteStatement write = run_.units->StartWrite(2);
     OutputRecord& r = write.output();
     r.PutChars("  1  3", 6);
     r.Fail(ReportNumber::IntegerItemMismatch);

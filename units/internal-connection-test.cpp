@@ -22,7 +22,7 @@ class InternalConnectionTest : public ::testing::Test {
 
 TEST_F(InternalConnectionTest, ReadingGivesBlanksPastTheEnd) {
   const char text[] = "12 34";
-  Statement read = run_.units->StartRead(text, 5);
+  ReadStatement read = run_.units->StartRead(text, 5);
   InputRecord& r = read.input();
   EXPECT_EQ(TakeRecord(r, 7), "12 34  ");
   EXPECT_TRUE(r.AtEndlessBlanks());
@@ -33,7 +33,7 @@ TEST_F(InternalConnectionTest, ReadingGivesBlanksPastTheEnd) {
 
 TEST_F(InternalConnectionTest, RecordEndStaysAndColumnsCountAnew) {
   const char text[] = "abcdefgh";
-  Statement read = run_.units->StartRead(text, 8);
+  ReadStatement read = run_.units->StartRead(text, 8);
   InputRecord& r = read.input();
   EXPECT_EQ(r.NextChar(), 'a');
   EXPECT_EQ(r.NextChar(), 'b');
@@ -49,7 +49,7 @@ TEST_F(InternalConnectionTest, RecordEndStaysAndColumnsCountAnew) {
 TEST_F(InternalConnectionTest, WritingFillsTheRecordWithBlanks) {
   char text[10];
   std::fill(text, text + 10, '#');
-  Statement write = run_.units->StartWrite(text, 10);
+  WriteStatement write = run_.units->StartWrite(text, 10);
   OutputRecord& r = write.output();
   r.PutChars("(2i", 3);
   r.PutBlanks(1);
@@ -66,7 +66,7 @@ TEST_F(InternalConnectionTest, OutputBeyondTheEndStops) {
   const auto overflow = [&](const std::function<void(OutputRecord&)>& act) {
     return Stops(
         [&] {
-          Statement write = run_.units->StartWrite(text, 4);
+          WriteStatement write = run_.units->StartWrite(text, 4);
           act(write.output());
         },
         6600, StatementKind::Write, "internal");
@@ -79,7 +79,7 @@ TEST_F(InternalConnectionTest, OutputBeyondTheEndStops) {
     r.EndOutputRecord();
     r.PutChars("2", 1);
   }));
-  Statement write = run_.units->StartWrite(text, 4);
+  WriteStatement write = run_.units->StartWrite(text, 4);
   OutputRecord& r = write.output();
   r.PutChars("1234", 4);
   r.EndOutputRecord();
@@ -88,7 +88,7 @@ TEST_F(InternalConnectionTest, OutputBeyondTheEndStops) {
 
 TEST_F(InternalConnectionTest, BadCharacterNamesTheInternalFile) {
   const char text[] = "1x";
-  Statement read = run_.units->StartRead(text, 2);
+  ReadStatement read = run_.units->StartRead(text, 2);
   InputRecord& r = read.input();
   EXPECT_TRUE(
       Stops([&] { r.Fail(ReportNumber::IntegerBadChar); }, 6101, StatementKind::Read, "internal"));

@@ -23,7 +23,7 @@ constexpr std::size_t kAll = static_cast<std::size_t>(-1);
 class UnitRecordViewTest : public ::testing::Test {
  protected:
   // Opens a data file holding `bytes` on unit 1 and starts a READ of it.
-  Statement OpenData(const std::string& bytes) {
+  ReadStatement OpenData(const std::string& bytes) {
     WriteWholeFile(folder_ / "data.txt", bytes);
     run_.units->OpenUnit(1, folder_ / "data.txt", OpenStatus::Old);
     return run_.units->StartRead(1);
@@ -34,7 +34,7 @@ class UnitRecordViewTest : public ::testing::Test {
 };
 
 TEST_F(UnitRecordViewTest, FileViewEndsAtTheDataEndOfTheRecord) {
-  Statement read = OpenData("zabc\r\ndef\nghi\rjkl\n");
+  ReadStatement read = OpenData("zabc\r\ndef\nghi\rjkl\n");
   InputRecord& r = read.input();
   EXPECT_EQ(r.PeekChars(kAll), "");  // nothing read yet: the view never reads
   EXPECT_EQ(r.NextChar(), 'z');
@@ -59,7 +59,7 @@ TEST_F(UnitRecordViewTest, FileViewEndsAtTheDataEndOfTheRecord) {
 TEST_F(UnitRecordViewTest, FileViewEndsAtTheBlockEnd) {
   std::string line;
   for (int i = 0; i < 1500; ++i) line += static_cast<char>('a' + i % 26);
-  Statement read = OpenData(line + "\r\nnext\r\n");
+  ReadStatement read = OpenData(line + "\r\nnext\r\n");
   InputRecord& r = read.input();
   EXPECT_EQ(r.PeekChars(kAll), "");  // nothing read yet
   EXPECT_EQ(r.NextChar(), 'a');
@@ -89,7 +89,7 @@ TEST_F(UnitRecordViewTest, FileViewEndsAtTheBlockEnd) {
 
 TEST_F(UnitRecordViewTest, InternalViewIsTheRestOfTheVariable) {
   const std::string variable = "12\r\n34";
-  Statement read = run_.units->StartRead(variable.data(), variable.size());
+  ReadStatement read = run_.units->StartRead(variable.data(), variable.size());
   InputRecord& r = read.input();
   EXPECT_EQ(r.PeekChars(kAll), variable);  // line-end characters are plain characters here
   EXPECT_EQ(r.PeekChars(3), "12\r");

@@ -71,7 +71,7 @@ TEST_F(StatementTest, AfterTheImplicitOpenTheWriteGoesOn) {
   const std::string name = Path("links.txt");
   Units& units = Start({name});
   {
-    Statement write = units.StartWrite(2);
+    WriteStatement write = units.StartWrite(2);
     // The OPEN within the WRITE has ended: the WRITE is the statement in progress again.
     EXPECT_EQ(units.statementKind(), StatementKind::Write);
     EXPECT_EQ(write.kind(), StatementKind::Write);
@@ -92,7 +92,7 @@ TEST_F(StatementTest, TheOpenWithinAReadEndsAndTheReadGoesOn) {
   WriteWholeFile(Path("data.txt"), "1 2\r\n");
   Units& units = Start({Path("data.txt")});
   {
-    Statement read = units.StartRead(1);
+    ReadStatement read = units.StartRead(1);
     EXPECT_EQ(units.statementKind(), StatementKind::Read);
     EXPECT_EQ(TakeRecord(read.input()), "1 2");
     EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(ReportNumber::IntegerBadChar); }, 6101,
@@ -103,7 +103,7 @@ TEST_F(StatementTest, TheOpenWithinAReadEndsAndTheReadGoesOn) {
   EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(ReportNumber::NoMemory); }, 6700,
                     StatementKind::Read, Path("data.txt")));
   const std::string text = "12x";
-  { Statement read = units.StartRead(text.data(), text.size()); }
+  { ReadStatement read = units.StartRead(text.data(), text.size()); }
   EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(ReportNumber::NoMemory); }, 6700,
                     StatementKind::Read, "internal"));
   EXPECT_FALSE(units.InquireExists("   "));
@@ -114,7 +114,7 @@ TEST_F(StatementTest, TheOpenWithinAReadEndsAndTheReadGoesOn) {
 TEST_F(StatementTest, AStatementEndsWithoutSendingAnything) {
   MemoryRun run;
   {
-    Statement write = run.units->StartWrite(kConsoleUnit);
+    WriteStatement write = run.units->StartWrite(kConsoleUnit);
     write.output().PutChars(" unfinished", 11);
   }
   EXPECT_EQ(run.os.output(), "");
@@ -139,12 +139,12 @@ TEST_F(StatementTest, WhereAndAtInTheReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    Statement read = units.StartRead(row.data(), row.size());
+    ReadStatement read = units.StartRead(row.data(), row.size());
     if (!c.where.empty()) read.set_where(c.where);
     EXPECT_EQ(read.where(), c.where);
     EXPECT_EQ(StopDetail([&] { read.input().Fail(ReportNumber::IntegerBadChar, c.at); }), c.detail);
   }
-  Statement read = units.StartRead(row.data(), row.size());
+  ReadStatement read = units.StartRead(row.data(), row.size());
   read.set_where("row 17");
   EXPECT_EQ(ReportOf([&] { read.input().Fail(ReportNumber::IntegerBadChar, "column 45"); }),
             "\r\nrun-time error F6101: READ(internal)\r\n"
@@ -159,7 +159,7 @@ TEST_F(StatementTest, WhereFollowsTheCauseOfAFailure) {
   Units& units = Start();
   units.OpenUnit(1, Path("data.txt"), OpenStatus::Old);
   run_->os.AddFault(OsOp::Read, 1, OsCause::Other, EIO);
-  Statement read = units.StartRead(1);
+  ReadStatement read = units.StartRead(1);
   read.set_where("row 3 of 5");
   EXPECT_EQ(ReportOf([&] { read.input().NextChar(); }),
             "\r\nrun-time error F6500: READ(" + Path("data.txt") +
@@ -170,11 +170,11 @@ TEST_F(StatementTest, WhereBelongsToItsStatement) {
   Units& units = Start();
   const std::string row = "1";
   {
-    Statement read = units.StartRead(row.data(), row.size());
+    ReadStatement read = units.StartRead(row.data(), row.size());
     read.set_where("row 1");
   }
   // The next statement, made where the last one stood, has no `where`.
-  Statement read = units.StartRead(row.data(), row.size());
+  ReadStatement read = units.StartRead(row.data(), row.size());
   EXPECT_EQ(read.where(), "");
   EXPECT_EQ(StopDetail([&] { read.input().Fail(ReportNumber::IntegerBadChar, "column 1"); }), "");
   // A stop raised after the statement has ended tells none either.

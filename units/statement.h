@@ -32,7 +32,8 @@ struct StatementChain {
 // progress until it ends, and then the READ or WRITE is again.
 //
 // A stop names the innermost statement: its kind and, for OPEN and INQUIRE, the name being
-// opened (NameBuffer), otherwise the name of its connection, taken when the stop is raised.
+// opened (the unit table's nameBuffer_), otherwise the name of its connection, taken when the
+// stop is raised.
 // Starting and ending a statement allocate nothing and copy no name.
 class [[nodiscard]] Statement {
  public:
@@ -46,9 +47,6 @@ class [[nodiscard]] Statement {
 
   StatementKind kind() const { return kind_; }
   int unit() const { return unit_; }
-  // The record that a READ or WRITE edits.
-  InputRecord& input() { return *record_; }
-  OutputRecord& output() { return *record_; }
 
   // Words that any stop raised during this statement adds to the report's message line, such
   // as "row 12 of 20"; the editing may add where it stood in the record (InputRecord::Fail).
@@ -56,7 +54,7 @@ class [[nodiscard]] Statement {
   void set_where(std::string_view where) { where_ = where; }
   std::string_view where() const { return where_; }
 
- private:
+ protected:
   friend class UnitTable;
 
   // Links the statement in as the one in progress, on `record` when it has one already (a text
@@ -92,6 +90,26 @@ class [[nodiscard]] Statement {
   StatementKind kind_;
   int unit_;
   std::string_view where_;
+};
+
+// A READ: the statement whose record is an input record, which the editing reads from.
+class [[nodiscard]] ReadStatement : public Statement {
+ public:
+  InputRecord& input() { return *record_; }
+
+ private:
+  friend class UnitTable;
+  using Statement::Statement;
+};
+
+// A WRITE: the statement whose record is an output record, which the editing writes to.
+class [[nodiscard]] WriteStatement : public Statement {
+ public:
+  OutputRecord& output() { return *record_; }
+
+ private:
+  friend class UnitTable;
+  using Statement::Statement;
 };
 
 }  // namespace zelkova

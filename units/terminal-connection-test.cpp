@@ -110,7 +110,7 @@ TEST(TerminalConnectionTest, EmptyRecordsAndBlankLines) {
   WriteRecord(*run.units, kConsoleUnit, "");  // a line end is owed now
   EXPECT_EQ(run.os.output(), "\r\n");
   // '//' before a text after a finished line gives two empty lines.
-  Statement write = run.units->StartWrite(kConsoleUnit);
+  WriteStatement write = run.units->StartWrite(kConsoleUnit);
   OutputRecord& r = write.output();
   r.EndOutputRecord();
   r.EndOutputRecord();
@@ -132,7 +132,7 @@ TEST(TerminalConnectionTest, LongRecordsGoOutInPiecesWithOneControl) {
 
 TEST(TerminalConnectionTest, MovingBackReplacesCharacters) {
   MemoryRun run;
-  Statement write = run.units->StartWrite(kConsoleUnit);
+  WriteStatement write = run.units->StartWrite(kConsoleUnit);
   OutputRecord& r = write.output();
   r.PutChars(" abcdef", 7);
   r.SetColumn(3);
@@ -146,7 +146,7 @@ TEST(TerminalConnectionTest, MovingBackReplacesCharacters) {
 
 TEST(TerminalConnectionTest, MovingBackIntoASentPieceDropsWhatCannotBeReplaced) {
   MemoryRun run;
-  Statement write = run.units->StartWrite(kConsoleUnit);
+  WriteStatement write = run.units->StartWrite(kConsoleUnit);
   OutputRecord& r = write.output();
   std::string text(140, 'a');
   r.PutChars(text.data(), text.size());
@@ -434,7 +434,7 @@ const Rendering kRenderings[] = {
 std::string Rendered(const Rendering& c, bool terminal, bool showBytes, std::size_t padding = 0,
                      std::size_t after = 0) {
   MemoryRun run({}, false, terminal);
-  Statement write = run.units->StartWrite(kConsoleUnit);
+  WriteStatement write = run.units->StartWrite(kConsoleUnit);
   OutputRecord& r = write.output();
   if (showBytes) r.ShowBytes();
   const std::string record =
@@ -460,7 +460,7 @@ TEST(TerminalConnectionTest, TerminalShowsUtf8TextAndGlyphsRedirectedPassesBytes
 
 TEST(TerminalConnectionTest, ShowBytesLastsForOneWrite) {
   MemoryRun run({}, false, true);
-  Statement write = run.units->StartWrite(kConsoleUnit);
+  WriteStatement write = run.units->StartWrite(kConsoleUnit);
   OutputRecord& r = write.output();
   r.ShowBytes();
   r.PutChars(" \xC3\xA9", 3);
@@ -546,7 +546,7 @@ TEST(TerminalConnectionTest, MovingBackIntoAPieceSentWithAHeldCharacter) {
   // The column bookkeeping is that of any long record: the held bytes count as sent, so what
   // would replace them is dropped, and the bytes of the next piece can still be replaced.
   MemoryRun run({}, false, true);
-  Statement write = run.units->StartWrite(kConsoleUnit);
+  WriteStatement write = run.units->StartWrite(kConsoleUnit);
   OutputRecord& r = write.output();
   const std::string text = Join({" ", std::string(130, 'a'), "\xC3\xA9", "bcdefgh"});
   r.PutChars(text.data(), text.size());
@@ -561,7 +561,7 @@ TEST(TerminalConnectionTest, MovingBackIntoAPieceSentWithAHeldCharacter) {
 
 TEST(TerminalConnectionTest, AStopDropsTheHeldBytes) {
   MemoryRun run({}, false, true);
-  Statement write = run.units->StartWrite(kConsoleUnit);
+  WriteStatement write = run.units->StartWrite(kConsoleUnit);
   OutputRecord& r = write.output();
   const std::string text = Join({" ", std::string(130, 'a'), "\xC3\xA9", "b"});
   r.PutChars(text.data(), text.size());
@@ -586,7 +586,7 @@ TEST(TerminalConnectionTest, LongRedirectedLineGivesItsFirst132Characters) {
   std::string longLine(200, 'x');
   longLine[131] = 'y';
   MemoryRun run({longLine + "\nnext\n"}, false, false);
-  Statement read = run.units->StartRead(kConsoleUnit);
+  ReadStatement read = run.units->StartRead(kConsoleUnit);
   InputRecord& r = read.input();
   std::string got = TakeRecord(r);
   EXPECT_EQ(got.size(), 132u);
@@ -616,7 +616,7 @@ TEST(TerminalConnectionTest, LineCutTellsARedirectedLineThatLostItsEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     MemoryRun run({c.input + (c.input.back() == '\n' ? "short\n" : "")}, false, false);
-    Statement read = run.units->StartRead(kConsoleUnit);
+    ReadStatement read = run.units->StartRead(kConsoleUnit);
     InputRecord& r = read.input();
     EXPECT_FALSE(r.LineCut());
     // Known from the first character of the record on, and after the record has ended.
@@ -629,7 +629,7 @@ TEST(TerminalConnectionTest, LineCutTellsARedirectedLineThatLostItsEnd) {
     EXPECT_EQ(r.LineCut(), c.cut);
     if (c.input.back() != '\n') continue;
     // The next line is whole again, from the start of the next READ on.
-    Statement nextRead = run.units->StartRead(kConsoleUnit);
+    ReadStatement nextRead = run.units->StartRead(kConsoleUnit);
     InputRecord& next = nextRead.input();
     EXPECT_FALSE(next.LineCut());
     EXPECT_EQ(TakeRecord(next), "short");
@@ -641,7 +641,7 @@ TEST(TerminalConnectionTest, LineCutTellsARedirectedLineThatLostItsEnd) {
 TEST(TerminalConnectionTest, LineCutWithinOneRead) {
   // A second record of the same READ ('/' in its format) is judged by its own line.
   MemoryRun run({std::string(150, 'a') + "\nshort\n" + std::string(140, 'b') + "\n"});
-  Statement read = run.units->StartRead(kConsoleUnit);
+  ReadStatement read = run.units->StartRead(kConsoleUnit);
   InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(1000), 132);
   EXPECT_TRUE(r.LineCut());
@@ -729,7 +729,7 @@ TEST(TerminalConnectionTest, TypedLineTooLong) {
 
 TEST(TerminalConnectionTest, ReadThatTakesNothingStillTakesALine) {
   MemoryRun run({"skipped\nkept\n"});
-  Statement read = run.units->StartRead(kConsoleUnit);
+  ReadStatement read = run.units->StartRead(kConsoleUnit);
   InputRecord& r = read.input();
   r.EndInputRecord();
   EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "kept");
@@ -737,7 +737,7 @@ TEST(TerminalConnectionTest, ReadThatTakesNothingStillTakesALine) {
 
 TEST(TerminalConnectionTest, PositionWithinALine) {
   MemoryRun run({"abcdef\r\n"});
-  Statement read = run.units->StartRead(kConsoleUnit);
+  ReadStatement read = run.units->StartRead(kConsoleUnit);
   InputRecord& r = read.input();
   EXPECT_EQ(r.SkipChars(2), 2);
   EXPECT_EQ(r.NextChar(), 'c');

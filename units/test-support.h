@@ -32,7 +32,7 @@ struct MemoryRun {
 
 // One WRITE of one record.
 inline void WriteRecord(Units& units, int unit, const std::string& text, bool dollar = false) {
-  Statement write = units.StartWrite(unit);
+  WriteStatement write = units.StartWrite(unit);
   OutputRecord& r = write.output();
   r.PutChars(text.data(), text.size());
   r.EndOutputRecord();
@@ -50,7 +50,7 @@ inline std::string TakeRecord(InputRecord& r, std::size_t most = 1u << 20) {
 
 // One READ of one record.
 inline std::string ReadRecord(Units& units, int unit) {
-  Statement read = units.StartRead(unit);
+  ReadStatement read = units.StartRead(unit);
   InputRecord& r = read.input();
   std::string text = TakeRecord(r);
   r.EndInputRecord();

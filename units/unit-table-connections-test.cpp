@@ -312,7 +312,7 @@ TEST_F(ConnectionTest, DevicesWriteAFilesLinesAndTheConsoleKeepsItsCarriageContr
     WriteRecord(units(), kConsoleUnit, "1next");
     // An unfinished line goes out at the closing, without line end, as a file's does.
     {
-      Statement write = units().StartWrite(2);
+      WriteStatement write = units().StartWrite(2);
       write.output().PutChars("  7", 3);
       EXPECT_TRUE(Stops([&] { write.output().Fail(ReportNumber::DiskFull); }, 6422,
                         StatementKind::Write, device));

@@ -85,14 +85,14 @@ UnitConnection& UnitTable::SelectOrOpen(int unit, bool output) {
   return connection ? *connection : ImplicitOpen(unit, !output);
 }
 
-Statement UnitTable::StartWrite(char* variable, std::size_t length) {
+WriteStatement UnitTable::StartWrite(char* variable, std::size_t length) {
   internal_.StartWriting(variable, length);
-  return Statement(statements_, StatementKind::Write, Statement::kNoUnit, &internal_);
+  return WriteStatement(statements_, StatementKind::Write, Statement::kNoUnit, &internal_);
 }
 
-Statement UnitTable::StartRead(const char* variable, std::size_t length) {
+ReadStatement UnitTable::StartRead(const char* variable, std::size_t length) {
   internal_.StartReading(variable, length);
-  return Statement(statements_, StatementKind::Read, Statement::kNoUnit, &internal_);
+  return ReadStatement(statements_, StatementKind::Read, Statement::kNoUnit, &internal_);
 }
 
 StatementKind UnitTable::statementKind() const {

@@ -35,10 +35,14 @@ class UnitTable {
 
   // Record statements. A READ or WRITE of a unit is one inlined path: one is made for every
   // link line.
-  Statement StartWrite(int unit) { return StartTransfer(StatementKind::Write, unit); }
-  Statement StartWrite(char* variable, std::size_t length);
-  Statement StartRead(int unit) { return StartTransfer(StatementKind::Read, unit); }
-  Statement StartRead(const char* variable, std::size_t length);
+  WriteStatement StartWrite(int unit) {
+    return StartTransfer<WriteStatement>(StatementKind::Write, unit);
+  }
+  WriteStatement StartWrite(char* variable, std::size_t length);
+  ReadStatement StartRead(int unit) {
+    return StartTransfer<ReadStatement>(StatementKind::Read, unit);
+  }
+  ReadStatement StartRead(const char* variable, std::size_t length);
 
   // Connection statements (unit-table-connections.cpp).
   void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
@@ -80,8 +84,9 @@ class UnitTable {
     std::unique_ptr<UnitConnection> connection;
   };
 
-  Statement StartTransfer(StatementKind kind, int unit) {
-    return Statement(statements_, kind, unit, [this](Statement& s) { BeginTransfer(s); });
+  template <typename Transfer>
+  Transfer StartTransfer(StatementKind kind, int unit) {
+    return Transfer(statements_, kind, unit, [this](Statement& s) { BeginTransfer(s); });
   }
   // Gives the READ or WRITE `statement` its connection, opening the unit implicitly when it
   // has none, and begins the record.
@@ -114,7 +119,7 @@ class UnitTable {
   TerminalConnection& ConsoleOutput() { return consoleOut_ ? *consoleOut_ : *consoleIn_; }
   UnitConnection& ImplicitOpen(int unit, bool forRead);
   void ObtainFileName(int unit);
-  // Connects `unit` to the file or device named in NameBuffer, or keeps its connection to that
+  // Connects `unit` to the file or device named in nameBuffer_, or keeps its connection to that
   // same one; a file held by another unit is refused, another file held by this unit is closed
   // first.
   UnitConnection& Connect(int unit, OpenStatus status);
@@ -132,9 +137,9 @@ class UnitTable {
 
   Os& os_;
   StatementChain statements_;     // before the connections: one that goes still finds it
-  std::string nameBuffer_;        // NameBuffer: the name being opened or inquired about, whole
+  std::string nameBuffer_;        // the name being opened or inquired about, whole
   std::string question_;          // the question a console READ answers (set_question)
-  std::size_t nextArgument_ = 0;  // NextArgument: the next command-line argument, from 0
+  std::size_t nextArgument_ = 0;  // the next command-line argument to use as a name, from 0
   LineReader input_;              // standard input, for console READs and the file-name prompt
   std::array<Slot, kSlots> slots_;
   InternalConnection internal_;

@@ -12,15 +12,15 @@ Units::Units(Os& os) : os_(os), table_(std::make_unique<UnitTable>(os)) {}
 
 Units::~Units() = default;
 
-Statement Units::StartWrite(int unit) { return table_->StartWrite(unit); }
+WriteStatement Units::StartWrite(int unit) { return table_->StartWrite(unit); }
 
-Statement Units::StartWrite(char* variable, std::size_t length) {
+WriteStatement Units::StartWrite(char* variable, std::size_t length) {
   return table_->StartWrite(variable, length);
 }
 
-Statement Units::StartRead(int unit) { return table_->StartRead(unit); }
+ReadStatement Units::StartRead(int unit) { return table_->StartRead(unit); }
 
-Statement Units::StartRead(const char* variable, std::size_t length) {
+ReadStatement Units::StartRead(const char* variable, std::size_t length) {
   return table_->StartRead(variable, length);
 }
 

@@ -38,10 +38,10 @@ class Units {
   // unconnected unit implicitly, in an OPEN statement within this one) and begins the record;
   // the caller holds the statement while the editing works on its record (output(), input()),
   // and the statement ends when it goes.
-  Statement StartWrite(int unit);
-  Statement StartWrite(char* variable, std::size_t length);  // an internal file
-  Statement StartRead(int unit);
-  Statement StartRead(const char* variable, std::size_t length);  // an internal file
+  WriteStatement StartWrite(int unit);
+  WriteStatement StartWrite(char* variable, std::size_t length);  // an internal file
+  ReadStatement StartRead(int unit);
+  ReadStatement StartRead(const char* variable, std::size_t length);  // an internal file
 
   // Connections.
   void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
