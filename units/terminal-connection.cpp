@@ -31,11 +31,11 @@ std::string_view ControlFor(char first, bool lineEndOwed) {
 }  // namespace
 
 TerminalConnection::TerminalConnection(UnitTable& owner, std::string name, FileHandle handle,
-                                       LineReader* reader, TerminalOutput output, Device device)
+                                       LineReader* reader, Device device)
     : UnitConnection(owner, UnitKind::Terminal, std::move(name), device),
       handle_(std::move(handle)),
       glyphs_(OutputIsTerminal(owner.os(), handle_.get())),
-      fileRecords_(output == TerminalOutput::FileRecords),
+      fileRecords_(device != Device::None),
       reader_(reader) {}
 
 void TerminalConnection::BeginWrite() {

@@ -14,21 +14,15 @@
 
 namespace zelkova {
 
-// How output records are sent.
-enum class TerminalOutput : std::uint8_t {
-  CarriageControl,  // the console: the first character of a record is carriage control
-  FileRecords,      // a device named as a file: every character, then CR LF, as a file's lines
-};
-
 class TerminalConnection final : public UnitConnection {
  public:
   static constexpr std::size_t kBufferSize = 132;
 
   // Records are sent to `handle`; lines are read from `reader` (the shared standard input), or
   // from a reader of `handle` made when first needed. `device` is the device a name stands for,
-  // or none for the console unit itself.
+  // whose records go out as a file's lines (every character, then CR LF); the console unit
+  // itself, with no device, takes the first character of a record as carriage control.
   TerminalConnection(UnitTable& table, std::string name, FileHandle handle, LineReader* reader,
-                     TerminalOutput output = TerminalOutput::CarriageControl,
                      Device device = Device::None);
 
   void BeginWrite() override;
@@ -78,7 +72,7 @@ class TerminalConnection final : public UnitConnection {
 
   FileHandle handle_;
   bool glyphs_;             // standard output is a terminal: text and glyphs, not bytes
-  bool fileRecords_;        // TerminalOutput::FileRecords
+  bool fileRecords_;        // a device: records go out as a file's lines
   bool showBytes_ = false;  // this WRITE shows one cell per byte
   LineReader* reader_;
   std::unique_ptr<LineReader> ownReader_;

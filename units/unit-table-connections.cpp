@@ -184,14 +184,13 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
 // with no carriage control. The console and standard error are the standard streams; the
 // other devices are opened by their files.
 std::unique_ptr<UnitConnection> UnitTable::ConnectDevice(Device device) {
-  constexpr TerminalOutput kAsFile = TerminalOutput::FileRecords;
   switch (device) {
     case Device::Console:
       return std::make_unique<TerminalConnection>(
-          *this, nameBuffer_, FileHandle::Standard(kStandardOutput), &input_, kAsFile, device);
+          *this, nameBuffer_, FileHandle::Standard(kStandardOutput), &input_, device);
     case Device::Error:
       return std::make_unique<TerminalConnection>(
-          *this, nameBuffer_, FileHandle::Standard(kStandardError), nullptr, kAsFile, device);
+          *this, nameBuffer_, FileHandle::Standard(kStandardError), nullptr, device);
     case Device::None:
     case Device::Printer:
     case Device::Serial:
@@ -203,7 +202,7 @@ std::unique_ptr<UnitConnection> UnitTable::ConnectDevice(Device device) {
       OpenWithFallback(os_, std::string(DevicePath(device)), device != Device::Null, false, access);
   if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
   return std::make_unique<TerminalConnection>(
-      *this, nameBuffer_, FileHandle(os_, static_cast<int>(r.value)), nullptr, kAsFile, device);
+      *this, nameBuffer_, FileHandle(os_, static_cast<int>(r.value)), nullptr, device);
 }
 
 std::unique_ptr<UnitConnection> UnitTable::ConnectFile(OpenStatus status, const OsFileInfo& info) {
