@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "format/integer-layout.h"
+
 namespace zelkova {
 namespace {
 
-// The columns that `value` takes under I editing: its digits and a minus sign.
+// The columns that `value` takes under I editing: its digits (one for 0) and a minus sign.
 int Columns(std::int16_t value) {
-  const int magnitude = std::abs(static_cast<int>(value));
-  int digits = 1;
-  for (int rest = magnitude / 10; rest > 0; rest /= 10) ++digits;
-  return digits + (value < 0 ? 1 : 0);
+  const auto magnitude = static_cast<std::uint32_t>(std::abs(static_cast<int>(value)));
+  return std::max(DecimalDigits(magnitude), 1) + (value < 0 ? 1 : 0);
 }
 
 // The columns of the widest of the values from `low` to `high`.
