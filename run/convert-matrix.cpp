@@ -184,10 +184,6 @@ void RestartRows(Console& console, const Answers& answers) {
 
 }  // namespace
 
-std::string ChooseOutputFormat(int nodeCount, bool floatWeights) {
-  return HeadLineFor(StandardFields(nodeCount), floatWeights);
-}
-
 // A value that does not fit its field would be written as asterisks: then the whole link list
 // is written again with fields that hold every value. A file that can seek gets the link list
 // as the rows are read, and again when a field must widen; a device or a pipe, which cannot

@@ -1,17 +1,10 @@
 // The conversion of the matrix rows into the link lines of the output file.
 #pragma once
 
-#include <string>
-
 #include "console/console.h"
 #include "run/run-state.h"
 
 namespace zelkova {
-
-// The head line of the output file: the 10-character record format of a link line for a node
-// count and a weight style when every value fits it; the integer-style texts are padded with
-// two blanks.
-std::string ChooseOutputFormat(int nodeCount, bool floatWeights);
 
 // Writes the head line to unit 2, then reads `nodeCount` rows of unit 1, shows each on row 21
 // from column 2, decodes it under `formatText` and writes one link line per kept cell. When a
