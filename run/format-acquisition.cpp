@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/answer.h"
 #include "format/compiled-format.h"
+#include "format/decimal-digits.h"
 #include "format/items.h"
 #include "format/statements.h"
 #include "run/ask-number.h"
@@ -77,10 +79,8 @@ void WriteBuiltFormat(Console& console, RunState& state) {
 
 // True when the first character of the answer that is not a blank is a digit.
 bool StartsWithDigit(const AnswerLine& line) {
-  for (const char c : line) {
-    if (c != ' ') return c >= '0' && c <= '9';
-  }
-  return false;
+  const int first = FirstNotInSet(line.data(), static_cast<int>(line.size()), 1, " ", 1);
+  return first != 0 && IsDecimalDigit(line[static_cast<std::size_t>(first - 1)]);
 }
 
 // The digits per column, under the hint of what 0 means: asked again until the answer starts
