@@ -12,6 +12,7 @@
 #include "format/items.h"
 #include "format/separated-row.h"
 #include "format/statements.h"
+#include "run/format-acquisition.h"
 #include "run/link-fields.h"
 #include "run/unit-numbers.h"
 
@@ -173,13 +174,8 @@ WrittenValues WriteLinkList(Console& console, RowConversion& conversion, const L
 // Puts unit 1 back at the first row: its start, then the leading lines and the format line
 // read again, as the dialogue read them.
 void RestartRows(Console& console, const Answers& answers) {
-  Units& units = console.units();
-  units.RewindUnit(kDataUnit);
-  const int headLines = answers.linesToSkip + (answers.formatLinePresent ? 1 : 0);
-  char ignored = ' ';
-  for (int line = 0; line < headLines; ++line) {
-    Read(units, kDataUnit, console.formats().line, {TextItem(&ignored, 1)});
-  }
+  console.units().RewindUnit(kDataUnit);
+  SkipDataLines(console, answers.linesToSkip + (answers.formatLinePresent ? 1 : 0));
 }
 
 }  // namespace

@@ -168,6 +168,13 @@ FormatLineCheck ConvertFDescriptors(FormatText& text) {
   return {};
 }
 
+void SkipDataLines(Console& console, int count) {
+  char ignored = ' ';
+  for (int line = 0; line < count; ++line) {
+    Read(console.units(), kDataUnit, console.formats().line, {TextItem(&ignored, 1)});
+  }
+}
+
 bool ReadFormatLine(Console& console, RunState& state) {
   Read(console.units(), kDataUnit, console.formats().line,
        {TextItem(state.formatText.data(), state.formatText.size())});

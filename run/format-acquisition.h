@@ -29,6 +29,10 @@ bool HasOpeningParenthesis(const FormatText& text);
 // become blanks. Stops at the first fault, leaving the text as changed so far.
 FormatLineCheck ConvertFDescriptors(FormatText& text);
 
+// Reads and drops the next `count` lines of unit 1, each one whole record whatever it holds: the
+// leading lines of the data file's head, and on a second reading its format line too.
+void SkipDataLines(Console& console, int count);
+
 // Reads the format line of unit 1 into `state.formatText`. When it has no "(" in positions 1 to 50,
 // writes the failure screen and returns false: the run then ends normally.
 bool ReadFormatLine(Console& console, RunState& state);

@@ -120,12 +120,7 @@ void Program::AskLinesToSkip() {
 }
 
 // Each skipped line is read as one whole record, whatever it holds; only the count matters.
-void Program::SkipLeadingLines() {
-  char answer = ' ';
-  for (int line = 0; line < state_.answers.linesToSkip; ++line) {
-    Read(console_.units(), kDataUnit, console_.formats().line, {TextItem(&answer, 1)});
-  }
-}
+void Program::SkipLeadingLines() { SkipDataLines(console_, state_.answers.linesToSkip); }
 
 void Program::AskIdDigits() {
   console_.PromptAt(5, 14, kIdDigitsFirst);
