@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,26 @@ std::string Read(const std::string& row, IdField idField, int nodes, RowPath pat
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) text += ' ';
     text += std::to_string(values[i]);
+  }
+  return text;
+}
+
+// The same for a row of reals: each value as its shortest form writes it.
+std::string ReadReals(const std::string& row, IdField idField, int nodes,
+                      RowPath path = RowPath::Fast) {
+  std::int16_t id = kUntouched;
+  std::vector<double> values(static_cast<std::size_t>(nodes), kUntouched);
+  const RowStop stop = ReadSeparatedRow(row, idField, id, values, path);
+  std::string text;
+  if (stop.fault != RowFault::None) {
+    text = "F" + std::to_string(static_cast<int>(ReportFor(stop.fault))) + " column " +
+           std::to_string(stop.column) + " (" + std::string(FaultReason(stop.fault)) + ") / ";
+  }
+  if (idField == IdField::Kept) text += "id " + std::to_string(id) + ": ";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ' ';
+    char shortest[32];
+    text.append(shortest, std::to_chars(shortest, shortest + sizeof shortest, values[i]).ptr);
   }
   return text;
 }
@@ -179,6 +200,8 @@ TEST(SeparatedRowTest, DecimalCommasInSemicolonRows) {
 TEST(SeparatedRowTest, WholeNumberReals) {
   RunCases({
       {__LINE__, "7 3. 3.0 -0.0 3E0 1.000000000000000000e+00 2.5e1", kNone, 7, "7 3 3 0 3 1 25"},
+      // The exponent letter d or D, as Fortran programs write doubles.
+      {__LINE__, "1d2 2.5D1 -3d0 4.0D+0 500d-2", kNone, 5, "100 25 -3 4 5"},
       {__LINE__, "+5 .5e1 50e-1 0.0003e4 1e+0000 10000e-4 32767.000", kNone, 7,
        "5 5 5 3 1 1 32767"},
       {__LINE__, "-32768 32767 -32768e0 -3.2768E4 3276.7e1", kNone, 5,
@@ -218,9 +241,9 @@ TEST(SeparatedRowTest, BadRowsStopAtTheFirstFailingField) {
 
 TEST(SeparatedRowTest, WhatIsNotANumber) {
   for (const char* text :
-       {"inf",   "nan", "-inf",  "NaN",    "Infinity", "0x10",  "1e",    "1e+", "+",  "-",
-        ".",     "+.",  ".e1",   "e5",     "1..2",     "1e2.5", "--1",   "+-1", "1-", "1+2",
-        "1e--2", "1 2", "1_000", "\"\"\"", "3\"",      "a3",    "1e2e3", "1d2"}) {
+       {"inf",   "nan", "-inf",  "NaN",    "Infinity", "0x10",  "1e",    "1e+",  "+",  "-",
+        ".",     "+.",  ".e1",   "e5",     "1..2",     "1e2.5", "--1",   "+-1",  "1-", "1+2",
+        "1e--2", "1 2", "1_000", "\"\"\"", "3\"",      "a3",    "1e2e3", "1d2d3"}) {
     SCOPED_TRACE(text);
     const std::string row = std::string("5;") + text;
     EXPECT_EQ(Read(row, kNone, 2), "F6101 column 3 (not a number) / 5 -999");
@@ -318,12 +341,40 @@ TEST(SeparatedRowTest, ALongRowOfSingleDigits) {
       "F6101 column 4001 (a fraction where a whole number is expected) / " + expected + " -999");
 }
 
+TEST(SeparatedRowTest, RealsInEachLayout) {
+  const RowCase cases[] = {
+      {__LINE__, "0.374 0 0.05 1e-30 -2.5E+3", kNone, 5, "0.374 0 0.05 1e-30 -2500"},
+      {__LINE__, "0.374,0,.5,3.", kNone, 4, "0.374 0 0.5 3"},
+      {__LINE__, "0,374;0;1,5e2;-0,0", kNone, 4, "0.374 0 150 0"},  // decimal commas
+      {__LINE__, "\"0.25\"\t\" 7 \"\t1d2\t2.5D-1", kNone, 4, "0.25 7 100 0.25"},
+      {__LINE__, "40000 123456789 0.30000000000000004", kNone, 3,
+       "40000 123456789 0.30000000000000004"},
+      {__LINE__, "4.9e-324 1.7976931348623157e308", kNone, 2, "5e-324 1.7976931348623157e+308"},
+      {__LINE__, "17 0.5 1", kKept, 2, "id 17: 0.5 1"},  // the ID stays a whole number
+      {__LINE__, "1.5 0.5 1", kKept, 2,
+       "F6101 column 1 (a fraction where a whole number is expected) / id -999: -999 -999"},
+      {__LINE__, "0.5 1.8e308", kNone, 2,
+       "F6100 column 5 (a value outside the range of real numbers) / 0.5 -999"},
+      {__LINE__, "0.5 2.4e-324", kNone, 2,
+       "F6100 column 5 (a value outside the range of real numbers) / 0.5 -999"},
+      {__LINE__, "0.5 inf", kNone, 2, "F6101 column 5 (not a number) / 0.5 -999"},
+      {__LINE__, "0.5,NA", kNone, 2, "F6101 column 5 (not a number) / 0.5 -999"},
+      {__LINE__, "1,000\t2", kNone, 2, "F6101 column 1 (a comma in a number) / -999 -999"},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ReadReals(c.row, c.idField, c.nodes), c.outcome) << c.row;
+    EXPECT_EQ(ReadReals(c.row, c.idField, c.nodes, RowPath::General), c.outcome) << c.row;
+  }
+}
+
 TEST(SeparatedRowTest, ReportNumbersAndReasons) {
   EXPECT_EQ(ReportFor(RowFault::Fraction), ReportNumber::IntegerBadChar);
   EXPECT_EQ(ReportFor(RowFault::NotANumber), ReportNumber::IntegerBadChar);
   EXPECT_EQ(ReportFor(RowFault::CommaInNumber), ReportNumber::IntegerBadChar);
   EXPECT_EQ(ReportFor(RowFault::MoreValues), ReportNumber::IntegerBadChar);
   EXPECT_EQ(ReportFor(RowFault::OutOfRange), ReportNumber::IntegerOverflow);
+  EXPECT_EQ(ReportFor(RowFault::OutOfRealRange), ReportNumber::IntegerOverflow);
   EXPECT_EQ(FaultReason(RowFault::None), "");
 }
 

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "format/decimal-digits.h"
+#include "format/decimal-number.h"
 #include "units/error-stop.h"
 
 namespace zelkova {
@@ -32,170 +34,60 @@ constexpr char SeparatorChar(Separator separator) {
   return ' ';
 }
 
-// A whole number has at most this many digits: 32768 has five.
-constexpr std::int64_t kMostDigits = 5;
-// Exponents saturate here, far beyond what any row's digits can make up for.
-constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
-
-// The text of one field read as a whole number, a character at a time, so that a field of any
-// length needs no copy. Wholeness and range are decided on the digits: the value is
-// leading_ * 10^(zeros_ + exponent - fractionDigits_), where leading_ holds the digits from the
-// first nonzero one up to the last nonzero one (while there are at most kMostDigits of them).
-class WholeNumber {
+// The text of one field as a number: the blanks around it are no part of it, and a comma is
+// the decimal point of a row separated by semicolons; in any other row it is left out of the
+// number and told at the end.
+class FieldNumber {
  public:
-  constexpr explicit WholeNumber(Separator separator)
+  constexpr explicit FieldNumber(Separator separator)
       : decimalComma_(separator == Separator::Semicolon) {}
 
   constexpr void Take(char c) {
     if (c == ',') {
       if (!decimalComma_) {
-        comma_ = true;  // left out of the number, and told at the end
+        comma_ = true;
         return;
       }
       c = '.';
     }
-    if (const int digit = DecimalDigit(c); digit != kNotADigit) return TakeDigit(digit);
-    switch (part_) {
-      case Part::Lead:
-        if (IsBlank(c)) return;
-        if (c == '+' || c == '-') {
-          negative_ = c == '-';
-          part_ = Part::Sign;
-          return;
-        }
-        [[fallthrough]];
-      case Part::Sign:
-        part_ = c == '.' ? Part::Point : Part::Bad;
-        return;
-      case Part::Whole:
-        if (c == '.') {
-          part_ = Part::Fraction;
-          return;
-        }
-        [[fallthrough]];
-      case Part::Fraction:
-        if (c == 'e' || c == 'E') {
-          part_ = Part::Mark;
-          return;
-        }
-        [[fallthrough]];
-      case Part::Exponent:
-      case Part::Trail:
-        part_ = IsBlank(c) ? Part::Trail : Part::Bad;
-        return;
-      case Part::Mark:
-        if (c == '+' || c == '-') {
-          exponentNegative_ = c == '-';
-          part_ = Part::ExponentSign;
-          return;
-        }
-        [[fallthrough]];
-      case Part::Point:
-      case Part::ExponentSign:
-      case Part::Bad:
-        part_ = Part::Bad;
-        return;
+    if (IsBlank(c)) {
+      trail_ = !number_.Empty();
+      return;
     }
+    // A character after the blanks that follow a number makes it none.
+    if (trail_) c = ' ';
+    number_.Take(c);
   }
 
-  // The value of the text; an empty text (blanks only) is 0.
-  constexpr RowFault Value(std::int16_t& out) const {
-    if (part_ == Part::Lead) {
+  // The value of the text as a whole number or as a real; an empty text (blanks only) is 0.
+  template <typename Out>
+  constexpr RowFault Value(Out& out) const {
+    if (number_.Empty()) {
       if (comma_) return RowFault::NotANumber;  // nothing but commas
       out = 0;
       return RowFault::None;
     }
-    if (part_ != Part::Whole && part_ != Part::Fraction && part_ != Part::Exponent &&
-        part_ != Part::Trail) {
-      return RowFault::NotANumber;
-    }
+    if (!number_.IsNumber()) return RowFault::NotANumber;
     if (comma_) return RowFault::CommaInNumber;
-    if (significant_ == 0) {
-      out = 0;
-      return RowFault::None;
+    if constexpr (std::is_same_v<Out, double>) {
+      return number_.Real(out);
+    } else {
+      return number_.Whole(out);
     }
-    const std::int64_t scale =
-        (exponentNegative_ ? -exponent_ : exponent_) - fractionDigits_ + zeros_;
-    if (scale < 0) return RowFault::Fraction;
-    if (significant_ + scale > kMostDigits) return RowFault::OutOfRange;
-    std::int32_t magnitude = leading_;
-    for (std::int64_t i = 0; i < scale; ++i) magnitude *= 10;
-    if (magnitude > 32767 + (negative_ ? 1 : 0)) return RowFault::OutOfRange;
-    out = static_cast<std::int16_t>(negative_ ? -magnitude : magnitude);
-    return RowFault::None;
   }
 
  private:
-  // Where the text stands: Lead before anything but blanks, Point after a point without a digit
-  // before it, Mark after the exponent letter, Trail in the blanks after a number.
-  enum class Part : std::uint8_t {
-    Lead,
-    Sign,
-    Whole,
-    Point,
-    Fraction,
-    Mark,
-    ExponentSign,
-    Exponent,
-    Trail,
-    Bad,
-  };
-
-  constexpr void TakeDigit(int digit) {
-    switch (part_) {
-      case Part::Lead:
-      case Part::Sign:
-      case Part::Whole:
-        part_ = Part::Whole;
-        return TakeMantissaDigit(digit);
-      case Part::Point:
-      case Part::Fraction:
-        part_ = Part::Fraction;
-        ++fractionDigits_;
-        return TakeMantissaDigit(digit);
-      case Part::Mark:
-      case Part::ExponentSign:
-      case Part::Exponent:
-        part_ = Part::Exponent;
-        exponent_ = std::min(AppendDigit(exponent_, digit), kExponentLimit);
-        return;
-      case Part::Trail:
-      case Part::Bad:
-        part_ = Part::Bad;
-        return;
-    }
-  }
-
-  constexpr void TakeMantissaDigit(int digit) {
-    if (digit == 0) {
-      if (significant_ > 0) ++zeros_;  // leading zeros count for nothing
-      return;
-    }
-    significant_ += zeros_ + 1;
-    if (significant_ <= kMostDigits) {
-      for (std::int64_t i = 0; i < zeros_; ++i) leading_ = AppendDigit(leading_, 0);
-      leading_ = AppendDigit(leading_, digit);
-    }
-    zeros_ = 0;
-  }
-
   bool decimalComma_;
-  Part part_ = Part::Lead;
-  bool negative_ = false;
-  bool exponentNegative_ = false;
   bool comma_ = false;
-  std::int32_t leading_ = 0;
-  std::int64_t significant_ = 0;  // digits from the first nonzero one to the last nonzero one
-  std::int64_t zeros_ = 0;        // zeros after the last nonzero digit
-  std::int64_t fractionDigits_ = 0;
-  std::int64_t exponent_ = 0;
+  bool trail_ = false;  // a blank after the number
+  DecimalNumber number_;
 };
 
 // The value of a field's text as the general reading gives it, or kNotPlain for a fault.
 constexpr std::int32_t kNotPlain = -1;
 
 constexpr std::int32_t TextValue(std::string_view text, Separator separator) {
-  WholeNumber number(separator);
+  FieldNumber number(separator);
   for (char c : text) number.Take(c);
   std::int16_t value = 0;
   return number.Value(value) == RowFault::None ? value : kNotPlain;
@@ -347,8 +239,8 @@ const char* CutField(const RowText& row, const char* p, Sink& sink) {
 
 // The fields from `p` on that are plain digits followed by the separator, as long as there are
 // values to fill; returns where the first other field's area starts.
-template <Separator kSeparator>
-const char* TakePlainFields(const char* p, const char* end, std::span<std::int16_t> values,
+template <Separator kSeparator, typename Value>
+const char* TakePlainFields(const char* p, const char* end, std::span<Value> values,
                             std::size_t& index) {
   constexpr char kEnds = SeparatorChar(kSeparator);
   const std::size_t count = values.size();
@@ -362,7 +254,7 @@ const char* TakePlainFields(const char* p, const char* end, std::span<std::int16
       value = AppendDigit(value, digit);
     }
     if (*q != kEnds) break;
-    values[index++] = static_cast<std::int16_t>(value);
+    values[index++] = static_cast<Value>(value);
     p = q + 1;
     if constexpr (kSeparator == Separator::Blanks) {
       while (p < end && IsBlank(*p)) ++p;
@@ -371,9 +263,9 @@ const char* TakePlainFields(const char* p, const char* end, std::span<std::int16
   return p;
 }
 
-template <Separator kSeparator>
-RowStop ReadFields(const RowText& row, IdField idField, std::int16_t& id,
-                   std::span<std::int16_t> values, RowPath path) {
+template <Separator kSeparator, typename Value>
+RowStop ReadFields(const RowText& row, IdField idField, std::int16_t& id, std::span<Value> values,
+                   RowPath path) {
   const char* p = row.begin();
   const char* const end = row.end();
   const auto skipBlanks = [end](const char* at) {
@@ -395,10 +287,9 @@ RowStop ReadFields(const RowText& row, IdField idField, std::int16_t& id,
       p = CutField<kSeparator>(row, p, passOver);
     } else {
       if (!idPending && index == values.size()) return {RowFault::MoreValues, row.Column(start)};
-      WholeNumber number(kSeparator);
+      FieldNumber number(kSeparator);
       p = CutField<kSeparator>(row, p, number);
-      fault = number.Value(idPending ? id : values[index]);
-      if (!idPending) ++index;
+      fault = idPending ? number.Value(id) : number.Value(values[index++]);
     }
     if (fault != RowFault::None) return {fault, row.Column(start)};
     idPending = false;
@@ -408,39 +299,13 @@ RowStop ReadFields(const RowText& row, IdField idField, std::int16_t& id,
   }
   // What the row does not hold is 0, a kept ID too.
   if (idPending && idField == IdField::Kept) id = 0;
-  std::fill(values.begin() + static_cast<std::ptrdiff_t>(index), values.end(), std::int16_t{0});
+  std::fill(values.begin() + static_cast<std::ptrdiff_t>(index), values.end(), Value{0});
   return {};
 }
 
-}  // namespace
-
-ReportNumber ReportFor(RowFault fault) {
-  return fault == RowFault::OutOfRange ? ReportNumber::IntegerOverflow
-                                       : ReportNumber::IntegerBadChar;
-}
-
-std::string_view FaultReason(RowFault fault) {
-  switch (fault) {
-    case RowFault::None:
-      break;
-    case RowFault::Fraction:
-      return "a fraction where a whole number is expected";
-    case RowFault::NotANumber:
-      return "not a number";
-    case RowFault::CommaInNumber:
-      return "a comma in a number";
-    case RowFault::MoreValues:
-      return "more values than nodes";
-    case RowFault::OutOfRange:
-      return "outside -32768 to 32767";
-  }
-  return {};
-}
-
-Separator ChooseSeparator(std::string_view row, RowPath path) { return Choose(RowText(row), path); }
-
-RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
-                         std::span<std::int16_t> values, RowPath path) {
+template <typename Value>
+RowStop ReadRow(std::string_view row, IdField idField, std::int16_t& id, std::span<Value> values,
+                RowPath path) {
   const RowText text(row);
   switch (Choose(text, path)) {
     case Separator::Tab:
@@ -453,6 +318,20 @@ RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id
       break;
   }
   return ReadFields<Separator::Blanks>(text, idField, id, values, path);
+}
+
+}  // namespace
+
+Separator ChooseSeparator(std::string_view row, RowPath path) { return Choose(RowText(row), path); }
+
+RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
+                         std::span<std::int16_t> values, RowPath path) {
+  return ReadRow(row, idField, id, values, path);
+}
+
+RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
+                         std::span<double> values, RowPath path) {
+  return ReadRow(row, idField, id, values, path);
 }
 
 }  // namespace zelkova

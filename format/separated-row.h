@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "units/report-number.h"
+#include "format/decimal-number.h"
 
 namespace zelkova {
 
@@ -25,21 +25,6 @@ enum class IdField : std::uint8_t {
   Kept,     // the first field is the row's ID, read as a value is
   Skipped,  // the first field is the row's ID, any text, which is passed over
 };
-
-// Why a row cannot be read; each fault has its report number and its words.
-enum class RowFault : std::uint8_t {
-  None,
-  Fraction,       // F6101 a value that is not whole
-  NotANumber,     // F6101
-  CommaInNumber,  // F6101 a comma where it may be a decimal point or a thousands separator
-  MoreValues,     // F6101 a field after the last node's
-  OutOfRange,     // F6100 a whole value outside 16 bits
-};
-
-// The report number of a fault (ReportNumber::IntegerBadChar or ReportNumber::IntegerOverflow).
-ReportNumber ReportFor(RowFault fault);
-// The reason in words, as the report gives it in parentheses: "not a number".
-std::string_view FaultReason(RowFault fault);
 
 // The first fault of a row, and the column where the field that has it starts: bytes from the
 // start of the line, from 1.
@@ -73,13 +58,15 @@ Separator ChooseSeparator(std::string_view row, RowPath path = RowPath::Fast);
 //   blanks ends the row; with blanks there are no empty fields. A field starts at its first
 //   character that is not a blank (a quote, if it is quoted); an empty field at the separator
 //   after it.
-// - Values. An optional sign, digits with an optional point (at least one digit), optionally
-//   `e` or `E` and a signed or unsigned exponent, whose exact decimal value is whole and from
-//   -32768 to 32767. Anything else is not a number. In a row separated by semicolons a comma
-//   is a decimal point; in any other row a field that would be a number without its commas is
-//   a comma in a number. A number that is not whole is a fraction, however large.
+// - Values. A number of DecimalNumber's grammar: into 16-bit `values` one whose exact decimal
+//   value is whole and from -32768 to 32767 (one that is not whole is a fraction, however
+//   large), into doubles the double nearest to it. Anything else is not a number. In a row
+//   separated by semicolons a comma is a decimal point; in any other row a field that would be
+//   a number without its commas is a comma in a number.
 // - Length. A field after the last value is one value too many, whatever it holds.
 RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
                          std::span<std::int16_t> values, RowPath path = RowPath::Fast);
+RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
+                         std::span<double> values, RowPath path = RowPath::Fast);
 
 }  // namespace zelkova
