@@ -13,6 +13,7 @@
 
 #include "format/format-control.h"
 #include "format/numeric-fields.h"
+#include "format/value-field.h"
 #include "units/error-stop.h"
 
 namespace zelkova {
@@ -35,8 +36,21 @@ class Reader final : public FormatHost {
     for (const ReadItem& item : items) {
       for (std::int32_t i = 0; i < item.count;) {
         const Step& step = EditElement(item, i++);
-        if (item.kind == ItemKind::Integer && step.kind == StepKind::Integer && i < item.count) {
-          i += ReadRepeatedIntegers(item.integers + i, item.count - i, step);
+        if (step.kind != StepKind::Integer || i == item.count) continue;
+        switch (item.kind) {
+          case ItemKind::Integer:
+            i += ReadRepeatedFields<IntegerField>(item.integers + i, item.count - i, step);
+            break;
+          case ItemKind::Whole:
+            i += ReadRepeatedFields<ValueField<ValueRule::Whole>>(item.integers + i, item.count - i,
+                                                                  step);
+            break;
+          case ItemKind::Double:
+            i += ReadRepeatedFields<ValueField<ValueRule::Real>>(item.doubles + i, item.count - i,
+                                                                 step);
+            break;
+          default:
+            break;
         }
       }
     }
@@ -69,6 +83,18 @@ class Reader final : public FormatHost {
       column = fieldStart_ + (wholeField ? 0 : std::max<std::int64_t>(fieldTaken_ - 1, 0));
     }
     Record().Fail(number, "column " + std::to_string(recordOffset_ + column + 1));
+    std::abort();  // Fail never returns
+  }
+  // Stops the run on a value field that cannot be read, pointing at the character its stop
+  // names, with the reason.
+  [[noreturn]] void FailValue(const ValueStop& stop) {
+    std::string at = "column " + std::to_string(recordOffset_ + fieldStart_ + stop.at + 1);
+    if (stop.reason != RowFault::None) {
+      at += " (";
+      at += FaultReason(stop.reason);
+      at += ')';
+    }
+    Record().Fail(stop.number, at);
     std::abort();  // Fail never returns
   }
   [[noreturn]] void FailInFormat(ReportNumber number, std::uint32_t position) override {
@@ -106,21 +132,50 @@ class Reader final : public FormatHost {
         if (step.kind == StepKind::Integer) {
           IntegerField field;
           CutNumeric(step.width, control_.blankZero(), field);
-          if (const ReportNumber stop = field.Value(value); stop != ReportNumber::None) Fail(stop);
+          StoreValue(field, value);
           return step;
         }
-        unsigned char bytes[2];
-        if (step.kind == StepKind::Character) {
-          EditText(bytes, 2, step);
-          value = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
+        if (!EditIntegerBytes(step, value)) Fail(ReportNumber::IntegerItemMismatch);
+        return step;
+      }
+      case ItemKind::Whole: {
+        std::int16_t& value = item.integers[index];
+        if (step.kind == StepKind::Integer) {
+          ValueField<ValueRule::Whole> field;
+          CutNumeric(step.width, control_.blankZero(), field);
+          StoreValue(field, value);
           return step;
         }
-        if (step.kind == StepKind::Hex) {
-          EditHex(bytes, 2, step);
-          value = static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
-          return step;
+        if (!EditIntegerBytes(step, value)) Fail(ReportNumber::IntegerItemMismatch);
+        return step;
+      }
+      case ItemKind::Double: {
+        double& value = item.doubles[index];
+        switch (step.kind) {
+          case StepKind::Integer: {
+            ValueField<ValueRule::Real> field;
+            CutNumeric(step.width, control_.blankZero(), field);
+            StoreValue(field, value);
+            return step;
+          }
+          case StepKind::Real:
+          case StepKind::RealD:
+          case StepKind::RealE:
+          case StepKind::RealG: {
+            // The decimals of the descriptor imply none: the field is read as it is written.
+            ValueField<ValueRule::RealOnly> field;
+            CutNumeric(step.width, control_.blankZero(), field);
+            StoreValue(field, value);
+            return step;
+          }
+          default: {
+            // Under A and Z, the 16-bit value their editing gives.
+            std::int16_t integer = 0;
+            if (!EditIntegerBytes(step, integer)) Fail(ReportNumber::IntegerItemMismatch);
+            value = integer;
+            return step;
+          }
         }
-        Fail(ReportNumber::IntegerItemMismatch);
       }
       case ItemKind::Text: {
         auto* text =
@@ -163,11 +218,41 @@ class Reader final : public FormatHost {
     Fail(ReportNumber::IntegerItemMismatch);
   }
 
-  // The I descriptor `step` has just edited an integer and is used again for the next ones:
-  // nothing can happen between those fields, so the fields that lie whole in the run are cut
-  // here one after another, by the same cut as any field, into `values` (at most `most` of
-  // them). Returns how many; the field the run does not hold is left to the general cut.
-  std::int32_t ReadRepeatedIntegers(std::int16_t* values, std::int32_t most, const Step& step) {
+  // A 16-bit integer under A (its two bytes, the low-order one first) or Z; false under any
+  // other step.
+  bool EditIntegerBytes(const Step& step, std::int16_t& value) {
+    unsigned char bytes[2];
+    if (step.kind == StepKind::Character) {
+      EditText(bytes, 2, step);
+      value = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
+      return true;
+    }
+    if (step.kind == StepKind::Hex) {
+      EditHex(bytes, 2, step);
+      value = static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
+      return true;
+    }
+    return false;
+  }
+
+  // Stores the value of the field just cut, or stops the run.
+  void StoreValue(const IntegerField& field, std::int16_t& value) {
+    if (const ReportNumber stop = field.Value(value); stop != ReportNumber::None) Fail(stop);
+  }
+  template <ValueRule kRule>
+  void StoreValue(const ValueField<kRule>& field, typename ValueField<kRule>::Value& value) {
+    if (const ValueStop stop = field.Finish(value); stop.number != ReportNumber::None) {
+      FailValue(stop);
+    }
+  }
+
+  // The I descriptor `step` has just edited an integer item (of 16 bits, or a value item) and is
+  // used again for the next ones: nothing can happen between those fields, so the fields that
+  // lie whole in the run are cut here one after another, by the same cut as any field of
+  // `Field`, into `values` (at most `most` of them). Returns how many; the field the run does not
+  // hold is left to the general cut.
+  template <typename Field, typename Value>
+  std::int32_t ReadRepeatedFields(Value* values, std::int32_t most, const Step& step) {
     most = std::min(most, control_.RepeatsAfterCurrent());
     const std::int64_t width = step.width;
     if (most <= 0 || width <= 0) return 0;
@@ -207,10 +292,9 @@ class Reader final : public FormatHost {
         if (i == count) continue;  // the run has no more, or the fields are done
       }
       fieldStart_ = position;
-      IntegerField field;
+      Field field;
       const auto used = static_cast<std::size_t>(TakeHeld(text, width, blankZero, random, field));
-      if (const ReportNumber stop = field.Value(values[done]); stop != ReportNumber::None)
-        Fail(stop);
+      StoreValue(field, values[done]);
       ++done;
       text += used;
       left -= used;

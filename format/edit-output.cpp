@@ -13,6 +13,7 @@
 
 #include "format/format-control.h"
 #include "format/integer-layout.h"
+#include "format/real-text.h"
 #include "units/error-stop.h"
 
 namespace zelkova {
@@ -67,7 +68,8 @@ class Writer final : public FormatHost {
   void EditElement(const WriteItem& item, std::int32_t index) {
     const Step& step = control_.NextDataStep(true);
     switch (item.kind) {
-      case ItemKind::Integer: {
+      case ItemKind::Integer:
+      case ItemKind::Whole: {
         std::int16_t value = item.integers[index];
         if (step.kind == StepKind::Integer) return EditInteger(value, step);
         auto bits = static_cast<std::uint16_t>(value);
@@ -91,6 +93,18 @@ class Writer final : public FormatHost {
         if (step.kind == StepKind::Character) return EditText(bytes, 4, step);
         if (step.kind == StepKind::Hex) return EditHex(bytes, 4, step, true);
         // Under E, D and G as well: only F editing of reals is offered.
+        Fail(ReportNumber::RealItemMismatch);
+      }
+      case ItemKind::Double: {
+        const double value = item.doubles[index];
+        if (step.kind == StepKind::Real) return EditFixed(value, step);
+        if (step.kind == StepKind::RealE) return EditExponent(value, step);
+        auto bits = std::bit_cast<std::uint64_t>(value);
+        unsigned char bytes[8];
+        for (int b = 0; b < 8; ++b) bytes[b] = static_cast<unsigned char>(bits >> (8 * b));
+        if (step.kind == StepKind::Character) return EditText(bytes, 8, step);
+        if (step.kind == StepKind::Hex) return EditHex(bytes, 8, step, true);
+        // Under D and G as well: F and E editing of doubles are offered.
         Fail(ReportNumber::RealItemMismatch);
       }
     }
@@ -165,6 +179,73 @@ class Writer final : public FormatHost {
   }
 
   void EditReal(float value, const Step& step);
+
+  // Where RenderFixed and RenderExponent put the characters of a field: into the buffer.
+  class TextOut {
+   public:
+    explicit TextOut(Writer& writer) : writer_(writer) {}
+    void Fill(char c, std::int64_t count) { writer_.Repeat(c, count); }
+    void Put(const char* text, std::int64_t count) { writer_.Put(text, count); }
+
+   private:
+    Writer& writer_;
+  };
+
+  // F editing of a double: its fixed text from its shortest form, rounded to `d` decimals when
+  // it has more.
+  void EditFixed(double value, const Step& step) {
+    BeginField();
+    const std::int64_t width = step.width;
+    if (!std::isfinite(value)) {
+      Repeat('*', width);
+      return EndField();
+    }
+    DecimalForm form = ShortestForm(value);
+    if (!form.IsZero()) form.exponent += control_.scale();
+    form = RoundedToDecimals(form, step.fractionDigits);
+    const bool plus = !form.negative && control_.plusSign();
+    const bool integerZero = form.IsZero() || form.exponent < 0;
+    const std::int64_t bare =
+        FixedColumns(form, step.fractionDigits) + (plus ? 1 : 0) - (integerZero ? 1 : 0);
+    const bool leadingZero = integerZero && (step.fractionDigits == 0 || bare + 1 <= width);
+    const std::int64_t length = bare + (leadingZero ? 1 : 0);
+    if (length > width) {
+      Repeat('*', width);
+      return EndField();
+    }
+    Repeat(' ', width - length);
+    if (plus) Put("+", 1);
+    TextOut out(*this);
+    RenderFixed(form, step.fractionDigits, leadingZero, out);
+    EndField();
+  }
+
+  // E editing of a double: "0." and `d` significant digits of its shortest form (rounded when it
+  // has more), "E", the exponent's sign and its `e` digits.
+  void EditExponent(double value, const Step& step) {
+    BeginField();
+    const std::int64_t width = step.width;
+    const std::int64_t digits = step.fractionDigits;
+    if (!std::isfinite(value) || digits < 1) {
+      Repeat('*', width);
+      return EndField();
+    }
+    const DecimalForm form = RoundedToDigits(ShortestForm(value), digits);
+    const bool plus = !form.negative && control_.plusSign();
+    const std::int64_t bare =
+        ExponentColumns(form, digits, step.exponentDigits) + (plus ? 1 : 0) - 1;
+    const bool leadingZero = bare + 1 <= width;
+    const std::int64_t length = bare + (leadingZero ? 1 : 0);
+    if (length > width || ExponentDigitsNeeded(form) > step.exponentDigits) {
+      Repeat('*', width);
+      return EndField();
+    }
+    Repeat(' ', width - length);
+    if (plus) Put("+", 1);
+    TextOut out(*this);
+    RenderExponent(form, digits, step.exponentDigits, leadingZero, out);
+    EndField();
+  }
 
   // Applies the pending move before a field or literal.
   void BeginField() {

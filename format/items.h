@@ -1,5 +1,6 @@
-// The items of a formatted READ or WRITE: 16-bit integers, text variables and reals. A READ
-// takes items that say where each value goes; a WRITE items whose values it only reads.
+// The items of a formatted READ or WRITE: 16-bit integers, text variables, single- and
+// double-precision reals. A READ takes items that say where each value goes; a WRITE items whose
+// values it only reads.
 #pragma once
 
 #include <concepts>
@@ -13,7 +14,16 @@
 
 namespace zelkova {
 
-enum class ItemKind : std::uint8_t { Integer, Text, Real, Line };
+enum class ItemKind : std::uint8_t {
+  Integer,  // a 16-bit integer
+  Text,     // a text variable of `length` characters
+  Real,     // a single-precision real
+  Line,     // the growable text of a whole line
+  Double,   // a double-precision real
+  // READ only: a 16-bit integer that an I field may also give as a whole number written as a
+  // real (`3.`, `3E0`); written out, it is an Integer.
+  Whole,
+};
 
 struct WriteItem;
 
@@ -31,6 +41,7 @@ struct ReadItem {
     char* text;
     float* reals;
     std::string* line;
+    double* doubles;
   };
 
   // A READ's item can be written out as it stands.
@@ -47,6 +58,7 @@ struct WriteItem {
     const char* text;
     const float* reals;
     const std::string* line;
+    const double* doubles;
   };
 };
 
@@ -60,6 +72,10 @@ inline ReadItem::operator WriteItem() const {
       return {.kind = kind, .count = count, .length = length, .reals = reals};
     case ItemKind::Line:
       return {.kind = kind, .count = count, .length = length, .line = line};
+    case ItemKind::Double:
+      return {.kind = kind, .count = count, .length = length, .doubles = doubles};
+    case ItemKind::Whole:
+      return {.kind = ItemKind::Integer, .count = count, .length = length, .integers = integers};
   }
   return {};
 }
@@ -98,6 +114,15 @@ inline ReadItem LineItem(std::string& line) { return {.kind = ItemKind::Line, .l
 inline ReadItem RealItem(float& value) {
   return {.kind = ItemKind::Real, .length = 4, .reals = &value};
 }
+inline ReadItem DoubleItem(double& value) {
+  return {.kind = ItemKind::Double, .length = 8, .doubles = &value};
+}
+inline ReadItem DoubleArray(double* values, std::int32_t count) {
+  return {.kind = ItemKind::Double, .count = CheckedCount(count), .length = 8, .doubles = values};
+}
+inline ReadItem WholeArray(std::int16_t* values, std::int32_t count) {
+  return {.kind = ItemKind::Whole, .count = CheckedCount(count), .length = 2, .integers = values};
+}
 
 // Items of a WRITE: values that outlive the statement. Temporaries are refused, since an item
 // would outlive them.
@@ -119,5 +144,12 @@ inline WriteItem RealItem(const float& value) {
   return {.kind = ItemKind::Real, .length = 4, .reals = &value};
 }
 WriteItem RealItem(const float&& value) = delete;
+inline WriteItem DoubleItem(const double& value) {
+  return {.kind = ItemKind::Double, .length = 8, .doubles = &value};
+}
+WriteItem DoubleItem(const double&& value) = delete;
+inline WriteItem DoubleArray(const double* values, std::int32_t count) {
+  return {.kind = ItemKind::Double, .count = CheckedCount(count), .length = 8, .doubles = values};
+}
 
 }  // namespace zelkova

@@ -76,6 +76,21 @@ class IntegerField {
     return ReportNumber::None;
   }
 
+  // The decimal number taken so far, while the field is one (no '#' in it): whether a sign
+  // came, whether it is '-', whether digits came and their value (more than 32 bits only after
+  // the digit that overflowed).
+  struct DecimalPrefix {
+    bool decimal;
+    bool sign;
+    bool negative;
+    bool digits;
+    std::int64_t value;
+  };
+  constexpr DecimalPrefix Prefix() const {
+    return {state_ <= State::Digits, state_ == State::Sign || negative_, negative_,
+            state_ == State::Digits, value_};
+  }
+
   // The value of the field; a value outside 16 bits returns the report instead.
   constexpr ReportNumber Value(std::int16_t& out) const {
     std::int64_t value = value_;
@@ -169,18 +184,23 @@ inline constexpr ReportNumber kFieldEnds = static_cast<ReportNumber>(-1);
 // taken with it); in random access it ends the field text, the rest of the field being
 // passed; a blank or a tab is a zero when `blankZero` and is dropped otherwise; any other
 // character goes into the field text. Returns None while the field goes on, kFieldEnds when
-// it ends here, or the report of a character or value that the field cannot take.
+// it ends here, or the report of a character or value that the field cannot take. A field
+// that wants to know of them is told of a blank dropped (PassBlank) and of the comma that ends
+// it (TakeComma).
 template <typename Field>
 constexpr ReportNumber TakeFieldChar(int c, bool blankZero, bool random, bool& textEnded,
                                      Field& field) {
   if (textEnded) return ReportNumber::None;
   if (c != ',' && c != ' ' && c != '\t') return field.Take(c);
   if (c == ',') {
+    if constexpr (requires { field.TakeComma(); }) field.TakeComma();
     if (!random) return kFieldEnds;
     textEnded = true;
     return ReportNumber::None;
   }
-  return blankZero ? field.Take('0') : ReportNumber::None;
+  if (blankZero) return field.Take('0');
+  if constexpr (requires { field.PassBlank(); }) field.PassBlank();
+  return ReportNumber::None;
 }
 
 // The cut of a field that lies whole in memory at `text`: no record end can come. It took
