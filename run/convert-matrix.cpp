@@ -27,7 +27,8 @@ constexpr std::string_view kWidenedNote = " Link fields widened so that every va
 // lines of each row written when a format for them is given. The row format is compiled once
 // for the whole conversion: a notation error in `formatText` is an error step, raised when the
 // decoding of the first row reaches it, after the head line has been written, as if the text
-// were compiled for every row.
+// were compiled for every row. A row's values are 16-bit whole numbers in the integer style and
+// doubles in the floating-point style.
 class RowConversion {
  public:
   RowConversion(Console& console, RunState& state)
@@ -35,30 +36,36 @@ class RowConversion {
         state_(state),
         answers_(state.answers),
         nodeCount_(answers_.nodeCount),
+        floatWeights_(answers_.floatWeights),
         rowFormat_(
             CompileFormat(std::string_view(state.formatText.data(), state.formatText.size()))),
+        realValues_(floatWeights_ ? static_cast<std::size_t>(nodeCount_) : 0),
         links_(3 * static_cast<std::size_t>(nodeCount_)),
-        realWeights_(answers_.floatWeights ? static_cast<std::size_t>(nodeCount_) : 0),
+        realWeights_(floatWeights_ ? static_cast<std::size_t>(nodeCount_) : 0),
         idField_(!answers_.rowsHaveId ? IdField::None
                  : answers_.skipIds   ? IdField::Skipped
                                       : IdField::Kept),
-        separatedValues_(state.rowValues.data(), static_cast<std::size_t>(nodeCount_)),
         ofRows_(" of " + std::to_string(nodeCount_)) {
     realLinkItems_.reserve(2 * realWeights_.size());
     if (answers_.rowsHaveId) rowItems_[rowItemCount_++] = IntegerItem(senderNode_);
-    rowItems_[rowItemCount_++] = IntegerArray(state.rowValues.data(), nodeCount_);
+    rowItems_[rowItemCount_++] = floatWeights_ ? DoubleArray(realValues_.data(), nodeCount_)
+                                               : WholeArray(state.rowValues.data(), nodeCount_);
   }
 
   // Reads the rows from where unit 1 stands and notes the senders and weights of their links;
-  // with `outputFormat`, writes each row's link lines under it.
-  WrittenValues ConvertRows(const CompiledFormat* outputFormat);
+  // with `outputFormat`, writes each row's link lines under it, up to the first row with a
+  // value that `fields` do not hold when `untilWider` (the rows from there on are still read
+  // and noted).
+  WrittenValues ConvertRows(const CompiledFormat* outputFormat, const LinkFields& fields,
+                            bool untilWider);
 
  private:
   // Reads row `rowNumber` of unit 1 into `dataLine`, shows it on row 21 and decodes it into
   // `senderNode_` and the row's values.
   void ReadRow(int rowNumber);
-  // Lays out the links of the row just read, one for each kept cell; returns their count.
-  std::int32_t GatherLinks();
+  // Lays out the links of the row just read, one for each kept cell, and notes their weights;
+  // returns their count.
+  std::int32_t GatherLinks(WrittenValues& written);
   // Writes the row's `linkCount` links under `outputFormat` in one WRITE.
   void WriteLinks(const CompiledFormat& outputFormat, std::int32_t linkCount);
 
@@ -66,19 +73,20 @@ class RowConversion {
   RunState& state_;
   const Answers& answers_;
   const int nodeCount_;
+  const bool floatWeights_;
   const CompiledFormat rowFormat_;
+  std::vector<double> realValues_;  // the row's values in the floating-point style
   // A row's link lines go out in one WRITE: its items are the links of the row, and the
   // output format, which ends after one link, reverts to a new line for each further link.
   // A link is its sender, receiver and integer weight side by side, or its sender and
   // receiver and, as an item of its own, its real weight.
   std::int16_t senderNode_ = 0;
   std::vector<std::int16_t> links_;
-  std::vector<float> realWeights_;
+  std::vector<double> realWeights_;
   std::vector<WriteItem> realLinkItems_;
   std::array<ReadItem, 2> rowItems_{};
   std::size_t rowItemCount_ = 0;
-  const IdField idField_;                          // the ID of a row of separated values
-  const std::span<std::int16_t> separatedValues_;  // its values, `rowValues[0]` on
+  const IdField idField_;  // the ID of a row of separated values
   const std::string ofRows_;
 };
 
@@ -94,17 +102,26 @@ class RowConversion {
   std::abort();  // Fail never returns
 }
 
-WrittenValues RowConversion::ConvertRows(const CompiledFormat* outputFormat) {
+WrittenValues RowConversion::ConvertRows(const CompiledFormat* outputFormat,
+                                         const LinkFields& fields, bool untilWider) {
   const std::span<const std::int16_t> rowValues(state_.rowValues.data(),
                                                 static_cast<std::size_t>(nodeCount_));
   WrittenValues written;
   for (int rowNumber = 1; rowNumber <= nodeCount_; ++rowNumber) {
     ReadRow(rowNumber);
-    const std::int32_t linkCount = GatherLinks();
+    const std::int32_t linkCount = GatherLinks(written);
     if (linkCount == 0) continue;
     // The ID of a row without links is never written, so only rows with links count.
-    written.Note(senderNode_, rowValues);
-    if (outputFormat) WriteLinks(*outputFormat, linkCount);
+    written.NoteSender(senderNode_);
+    if (!floatWeights_) written.NoteWeights(rowValues);
+    if (outputFormat == nullptr) continue;
+    // A value the fields cannot hold is never written as asterisks: the lines stop before its
+    // row, and the link list is written again with wider fields.
+    if (untilWider && written.FieldsFor(fields, floatWeights_) != fields) {
+      outputFormat = nullptr;
+      continue;
+    }
+    WriteLinks(*outputFormat, linkCount);
   }
   return written;
 }
@@ -122,8 +139,13 @@ void RowConversion::ReadRow(int rowNumber) {
 
   senderNode_ = static_cast<std::int16_t>(rowNumber);
   if (state_.separatedValues) {
-    const RowStop stop = ReadSeparatedRow(std::string_view(dataLine.data(), lineLength), idField_,
-                                          senderNode_, separatedValues_);
+    const std::string_view line(dataLine.data(), lineLength);
+    const RowStop stop =
+        floatWeights_
+            ? ReadSeparatedRow(line, idField_, senderNode_, std::span<double>(realValues_))
+            : ReadSeparatedRow(line, idField_, senderNode_,
+                               std::span<std::int16_t>(state_.rowValues.data(),
+                                                       static_cast<std::size_t>(nodeCount_)));
     if (stop.fault != RowFault::None) StopRow(units, dataLine, row, stop);
   } else {
     const std::span<const ReadItem> rowItemList(rowItems_.data(), rowItemCount_);
@@ -132,22 +154,32 @@ void RowConversion::ReadRow(int rowNumber) {
   if (answers_.rowsHaveId && answers_.skipIds) senderNode_ = static_cast<std::int16_t>(rowNumber);
 }
 
-std::int32_t RowConversion::GatherLinks() {
-  const std::int16_t* rowValues = state_.rowValues.data();
+std::int32_t RowConversion::GatherLinks(WrittenValues& written) {
   std::int16_t* link = links_.data();
-  realLinkItems_.clear();
+  if (floatWeights_) {
+    realLinkItems_.clear();
+    std::size_t kept = 0;
+    for (int column = 1; column <= nodeCount_; ++column) {
+      const double value = realValues_[static_cast<std::size_t>(column - 1)];
+      if (value == 0 && !answers_.keepZeroLinks) continue;
+      link[0] = senderNode_;
+      link[1] = static_cast<std::int16_t>(column);
+      double& realWeight = realWeights_[kept++];
+      realWeight = value;
+      written.NoteWeight(value);
+      realLinkItems_.push_back(IntegerArray(link, 2));
+      realLinkItems_.push_back(DoubleItem(realWeight));
+      link += 3;
+    }
+    return static_cast<std::int32_t>(kept);
+  }
+  const std::int16_t* rowValues = state_.rowValues.data();
   for (int column = 1; column <= nodeCount_; ++column) {
     const std::int16_t value = rowValues[column - 1];
     if (value == 0 && !answers_.keepZeroLinks) continue;
     link[0] = senderNode_;
     link[1] = static_cast<std::int16_t>(column);
     link[2] = value;
-    if (answers_.floatWeights) {
-      float& realWeight = realWeights_[realLinkItems_.size() / 2];
-      realWeight = static_cast<float>(value);
-      realLinkItems_.push_back(IntegerArray(link, 2));
-      realLinkItems_.push_back(RealItem(realWeight));
-    }
     link += 3;
   }
   return static_cast<std::int32_t>((link - links_.data()) / 3);
@@ -155,20 +187,21 @@ std::int32_t RowConversion::GatherLinks() {
 
 void RowConversion::WriteLinks(const CompiledFormat& outputFormat, std::int32_t linkCount) {
   Units& units = console_.units();
-  if (answers_.floatWeights) {
+  if (floatWeights_) {
     Write(units, kOutputUnit, outputFormat, realLinkItems_);
   } else {
     Write(units, kOutputUnit, outputFormat, {IntegerArray(links_.data(), 3 * linkCount)});
   }
 }
 
-// Writes the head line of `fields` to unit 2, then the link lines of every row under it.
+// Writes the head line of `fields` to unit 2, then the link lines of the rows under it: of
+// every row, or up to the first whose values `fields` do not hold when `untilWider`.
 WrittenValues WriteLinkList(Console& console, RowConversion& conversion, const LinkFields& fields,
-                            bool floatWeights) {
+                            bool floatWeights, bool untilWider) {
   const std::string headLine = HeadLineFor(fields, floatWeights);
   const CompiledFormat outputFormat = CompileFormat(headLine);
   Write(console.units(), kOutputUnit, console.formats().line, {TextItem(headLine)});
-  return conversion.ConvertRows(&outputFormat);
+  return conversion.ConvertRows(&outputFormat, fields, untilWider);
 }
 
 // Puts unit 1 back at the first row: its start, then the leading lines and the format line
@@ -182,8 +215,9 @@ void RestartRows(Console& console, const Answers& answers) {
 
 // A value that does not fit its field would be written as asterisks: then the whole link list
 // is written again with fields that hold every value. A file that can seek gets the link list
-// as the rows are read, and again when a field must widen; a device or a pipe, which cannot
-// take back what it got, has the rows read once for their widths before anything is written.
+// as the rows are read, up to the first row with such a value, and again when a field must
+// widen; a device or a pipe, which cannot take back what it got, has the rows read once for
+// their widths before anything is written.
 void ConvertMatrix(Console& console, RunState& state) {
   Units& units = console.units();
   const Answers& answers = state.answers;
@@ -192,9 +226,9 @@ void ConvertMatrix(Console& console, RunState& state) {
   RowConversion conversion(console, state);
 
   const bool rewritable = units.CanRewrite(kOutputUnit);
-  const WrittenValues written = rewritable
-                                    ? WriteLinkList(console, conversion, standard, floatWeights)
-                                    : conversion.ConvertRows(nullptr);
+  const WrittenValues written =
+      rewritable ? WriteLinkList(console, conversion, standard, floatWeights, true)
+                 : conversion.ConvertRows(nullptr, standard, false);
   const LinkFields fields = written.FieldsFor(standard, floatWeights);
   if (rewritable && fields == standard) return;
 
@@ -206,7 +240,7 @@ void ConvertMatrix(Console& console, RunState& state) {
     Write(units, kConsoleUnit, state.formats.twoTextsPrompt,
           {TextItem(kWidenedNote), TextItem(headLine)});
   }
-  WriteLinkList(console, conversion, fields, floatWeights);
+  WriteLinkList(console, conversion, fields, floatWeights, false);
 }
 
 }  // namespace zelkova

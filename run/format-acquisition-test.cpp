@@ -59,9 +59,16 @@ TEST(ConvertFDescriptorsTest, Cases) {
       {__LINE__, "(10F5)", "(10i5)", FormatLineFault::NoPoint, 6},
       {__LINE__, "(10F5.)", "(10i5 )", FormatLineFault::BadDigit, 7},
       {__LINE__, "(10F)", "(10i)", FormatLineFault::NoPoint, 70},
-      // A descriptor letter at position 50 is converted; one at 51 is not.
+      // Descriptors at any position, in groups at any depth, up to the ")" that closes the
+      // specification.
       {__LINE__, Spaced(48, "F4.1)"), Spaced(48, "i4  )"), FormatLineFault::None, 0},
-      {__LINE__, Spaced(49, "F4.1)"), Spaced(49, "F4.1)"), FormatLineFault::None, 0},
+      {__LINE__, Spaced(60, "F4.1)"), Spaced(60, "i4  )"), FormatLineFault::None, 0},
+      {__LINE__, "(1(5F3.0),5F3.0)", "(1(5i3  ),5i3  )", FormatLineFault::None, 0},
+      {__LINE__, "(2(i2,(F3.0)),F3.0)", "(2(i2,(i3  )),i3  )", FormatLineFault::None, 0},
+      {__LINE__, "(10F3.0) Format of the rows", "(10i3  ) Format of the rows",
+       FormatLineFault::None, 0},
+      {__LINE__, ")F3.0(", ")F3.0(", FormatLineFault::None, 0},
+      {__LINE__, "(2(F3),F3.0)", "(2(i3),F3.0)", FormatLineFault::NoPoint, 6},
       // A point at position 70 has nothing after it.
       {__LINE__, LongWidth("F", 67, "."), LongWidth("i", 67, ""), FormatLineFault::BadDigit, 71},
   };

@@ -2,6 +2,7 @@
 // the answers, shown on screen before the conversion.
 #include "run/format-acquisition.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include "console/answer.h"
 #include "format/compiled-format.h"
 #include "format/decimal-digits.h"
+#include "format/integer-layout.h"
 #include "format/items.h"
 #include "format/statements.h"
 #include "run/ask-number.h"
@@ -19,7 +21,6 @@ namespace zelkova {
 namespace {
 
 constexpr int kParenthesisLimit = 50;  // "(" must stand within these positions
-constexpr int kConversionLimit = 50;   // F descriptors are converted up to this position
 
 constexpr std::string_view kDigitsQuestion =
     " How many digits per column of the matrix? (including spaces) ";
@@ -61,20 +62,53 @@ void WriteConversionReport(Console& console, const RunFormats& formats, const Fo
   console.WriteLine(" re-run the program and make it bypass the format spec.");
 }
 
-// Writes the pieces of a built format into `state.formatText` by one internal write, each number
-// with the descriptor that stands for it. A number that does not fit its columns is written as
-// asterisks; the text is not checked here.
+// The columns of `value` (not negative) in the pieces of a built format: `columns`, or as many
+// more as its digits need.
+int PieceColumns(std::int16_t value, int columns) {
+  return std::max(columns, std::max(DecimalDigits(static_cast<std::uint32_t>(value)), 1));
+}
+
+// The format of the pieces of a built format, written into `formatText` by one internal write:
+// "(i" and the ID width with ",", the spaces with "x,", the node count, "i", the digits per
+// column and ")", each number under I of its columns: 2 for the ID width and the spaces, 3 for
+// a node count up to 999 and 4 above, 1 for the digits per column, each widened by the columns
+// a larger number needs, so that no answer is written as asterisks.
+std::string BuiltRowText(const Answers& answers, const RunState& state) {
+  const auto descriptor = [](std::int16_t value, int columns) {
+    return 'I' + std::to_string(PieceColumns(value, columns));
+  };
+  std::string text = "('(";
+  if (answers.rowsHaveId) {
+    text += "i',";
+    text += descriptor(answers.idDigits, 2);
+    text += ",',',";
+  } else {
+    text += "',";
+  }
+  if (state.leadingSpaces >= 1) {
+    text += descriptor(state.leadingSpaces, 2);
+    text += ",'x,',";
+  }
+  text += descriptor(answers.nodeCount, answers.nodeCount > 999 ? 4 : 3);
+  text += ",'i',";
+  text += descriptor(state.columnWidth, 1);
+  text += ",')')";
+  return text;
+}
+
+// Writes the pieces of a built format into `state.formatText` by one internal write. The text
+// is not checked here.
 void WriteBuiltFormat(Console& console, RunState& state) {
   const Answers& answers = state.answers;
-  const BuiltRowForm form{answers.rowsHaveId, state.leadingSpaces >= 1, answers.nodeCount > 999};
   std::array<WriteItem, 4> items{};
   std::size_t itemCount = 0;
-  if (form.id) items[itemCount++] = IntegerItem(answers.idDigits);
-  if (form.leadingSpaces) items[itemCount++] = IntegerItem(state.leadingSpaces);
+  if (answers.rowsHaveId) items[itemCount++] = IntegerItem(answers.idDigits);
+  if (state.leadingSpaces >= 1) items[itemCount++] = IntegerItem(state.leadingSpaces);
   items[itemCount++] = IntegerItem(answers.nodeCount);
   items[itemCount++] = IntegerItem(state.columnWidth);
   WriteInternal(console.units(), state.formatText.data(), state.formatText.size(),
-                state.formats.BuiltRow(form), std::span<const WriteItem>(items.data(), itemCount));
+                CompileFormat(BuiltRowText(answers, state)),
+                std::span<const WriteItem>(items.data(), itemCount));
 }
 
 // True when the first character of the answer that is not a blank is a digit.
@@ -143,9 +177,12 @@ bool HasOpeningParenthesis(const FormatText& text) {
 }
 
 FormatLineCheck ConvertFDescriptors(FormatText& text) {
-  for (int k = 1; k <= kConversionLimit; ++k) {
+  int depth = 0;
+  for (int k = 1; k <= kFormatTextLength; ++k) {
     const char c = At(text, k);
-    if (c == ')') break;
+    if (c == '(') ++depth;
+    // The parenthesis that closes the specification ends it: what follows is not notation.
+    if (c == ')' && --depth <= 0) break;
     if (c != 'F' && c != 'f') continue;
     Put(text, k, 'i');
     // The first width digit, right after the letter, is passed over unseen.
@@ -159,8 +196,7 @@ FormatLineCheck ConvertFDescriptors(FormatText& text) {
     }
     Put(text, j, ' ');
     const int m = j + 1;
-    const char digit = At(text, m);
-    if (m > kFormatTextLength || digit < '0' || digit > '9') {
+    if (m > kFormatTextLength || !IsDecimalDigit(At(text, m))) {
       return {FormatLineFault::BadDigit, m};
     }
     Put(text, m, ' ');

@@ -24,9 +24,10 @@ struct FormatLineCheck {
 // True when one of positions 1 to 50 of `text` holds "(".
 bool HasOpeningParenthesis(const FormatText& text);
 
-// Turns every Fw.d (or fw.d) that starts within positions 1 to 50, before the first ")", into
-// iw followed by two blanks: the letter becomes "i", the point and the one digit after it
-// become blanks. Stops at the first fault, leaving the text as changed so far.
+// Turns every Fw.d (or fw.d) of the specification, in groups at any depth and at any position,
+// into iw followed by two blanks: the letter becomes "i", the point and the one digit after it
+// become blanks. The ")" that closes the specification ends the conversion, as does a ")" before
+// any "(". Stops at the first fault, leaving the text as changed so far.
 FormatLineCheck ConvertFDescriptors(FormatText& text);
 
 // Reads and drops the next `count` lines of unit 1, each one whole record whatever it holds: the

@@ -10,9 +10,8 @@ namespace {
 
 TEST(RunFormats, TheFixedFormatsCompile) {
   const RunFormats f = CompileRunFormats();
-  std::vector<const CompiledFormat*> formats = {&f.banner, &f.twoTextsPrompt, &f.formatLineFailure,
-                                                &f.conversionReport};
-  for (const CompiledFormat& built : f.builtRow) formats.push_back(&built);
+  const std::vector<const CompiledFormat*> formats = {&f.banner, &f.twoTextsPrompt,
+                                                      &f.formatLineFailure, &f.conversionReport};
   for (const CompiledFormat* format : formats) {
     ASSERT_FALSE(format->steps.empty());
     EXPECT_EQ(format->steps.back().kind, StepKind::End);

@@ -1,7 +1,6 @@
 // The texts of the fixed formats of the run's own records, compiled once.
 #include "run/run-formats.h"
 
-#include <string>
 #include <string_view>
 
 namespace zelkova {
@@ -21,15 +20,6 @@ constexpr std::string_view kBanner =
     "12X,'into BRENOK-style files, in which there is one link'/"
     "12X,'on each line of data.')";
 
-std::string BuiltRowText(BuiltRowForm form) {
-  std::string text = "('(";
-  text += form.id ? "i',I2,','," : "',";
-  if (form.leadingSpaces) text += "I2,'x,',";
-  text += form.wideNodeCount ? "I4" : "I3";
-  text += ",'i',I1,')')";
-  return text;
-}
-
 }  // namespace
 
 RunFormats CompileRunFormats() {
@@ -38,14 +28,6 @@ RunFormats CompileRunFormats() {
   formats.twoTextsPrompt = CompileFormat("(A,A,$)");
   formats.formatLineFailure = CompileFormat("(/,/,8X,A,A/8X,A,A/8X,A)");
   formats.conversionReport = CompileFormat("(3X,A,I3,2X,A)");
-  for (const bool id : {false, true}) {
-    for (const bool spaces : {false, true}) {
-      for (const bool wide : {false, true}) {
-        const BuiltRowForm form{id, spaces, wide};
-        formats.builtRow[RunFormats::Index(form)] = CompileFormat(BuiltRowText(form));
-      }
-    }
-  }
   return formats;
 }
 

@@ -608,7 +608,8 @@ TEST_F(WholeRunTest, AByteOrderMarkBeforeTheFirstLineChangesNothing) {
     if (c.expected.empty()) {
       EXPECT_EQ(with.status, 1);
       EXPECT_EQ(with.err, ReportStart("F6101", "READ(internal") +
-                              "invalid character in integer field: row 1, column 3\r\n");
+                              "invalid character in integer field: row 1, column 3 (not a "
+                              "number)\r\n");
     } else {
       EXPECT_EQ(with.status, 0);
       EXPECT_EQ(ReadFile(marked / "links.txt"), c.expected);
@@ -690,17 +691,35 @@ TEST_F(WholeRunTest, FormatLineConversionReports) {
   }
 }
 
-TEST_F(WholeRunTest, BuiltFormatWithAsterisksStopsAtTheFirstRow) {
-  WriteFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+TEST_F(WholeRunTest, ABuiltFormatWritesEveryAnswerWhole) {
+  // A width of 12 takes two columns: "(  5i12)", never an asterisk. The rows are one value of
+  // five digits and blanks: 70700 is too large for 16 bits, and a real in the floating-point
+  // style.
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   Dialogue d;
   d.nodeCount = std::to_string(5);
   d.columnWidth = 12;
-  const RunResult result = Run(d);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.out, HasSubstr(" Format used: (  5i*)"));
-  EXPECT_THAT(result.err, StartsWith("\r\nrun-time error F69"));
-  EXPECT_THAT(result.err, HasSubstr(": READ(internal)\r\n- "));
+  const RunResult integers = Run(d);
+  EXPECT_EQ(integers.status, 1);
+  EXPECT_THAT(integers.out, HasSubstr(" Format used: (  5i12)"));
+  EXPECT_EQ(integers.err, ReportStart("F6100", "READ(internal") +
+                              "integer value out of range: row 1, column 1 (outside -32768 to "
+                              "32767)\r\n");
   EXPECT_EQ(Output(), HeadLine(5, false));
+  std::filesystem::remove(folder_ / "links.txt");
+  d.floatWeights = true;
+  const RunResult reals = Run(d);
+  ExpectNormalEnd(reals);
+  std::string expected = "(2i3,f7.0)\r\n";
+  for (std::size_t r = 0; r < 5; ++r) {
+    std::string digits;
+    for (const int v : matrix[r]) digits += std::to_string(v);
+    const std::string weight = std::to_string(std::stoi(digits)) + ".";
+    expected += "  " + std::to_string(r + 1) + "  1" + std::string(7 - weight.size(), ' ') +
+                weight + "\r\n";
+  }
+  EXPECT_EQ(Output(), expected);
 }
 
 TEST_F(WholeRunTest, FewerRowsThanNodesKeepsEveryLinkLine) {
@@ -726,8 +745,13 @@ TEST_F(WholeRunTest, RowsThatCannotBeDecodedStopTheRun) {
     std::size_t rowsConverted;
   };
   const Case cases[] = {
-      {__LINE__, "", "12.45", "F6101", "invalid character in integer field: row 3, column 3", 2},
-      {__LINE__, "", "1x345", "F6101", "invalid character in integer field: row 3, column 2", 2},
+      {__LINE__, "", "12.45", "F6101",
+       "invalid character in integer field: row 3, column 3 (not a number)", 2},
+      {__LINE__, "", "1x345", "F6101",
+       "invalid character in integer field: row 3, column 2 (not a number)", 2},
+      // A point alone in its column is no number.
+      {__LINE__, "", "1.5  ", "F6101",
+       "invalid character in integer field: row 3, column 2 (not a number)", 2},
       {__LINE__, "(5E1.0)", "", "F6207",
        "integer item without a matching edit descriptor: row 1, column 1", 0},
       {__LINE__, "(5L1)", "", "F6207",
@@ -736,8 +760,8 @@ TEST_F(WholeRunTest, RowsThatCannotBeDecodedStopTheRun) {
       {__LINE__, "(1x)", "", "F6207",
        "integer item without a matching edit descriptor: row 1, column 1", 0},
       // A value out of range: the column where its field starts.
-      {__LINE__, "(4i1,i6)", "123499999", "F6100", "integer value out of range: row 3, column 5",
-       2},
+      {__LINE__, "(4i1,i6)", "123499999", "F6100",
+       "integer value out of range: row 3, column 5 (outside -32768 to 32767)", 2},
       // The notation needs "(" first: text before it passes the format-line test only.
       {__LINE__, "rows are (5i1)", "", "F6981",
        "'(' expected at the start of the format: row 1, format position 1", 0},
@@ -894,13 +918,15 @@ TEST_F(WholeRunTest, LargeNumberAnswersNeverWrap) {
     EXPECT_EQ(refused.err, Refused(typed, kNodesAsked) + Refused(typed, kLinesAsked) +
                                Refused(typed, kIdWidthAsked));
     EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(5), false, false));
-    // Taken as 32767 where there is no range: too wide for the built format's columns.
+    // Taken as 32767 where there is no range, and written whole in the built format: the
+    // values lie past every row's end and read as 0.
     std::filesystem::remove(folder_ / "links.txt");
     const RunResult taken = RunZelkova(
         folder_.path(),
         AnswerLines({"", "data.txt", "links.txt", "5", "n", "n", "i", "n", "n", typed, typed}));
-    EXPECT_EQ(taken.status, 1);
-    EXPECT_THAT(taken.out, HasSubstr(" Format used: (**x,  5i*)"));
+    EXPECT_EQ(taken.status, 0);
+    EXPECT_THAT(taken.out, HasSubstr(" Format used: (32767x,  5i32767)"));
+    EXPECT_EQ(Output(), HeadLine(5, false));
   }
 }
 

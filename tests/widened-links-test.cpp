@@ -248,9 +248,10 @@ TEST_F(WidenedLinksTest, AnIdOfARowWithoutLinksDoesNotCount) {
   EXPECT_EQ(ReadFile(folder_ / "links.txt").substr(0, 12), HeadLine(10, false));
 }
 
-TEST_F(WidenedLinksTest, AStopInTheFirstPassLeavesTheOutputAsItWas) {
-  // A value that does not fit, then a bad value: the run stops before the fields could widen,
-  // and the output file holds what the standard fields made of the rows before the stop.
+TEST_F(WidenedLinksTest, AStopInTheFirstPassLeavesNoAsterisks) {
+  // A value that does not fit, then a bad value: the run stops before the fields could widen.
+  // The output file holds the head line and the lines of the rows before the row of the value
+  // that does not fit, never that value as asterisks.
   Matrix matrix = DigitsWith(6, {{1, 2, 500}});
   std::string lines = MatrixLines(matrix, 4);
   const std::size_t fourthRow = 3 * (6 * 4 + 2);
@@ -261,19 +262,9 @@ TEST_F(WidenedLinksTest, AStopInTheFirstPassLeavesTheOutputAsItWas) {
   EXPECT_THAT(result.err, HasSubstr("F6101: READ(internal)"));
   EXPECT_THAT(result.err, HasSubstr("row 4, column 6"));
   EXPECT_THAT(result.out, Not(HasSubstr(kNote)));
-  // The rows before the stop under the standard fields: 500 does not fit and shows as "**".
-  std::string expected = HeadLine(6, false);
-  for (std::size_t r = 0; r < 3; ++r) {
-    for (std::size_t c = 0; c < 6; ++c) {
-      const int v = matrix[r][c];
-      if (v == 0) continue;
-      const std::string weight = v > 99 ? "**" : std::to_string(v);
-      expected += std::string(3 - std::to_string(r + 1).size(), ' ') + std::to_string(r + 1) +
-                  std::string(3 - std::to_string(c + 1).size(), ' ') + std::to_string(c + 1) +
-                  std::string(2 - weight.size(), ' ') + weight + "\r\n";
-    }
-  }
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), expected);
+  const Matrix firstRow(matrix.begin(), matrix.begin() + 1);
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(firstRow, RowNumbers(6), false, false));
+  EXPECT_THAT(ReadFile(folder_ / "links.txt"), Not(HasSubstr("*")));
 }
 
 // A FIFO in the folder, read whole by a thread of its own from before the run starts.
