@@ -1,17 +1,22 @@
 // Fuzz target of the separated-row reading: an arbitrary row read by the fast loop, by the general
 // reading alone, and by a plain reference reading written here on its own (a split on the chosen
 // separator, the quotes taken off, the blanks trimmed, the grammar checked by hand, wholeness by
-// arithmetic on the digit string and the value by std::from_chars). Any difference in the
-// separator, the values, the ID or the stop (fault and column) aborts.
+// arithmetic on the digit string and the value by std::from_chars), into 16-bit whole numbers and
+// into doubles. Any difference in the separator, the values, the ID or the stop (fault and
+// column) aborts.
 //
 // The input's first byte gives the node count (its low six bits, 0 to 63) and the ID field (its
 // top two bits: 0 none, 1 kept, 2 skipped, 3 none); the rest is the row.
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "format/separated-row.h"
@@ -24,16 +29,28 @@ using namespace zelkova;
 constexpr std::size_t kLongestRow = 4096;
 constexpr std::int16_t kUnset = -999;
 
+template <typename Value>
 struct Outcome {
   RowFault fault = RowFault::None;
   std::int64_t column = 0;
   std::int16_t id = kUnset;
-  std::vector<std::int16_t> values;
-  bool operator==(const Outcome&) const = default;
+  std::vector<Value> values;
+  // Doubles compare by their bits, so that a -0 for a 0 is a difference.
+  bool operator==(const Outcome& other) const {
+    if (fault != other.fault || column != other.column || id != other.id ||
+        values.size() != other.values.size()) {
+      return false;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (std::memcmp(&values[i], &other.values[i], sizeof(Value)) != 0) return false;
+    }
+    return true;
+  }
 };
 
-Outcome ReadWith(std::string_view row, IdField idField, std::size_t nodes, RowPath path) {
-  Outcome outcome;
+template <typename Value>
+Outcome<Value> ReadWith(std::string_view row, IdField idField, std::size_t nodes, RowPath path) {
+  Outcome<Value> outcome;
   outcome.values.assign(nodes, kUnset);
   const RowStop stop = ReadSeparatedRow(row, idField, outcome.id, outcome.values, path);
   outcome.fault = stop.fault;
@@ -149,8 +166,11 @@ std::vector<Field> SplitFields(std::string_view row, const std::vector<Role>& ro
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of a field's text, or the fault.
-RowFault ReferenceValue(std::string text, Separator separator, std::int16_t& out) {
+// The value of a field's text, or the fault: a whole number by arithmetic on its digits, a real
+// by std::from_chars on the text with its comma as the point, `e` for its exponent letter and no
+// leading `+`, which must take the text whole.
+template <typename Value>
+RowFault ReferenceValue(std::string text, Separator separator, Value& out) {
   bool comma = false;
   std::string cleaned;
   for (char c : text) {
@@ -182,7 +202,8 @@ RowFault ReferenceValue(std::string text, Separator separator, std::int16_t& out
     while (i < t.size() && IsDigit(t[i])) fraction += t[i++];
   }
   if (whole.empty() && fraction.empty()) return RowFault::NotANumber;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+  const std::size_t mark = i;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
     ++i;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) exponentNegative = t[i++] == '-';
     while (i < t.size() && IsDigit(t[i])) exponent += t[i++];
@@ -190,6 +211,20 @@ RowFault ReferenceValue(std::string text, Separator separator, std::int16_t& out
   }
   if (i != t.size()) return RowFault::NotANumber;
   if (comma) return RowFault::CommaInNumber;
+  if constexpr (std::is_same_v<Value, double>) {
+    std::string normal = t.substr(t[0] == '+' ? 1 : 0);
+    if (mark < t.size()) normal[mark - (t[0] == '+' ? 1 : 0)] = 'e';
+    double value = 0;
+    const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (end != normal.data() + normal.size()) std::abort();  // the grammar is from_chars' own
+    const bool zeroDigits = (whole + fraction).find_first_not_of('0') == std::string::npos;
+    if (error == std::errc::result_out_of_range || (value == 0 && !zeroDigits) ||
+        !std::isfinite(value)) {
+      return RowFault::OutOfRealRange;
+    }
+    out = value == 0 ? 0.0 : value;  // -0 is 0
+    return RowFault::None;
+  }
 
   std::string digits = whole + fraction;
   digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
@@ -221,9 +256,10 @@ RowFault ReferenceValue(std::string text, Separator separator, std::int16_t& out
   return RowFault::None;
 }
 
-Outcome ReferenceRead(std::string_view row, Separator separator, const std::vector<Role>& roles,
-                      IdField idField, std::size_t nodes) {
-  Outcome outcome;
+template <typename Value>
+Outcome<Value> ReferenceRead(std::string_view row, Separator separator,
+                             const std::vector<Role>& roles, IdField idField, std::size_t nodes) {
+  Outcome<Value> outcome;
   outcome.values.assign(nodes, kUnset);
   const std::vector<Field> fields = SplitFields(row, roles, separator);
   std::size_t next = 0;
@@ -259,7 +295,7 @@ Outcome ReferenceRead(std::string_view row, Separator separator, const std::vect
     }
   }
   for (std::size_t k = fields.size() > next ? fields.size() - next : 0; k < nodes; ++k) {
-    outcome.values[k] = 0;
+    outcome.values[k] = Value{0};
   }
   return outcome;
 }
@@ -280,8 +316,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ChooseSeparator(row) != separator || ChooseSeparator(row, RowPath::General) != separator) {
     std::abort();
   }
-  const Outcome reference = ReferenceRead(row, separator, roles, idField, nodes);
-  if (ReadWith(row, idField, nodes, RowPath::Fast) != reference) std::abort();
-  if (ReadWith(row, idField, nodes, RowPath::General) != reference) std::abort();
+  const auto whole = ReferenceRead<std::int16_t>(row, separator, roles, idField, nodes);
+  if (ReadWith<std::int16_t>(row, idField, nodes, RowPath::Fast) != whole) std::abort();
+  if (ReadWith<std::int16_t>(row, idField, nodes, RowPath::General) != whole) std::abort();
+  const auto reals = ReferenceRead<double>(row, separator, roles, idField, nodes);
+  if (ReadWith<double>(row, idField, nodes, RowPath::Fast) != reals) std::abort();
+  if (ReadWith<double>(row, idField, nodes, RowPath::General) != reals) std::abort();
   return 0;
 }
