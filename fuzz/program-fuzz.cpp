@@ -20,12 +20,13 @@
 // Every run must end normally or stop with a report number of the report table (memory
 // exhaustion included, as F6700); no other exception may reach the top. The output file, when
 // it holds anything, starts with a head line naming the link-line format of the accepted node
-// count and weight style, and every link line after it has that format's fixed length; only a
-// stopped run may leave its last line without CR LF.
+// count and weight style, and every link line after it has that format's fixed length and no
+// asterisks; only a stopped run may leave its last line without CR LF.
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "console/answer.h"
@@ -252,26 +254,64 @@ Head StandardHead(const Answers& answers) {
   return {HeadText(width, 2, answers.floatWeights), static_cast<std::size_t>(2 * width + 2)};
 }
 
+// The number at the start of `text`, taken off it; -1 when there is none.
+int TakeNumber(std::string_view& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end == text.data()) return -1;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return value;
+}
+
+bool TakeText(std::string_view& text, std::string_view expected) {
+  if (!text.starts_with(expected)) return false;
+  text.remove_prefix(expected.size());
+  return true;
+}
+
 // The head line written: the standard one, or one whose fields widened to one column more
 // than a value that did not fit takes (a node field of at least two columns more, up to the
-// 7 of -32768; a weight field of 4 up to the 8 of "-32768."). Nothing else.
+// 7 of -32768; an integer weight field of 4 up to the 7 of -32768; a real one of F with up to
+// 17 decimals and 32 columns, or of E with 1 to 17 digits and 3 exponent digits). Nothing else.
 std::optional<Head> WrittenHead(std::string_view line, const Answers& answers) {
   const Head standard = StandardHead(answers);
+  if (line == standard.text) return standard;
   const int standardWidth = static_cast<int>(standard.lineLength - 2) / 2;
-  for (int node = standardWidth; node <= 7; ++node) {
-    if (node == standardWidth + 1) continue;
-    for (int weight = 2; weight <= 8; ++weight) {
-      if (weight == 3) continue;
-      if (line == HeadText(node, weight, answers.floatWeights)) {
-        return Head{std::string(line), static_cast<std::size_t>(2 * node + weight)};
-      }
+  std::string_view text = line;
+  if (!TakeText(text, "(2i")) return std::nullopt;
+  const int node = TakeNumber(text);
+  if (node != standardWidth && (node < standardWidth + 2 || node > 7)) return std::nullopt;
+  int weight = -1;
+  if (!answers.floatWeights) {
+    if (!TakeText(text, ",i")) return std::nullopt;
+    weight = TakeNumber(text);
+    if (weight != 2 && (weight < 4 || weight > 7)) return std::nullopt;
+  } else if (TakeText(text, ",f")) {
+    weight = TakeNumber(text);
+    if (!TakeText(text, ".")) return std::nullopt;
+    const int decimals = TakeNumber(text);
+    if (weight < 2 || weight > 32 || decimals < 0 || decimals > 17) return std::nullopt;
+  } else if (TakeText(text, ",e")) {
+    weight = TakeNumber(text);
+    if (!TakeText(text, ".")) return std::nullopt;
+    const int digits = TakeNumber(text);
+    // "0." and the digits, "E" and four places of the exponent, a blank, and maybe a sign.
+    const bool width = weight == digits + 8 || weight == digits + 9;
+    if (!TakeText(text, "E3") || digits < 1 || digits > 17 || !width) {
+      return std::nullopt;
     }
+  } else {
+    return std::nullopt;
   }
-  return std::nullopt;
+  if (!TakeText(text, ")") || text.find_first_not_of(' ') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  if (line.size() < 10 && line != HeadText(node, weight, answers.floatWeights)) return std::nullopt;
+  return Head{std::string(line), static_cast<std::size_t>(2 * node + weight)};
 }
 
 bool LinkCharacter(char c) {
-  return (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '*' || c == '.';
+  return (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '.' || c == 'E' || c == '+';
 }
 
 void CheckOutputFile(const std::string& output, const Answers& answers, bool stopped) {
@@ -305,10 +345,9 @@ void CheckOutputFile(const std::string& output, const Answers& answers, bool sto
       if (!std::all_of(line.begin(), line.end(), LinkCharacter)) {
         Fail("a link line holds a foreign character", std::string(line));
       }
-      // The fields widen until every value fits: asterisks are left only by a stop before
-      // the link list could be written again.
-      if (!stopped && line.find('*') != std::string_view::npos) {
-        Fail("a normal end wrote a value as asterisks", std::string(line));
+      // The fields widen until every value fits: no line holds asterisks, even before a stop.
+      if (line.find('*') != std::string_view::npos) {
+        Fail("a value was written as asterisks", std::string(line));
       }
     }
     first = false;
