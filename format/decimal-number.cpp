@@ -13,6 +13,13 @@ namespace {
 // digits, a value this far from 1 is 0 or infinity either way.
 constexpr std::int64_t kExponentCut = 100'000;
 
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Digits whose value a double holds exactly.
+constexpr std::int32_t kExactDigits = 15;
+
 }  // namespace
 
 RowFault DecimalNumber::Real(double& out) const {
@@ -20,6 +27,19 @@ RowFault DecimalNumber::Real(double& out) const {
   if (kept_ == 0) {
     out = 0.0;
     return RowFault::None;
+  }
+  // A few digits times or by an exact power of ten: both are exact, and the one operation rounds
+  // to the nearest double, as the conversion of the text would.
+  const std::int64_t scale = Exponent() - fractionDigits_ + dropped_;
+  if (kept_ <= kExactDigits && !sticky_ && scale >= -22 && scale <= 22) {
+    std::int64_t m = 0;
+    for (std::int32_t i = 0; i < kept_; ++i) m = AppendDigit(m, digits_[i] - '0');
+    const auto whole = static_cast<double>(m);
+    const double value = scale >= 0 ? whole * kExactPowers[scale] : whole / kExactPowers[-scale];
+    if (std::isfinite(value)) {
+      out = negative_ ? -value : value;
+      return RowFault::None;
+    }
   }
   // The kept digits, a 1 for the dropped ones when any of them is nonzero, and the exponent.
   char text[kKeptDigits + 1 + 1 + 24];

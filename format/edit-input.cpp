@@ -271,7 +271,21 @@ class Reader final : public FormatHost {
         runLeft_ = left;
         runTaken_ += taken;
         taken = 0;
-        if (!RunHolds(width)) break;
+        if (!RunHolds(width)) {
+          // Past the end of a text variable every field is blanks and reads as 0, in either
+          // blank mode: the rest of the fields are filled at once, in time that does not grow
+          // with their number.
+          if (runLeft_ == 0 && Record().AtEndlessBlanks()) {
+            std::fill(values + done, values + most, Value{0});
+            const std::int64_t skipped = width * (most - done);
+            Record().SkipChars(skipped);
+            position = std::min(position + skipped, Columns::kColumnLimit);
+            done = most;
+            text = run_ = nullptr;
+            left = 0;
+          }
+          break;
+        }
         text = run_;
         left = runLeft_;
       }

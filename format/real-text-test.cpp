@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "format/compiled-format.h"
 #include "format/edit-output.h"
 #include "format/items.h"
+#include "format/real-text-internal.h"
 #include "format/record-double.h"
 
 namespace zelkova {
@@ -60,6 +64,41 @@ TEST(RealTextTest, ShortestForms) {
     EXPECT_EQ(Digits(form), c.digits);
     EXPECT_EQ(form.Decimals(), c.decimals);
   }
+}
+
+// The short decimals that files hold, and values near the ends of the short form's range: the
+// short form gives the general conversion's digits wherever it gives any.
+TEST(RealTextTest, TheShortFormIsTheGeneralOne) {
+  std::vector<double> values;
+  for (int k = 0; k <= 200000; ++k) values.push_back(k / 1000.0);
+  for (int k = 1; k <= 100000; k += 7) values.push_back(k * 0.1);
+  std::uint64_t seed = 2026;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return seed >> 11;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    // A whole number of up to 16 digits, divided by a power of ten up to 10^17.
+    const auto digits = static_cast<double>(next() % 10000000000000000u);
+    const double power = std::pow(10.0, static_cast<double>(next() % 18));
+    values.push_back(digits / power);
+    // Any double from about 1e-16 to 2^51, of every binary pattern there.
+    double any = 0;
+    const std::uint64_t bits = 0x3C90000000000000u + next() % 0x0690000000000000u;
+    std::memcpy(&any, &bits, sizeof any);
+    values.push_back(any);
+  }
+  values.insert(values.end(), {1125899906842623.0, 1125899906842624.0, 1125899906842625.0, 1e-15,
+                               1.5e-15, 9.999999999999999e14, 0.1 + 0.2, 1e15});
+  int shortForms = 0;
+  for (const double value : values) {
+    DecimalForm fast;
+    if (!ShortDecimalForm(value, fast)) continue;
+    ++shortForms;
+    const DecimalForm general = ShortestFormByChars(value);
+    ASSERT_EQ(Digits(fast), Digits(general)) << value;
+  }
+  EXPECT_GT(shortForms, 200000);
 }
 
 TEST(RealTextTest, FixedAndExponentTexts) {

@@ -1,11 +1,14 @@
 // The shortest form of a double and its rounding to fewer digits.
 #include "format/real-text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "format/check.h"
+#include "format/real-text-internal.h"
 
 namespace zelkova {
 namespace {
@@ -47,9 +50,40 @@ DecimalForm Zero(bool negative) {
   return zero;
 }
 
+// The powers of ten that a double holds exactly.
+constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// A value times a power of ten below this is a whole number exactly where it is one, and two
+// whole numbers this small lie more than an ulp apart after division by that power.
+constexpr double kShortLimit = 1125899906842624.0;  // 2^50
+
 }  // namespace
 
-DecimalForm ShortestForm(double value) {
+bool ShortDecimalForm(double magnitude, DecimalForm& form) {
+  // The fewest decimals d at which a whole number m, divided by 10^d, gives the value back: m's
+  // digits are then the shortest form (no rounding can make them, and no shorter text reads
+  // back). The division is exact in m and 10^d and rounded once, so the test is exact.
+  for (std::size_t d = 0; d < kPowersOfTen.size(); ++d) {
+    const double scaled = magnitude * kPowersOfTen[d];
+    if (scaled >= kShortLimit) return false;
+    const double whole = std::nearbyint(scaled);
+    if (whole / kPowersOfTen[d] != magnitude || whole == 0) continue;
+    auto m = static_cast<std::uint64_t>(whole);
+    int zeros = 0;
+    for (; m % 10 == 0; m /= 10) ++zeros;
+    char text[20];
+    char* end = text + sizeof text;
+    char* p = end;
+    for (; m != 0; m /= 10) *--p = static_cast<char>('0' + m % 10);
+    form.count = static_cast<int>(end - p);
+    std::copy(p, end, form.digits.begin());
+    form.exponent = form.count - 1 + zeros - static_cast<int>(d);
+    return true;
+  }
+  return false;
+}
+
+DecimalForm ShortestFormByChars(double value) {
   Check(std::isfinite(value), "a real written in full is finite");
   DecimalForm form;
   const double magnitude = std::fabs(value);
@@ -68,6 +102,13 @@ DecimalForm ShortestForm(double value) {
   std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
   form.exponent = exponent;
   return form;
+}
+
+DecimalForm ShortestForm(double value) {
+  DecimalForm form;
+  form.negative = value < 0;
+  if (ShortDecimalForm(std::fabs(value), form)) return form;
+  return ShortestFormByChars(value);
 }
 
 DecimalForm RoundedToDecimals(const DecimalForm& form, std::int64_t decimals) {

@@ -186,5 +186,21 @@ TEST(ValueFieldTest, RealsUnderAAndZTakeTheIntegerBytes) {
   });
 }
 
+TEST(ValueFieldTest, FieldsPastTheEndOfARowReadAsZero) {
+  // The fields that lie wholly past a text variable's end are filled at once; field by field
+  // they read as blanks, to the same values in either blank mode.
+  std::string expected = "1 2";
+  for (int i = 0; i < 998; ++i) expected += " 0";
+  RunCases({
+      {__LINE__, kInteger, "(1000i1)", "12", 1000, expected},
+      {__LINE__, kWhole, "(bz,1000i1)", "12", 1000, expected},
+      {__LINE__, kDouble, "(1000i1)", "12", 1000, expected},
+      {__LINE__, kInteger, "(3i4)", "   1 2", 3, "1 2 0"},  // a field across the end
+      {__LINE__, kWhole, "(bz,3i4)", "   1 2", 3, "1 200 0"},
+      {__LINE__, kDouble, "(i2,2i100000)", " 7", 3, "7 0 0"},
+      {__LINE__, kInteger, "(2i2,2x,i2)", " 1 2", 3, "1 2 0"},
+  });
+}
+
 }  // namespace
 }  // namespace zelkova

@@ -58,7 +58,7 @@ constexpr char kAnswerSeparator = '|';
 constexpr char kTerminalMark = '!';
 constexpr long kCellBudget = 20000;
 constexpr int kLowestNodeCount = 5;
-constexpr int kHighestNodeCount = 2000;
+constexpr int kHighestNodeCount = 32767;
 
 [[noreturn]] void Fail(const char* what, const std::string& detail = {}) {
   std::fprintf(stderr, "program_fuzz: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
@@ -187,7 +187,9 @@ int NumberOf(const std::string& typed) {
   answerLine.fill(' ');
   std::copy_n(line.begin(), std::min(line.size(), answerLine.size()), answerLine.begin());
   std::array<char, 80> numberText{};
-  return ParseNumberAnswer(answerLine, numberText).number;
+  // The question judges the number typed, not its 16-bit reading.
+  const NumberAnswer answer = ParseNumberAnswer(answerLine, numberText);
+  return answer.value > static_cast<float>(kHighestNodeCount) ? -1 : answer.number;
 }
 
 // Lowers the node count that the answers after the file names give, so that the rows the data
@@ -250,7 +252,10 @@ struct Head {
 };
 
 Head StandardHead(const Answers& answers) {
-  const int width = answers.nodeCount <= 99 ? 3 : answers.nodeCount <= 999 ? 4 : 5;
+  const int width = answers.nodeCount <= 99     ? 3
+                    : answers.nodeCount <= 999  ? 4
+                    : answers.nodeCount <= 9999 ? 5
+                                                : 6;
   return {HeadText(width, 2, answers.floatWeights), static_cast<std::size_t>(2 * width + 2)};
 }
 

@@ -6,24 +6,39 @@ namespace {
 
 constexpr int kQuestionColumn = 5;
 
+// The answer to a number question: the value of the digits typed and its 16-bit number.
+struct TypedNumber {
+  float value = 0;
+  std::int16_t number = 0;
+};
+
+TypedNumber AskTyped(Console& console, RunState& state, int row, std::string_view prompt,
+                     std::string_view above) {
+  console.PromptAt(kQuestionColumn, row, prompt);
+  console.Ask({above, prompt});
+  TypedNumber typed;
+  std::int16_t endPosition = 0;
+  state.numberReader.ReadNumber(console, typed.value, typed.number, endPosition, state.answerLine);
+  return typed;
+}
+
 }  // namespace
 
 std::int16_t AskNumber(Console& console, RunState& state, int row, std::string_view prompt,
                        std::string_view above) {
-  console.PromptAt(kQuestionColumn, row, prompt);
-  console.Ask({above, prompt});
-  float value = 0;
-  std::int16_t number = 0;
-  std::int16_t endPosition = 0;
-  state.numberReader.ReadNumber(console, value, number, endPosition, state.answerLine);
-  return number;
+  return AskTyped(console, state, row, prompt, above).number;
 }
 
-std::int16_t AskNumberInRange(Console& console, RunState& state, int row, std::string_view prompt,
-                              int low, int high, std::string_view above) {
+std::int16_t AskNumberInRange(Console& console, RunState& state, int row,
+                              const NumberQuestion& question, std::string_view above) {
+  const NumberRange range = question.range;
   for (;;) {
-    const std::int16_t number = AskNumber(console, state, row, prompt, above);
-    if (number >= low && number <= high) return number;
+    // The digits typed are a whole number, or one too large for a single-precision value.
+    const TypedNumber typed = AskTyped(console, state, row, question.prompt, above);
+    if (typed.value >= static_cast<float>(range.low) &&
+        typed.value <= static_cast<float>(range.high)) {
+      return typed.number;
+    }
     console.NoteRefused();
     console.EraseAt(kQuestionColumn, row);
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "run/number-questions.h"
 #include "run/run-state.h"
 
 namespace zelkova {
@@ -15,10 +16,11 @@ namespace zelkova {
 std::int16_t AskNumber(Console& console, RunState& state, int row, std::string_view prompt,
                        std::string_view above = {});
 
-// Asks at (5, row) until the number typed lies within [low, high]; the row is erased after
-// every refused answer, which the screen does not report (a piped one is noted on standard
-// error).
-std::int16_t AskNumberInRange(Console& console, RunState& state, int row, std::string_view prompt,
-                              int low, int high, std::string_view above = {});
+// Asks `question` at (5, row) until the number typed lies within its range, judged by the number
+// as typed, never by its 16-bit reading (40000 is refused, not taken as 32767); the row is
+// erased after every refused answer, which the screen does not report (a piped one is noted on
+// standard error).
+std::int16_t AskNumberInRange(Console& console, RunState& state, int row,
+                              const NumberQuestion& question, std::string_view above = {});
 
 }  // namespace zelkova

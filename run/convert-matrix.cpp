@@ -39,6 +39,7 @@ class RowConversion {
         floatWeights_(answers_.floatWeights),
         rowFormat_(
             CompileFormat(std::string_view(state.formatText.data(), state.formatText.size()))),
+        wholeValues_(floatWeights_ ? 0 : static_cast<std::size_t>(nodeCount_)),
         realValues_(floatWeights_ ? static_cast<std::size_t>(nodeCount_) : 0),
         links_(3 * static_cast<std::size_t>(nodeCount_)),
         realWeights_(floatWeights_ ? static_cast<std::size_t>(nodeCount_) : 0),
@@ -49,7 +50,7 @@ class RowConversion {
     realLinkItems_.reserve(2 * realWeights_.size());
     if (answers_.rowsHaveId) rowItems_[rowItemCount_++] = IntegerItem(senderNode_);
     rowItems_[rowItemCount_++] = floatWeights_ ? DoubleArray(realValues_.data(), nodeCount_)
-                                               : WholeArray(state.rowValues.data(), nodeCount_);
+                                               : WholeArray(wholeValues_.data(), nodeCount_);
   }
 
   // Reads the rows from where unit 1 stands and notes the senders and weights of their links;
@@ -75,7 +76,10 @@ class RowConversion {
   const int nodeCount_;
   const bool floatWeights_;
   const CompiledFormat rowFormat_;
-  std::vector<double> realValues_;  // the row's values in the floating-point style
+  // The row's values: 16-bit whole numbers in the integer style, doubles in the floating-point
+  // style; value n is element n - 1.
+  std::vector<std::int16_t> wholeValues_;
+  std::vector<double> realValues_;
   // A row's link lines go out in one WRITE: its items are the links of the row, and the
   // output format, which ends after one link, reverts to a new line for each further link.
   // A link is its sender, receiver and integer weight side by side, or its sender and
@@ -104,8 +108,7 @@ class RowConversion {
 
 WrittenValues RowConversion::ConvertRows(const CompiledFormat* outputFormat,
                                          const LinkFields& fields, bool untilWider) {
-  const std::span<const std::int16_t> rowValues(state_.rowValues.data(),
-                                                static_cast<std::size_t>(nodeCount_));
+  const std::span<const std::int16_t> rowValues(wholeValues_);
   WrittenValues written;
   for (int rowNumber = 1; rowNumber <= nodeCount_; ++rowNumber) {
     ReadRow(rowNumber);
@@ -143,9 +146,7 @@ void RowConversion::ReadRow(int rowNumber) {
     const RowStop stop =
         floatWeights_
             ? ReadSeparatedRow(line, idField_, senderNode_, std::span<double>(realValues_))
-            : ReadSeparatedRow(line, idField_, senderNode_,
-                               std::span<std::int16_t>(state_.rowValues.data(),
-                                                       static_cast<std::size_t>(nodeCount_)));
+            : ReadSeparatedRow(line, idField_, senderNode_, std::span<std::int16_t>(wholeValues_));
     if (stop.fault != RowFault::None) StopRow(units, dataLine, row, stop);
   } else {
     const std::span<const ReadItem> rowItemList(rowItems_.data(), rowItemCount_);
@@ -173,7 +174,7 @@ std::int32_t RowConversion::GatherLinks(WrittenValues& written) {
     }
     return static_cast<std::int32_t>(kept);
   }
-  const std::int16_t* rowValues = state_.rowValues.data();
+  const std::int16_t* rowValues = wholeValues_.data();
   for (int column = 1; column <= nodeCount_; ++column) {
     const std::int16_t value = rowValues[column - 1];
     if (value == 0 && !answers_.keepZeroLinks) continue;

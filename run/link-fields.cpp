@@ -30,7 +30,8 @@ int WidestColumns(std::int16_t low, std::int16_t high) {
 }  // namespace
 
 LinkFields StandardFields(int nodeCount) {
-  return {nodeCount <= 99 ? 3 : nodeCount <= 999 ? 4 : 5, 2};
+  // One column more than the node count has digits, and 3 for counts of one digit.
+  return {std::max(DecimalDigits(static_cast<std::uint32_t>(nodeCount)) + 1, 3), 2};
 }
 
 std::string HeadLineFor(const LinkFields& fields, bool floatWeights) {

@@ -20,7 +20,8 @@ struct LinkFields {
   friend bool operator==(const LinkFields&, const LinkFields&) = default;
 };
 
-// The fields by the node count: 3, 4 or 5 columns for the nodes, 2 for the weight.
+// The fields by the node count: for the nodes one column more than the node count has digits (3
+// for 5 to 99 nodes, 4 to 999, 5 to 9999, 6 above), 2 for the weight.
 LinkFields StandardFields(int nodeCount);
 
 // The head line of the output file, the format of its link lines, at least 10 characters (the

@@ -14,17 +14,11 @@
 #include "run/ask-number.h"
 #include "run/convert-matrix.h"
 #include "run/format-acquisition.h"
+#include "run/number-questions.h"
 #include "run/unit-numbers.h"
 
 namespace zelkova {
 namespace {
-
-constexpr std::string_view kNodeCountPrompt = " How many nodes in the matrix? (5-2000) ";
-constexpr std::string_view kSkipWithFormatPrompt =
-    "  How many lines before the format do you want to skip? (1-200) ";
-constexpr std::string_view kSkipPrompt = "  How many lines do you want to skip?  (0-200) ";
-constexpr std::string_view kIdDigitsFirst = "  How many digits does the ID number occupy, counting";
-constexpr std::string_view kIdDigitsSecond = " spaces before the number? ";
 
 constexpr std::string_view kYesNo = "ynYN";
 constexpr std::string_view kYes = "yY";
@@ -110,13 +104,13 @@ void Program::WriteBanner() {
 
 void Program::AskNodeCount() {
   console_.EraseAt(5, 9);
-  state_.answers.nodeCount = AskNumberInRange(console_, state_, 9, kNodeCountPrompt, 5, 2000);
+  state_.answers.nodeCount = AskNumberInRange(console_, state_, 9, kNodeCountQuestion);
 }
 
 void Program::AskLinesToSkip() {
-  const std::string_view prompt =
-      state_.answers.formatLinePresent ? kSkipWithFormatPrompt : kSkipPrompt;
-  state_.answers.linesToSkip = AskNumberInRange(console_, state_, 12, prompt, 0, 200);
+  const NumberQuestion& question =
+      state_.answers.formatLinePresent ? kSkipWithFormatQuestion : kSkipQuestion;
+  state_.answers.linesToSkip = AskNumberInRange(console_, state_, 12, question);
 }
 
 // Each skipped line is read as one whole record, whatever it holds; only the count matters.
@@ -125,7 +119,7 @@ void Program::SkipLeadingLines() { SkipDataLines(console_, state_.answers.linesT
 void Program::AskIdDigits() {
   console_.PromptAt(5, 14, kIdDigitsFirst);
   state_.answers.idDigits =
-      AskNumberInRange(console_, state_, 15, kIdDigitsSecond, 1, 20, kIdDigitsFirst);
+      AskNumberInRange(console_, state_, 15, kIdDigitsQuestion, kIdDigitsFirst);
 }
 
 }  // namespace zelkova

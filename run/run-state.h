@@ -13,16 +13,13 @@ namespace zelkova {
 
 inline constexpr int kFormatTextLength = 70;
 inline constexpr std::size_t kDataLineLength = 2000;  // the least `dataLine` holds
-inline constexpr int kMaxNodes = 2000;
 
 // FormatText: the record format of one matrix row, blank-padded; position p is element p - 1.
 using FormatText = std::array<char, kFormatTextLength>;
-// RowValues: the values of one matrix row; slot n is element n - 1.
-using RowValues = std::array<std::int16_t, kMaxNodes>;
 
 // The answers of the dialogue; all 0 or false until their question is answered.
 struct Answers {
-  std::int16_t nodeCount = 0;  // 5 to 2000
+  std::int16_t nodeCount = 0;  // 5 to 32767
   bool formatLinePresent = false;
   bool skipLeadingLines = false;
   std::int16_t linesToSkip = 0;  // 0 to 200
@@ -39,7 +36,6 @@ struct RunState {
   RunState() {
     formatText.fill(' ');
     dataLine.assign(kDataLineLength, ' ');
-    rowValues.fill(0);
     answerLine.fill(' ');
   }
 
@@ -54,7 +50,6 @@ struct RunState {
   // The whole data line of a matrix row as read, however long, blank-padded to at
   // least kDataLineLength characters; its storage follows the longest row.
   std::string dataLine;
-  RowValues rowValues;
   NumberReader numberReader;
   AnswerLine answerLine;
 };

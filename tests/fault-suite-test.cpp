@@ -784,7 +784,7 @@ TEST_F(FaultSuiteTest, RefusedAnswersTypedAtATerminalAreNotNoted) {
   const Matrix matrix = DigitMatrix(5, 5);
   WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   // Refused answers at the node count and at the format-line question; the screen asks again.
-  const std::vector<std::string> answers = {"",  "data.txt", "links.txt", "2001", "5", "x\"\\", "n",
+  const std::vector<std::string> answers = {"",  "data.txt", "links.txt", "32768", "5", "x\"\\", "n",
                                             "n", "i",        "n",         "n",    "1", "0"};
   FaultRun run;
   run.terminal = true;

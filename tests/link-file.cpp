@@ -16,7 +16,8 @@ std::string Field(int value, std::size_t width) {
 std::size_t NodeWidth(std::size_t nodeCount) {
   if (nodeCount <= 99) return 3;
   if (nodeCount <= 999) return 4;
-  return 5;
+  if (nodeCount <= 9999) return 5;
+  return 6;
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
   }
   screen =
       tmux.WaitFor([&](const auto& s) { return Shows(s, 21, 2, dataLines.back().substr(0, 75)); });
-  EXPECT_TRUE(Shows(screen, 9, 5, " How many nodes in the matrix? (5-2000) 40")) << Dump(screen);
+  EXPECT_TRUE(Shows(screen, 9, 5, " How many nodes in the matrix? (5-32767) 40")) << Dump(screen);
   EXPECT_TRUE(
       Shows(screen, 11, 5, " Do you want to keep links with weight=0 in the output? (y/n) n"));
   // Questions written right after a reading, with no erase before them, lose their first
@@ -140,7 +140,7 @@ TEST(ScreenTest, RefusedAnswersAreErasedAndAskedAgainInPlace) {
     const char* text;
   };
   const Step steps[] = {
-      {9, "How many nodes", "2001"},
+      {9, "How many nodes", "32768"},
       {9, "How many nodes", "5"},
       {12, "won't use. (y/n)", "maybe"},
       {12, "won't use. (y/n)", "n"},
@@ -179,7 +179,7 @@ TEST(ScreenTest, RefusedAnswersAreErasedAndAskedAgainInPlace) {
   }
   screen = tmux.WaitFor([&](const auto& s) { return Shows(s, 21, 2, " 15 0 0 0 0 5"); });
   // A question asked again after an erase is shown whole, its first character included.
-  EXPECT_TRUE(Shows(screen, 9, 5, " How many nodes in the matrix? (5-2000) 5   ")) << Dump(screen);
+  EXPECT_TRUE(Shows(screen, 9, 5, " How many nodes in the matrix? (5-32767) 5   ")) << Dump(screen);
   EXPECT_TRUE(
       Shows(screen, 11, 5, " Do you want to keep links with weight=0 in the output? (y/n) n    "));
   EXPECT_TRUE(Shows(screen, 12, 5, "  How many lines do you want to skip?  (0-200) 1    "));

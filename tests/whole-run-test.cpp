@@ -88,7 +88,7 @@ const std::string kDigitsHint =
     " (0 if the values are separated by blanks, tabs, commas or semicolons)";
 
 // The questions as the notes of refused answers name them.
-const std::string kNodesAsked = "How many nodes in the matrix? (5-2000)";
+const std::string kNodesAsked = "How many nodes in the matrix? (5-32767)";
 const std::string kFormatLineAsked =
     "Is there a format specification at the beginning of the file? Choose \\\"n\\\" if there "
     "is one you won't use. (y/n)";
@@ -263,9 +263,9 @@ TEST_F(WholeRunTest, PipedTranscriptFollowsTheDialogueStepByStep) {
   Opening(c, "links.txt", {lines.begin(), lines.begin() + 4});
   // Question 5: the node count.
   c.Erase();
-  c.Ask(" How many nodes in the matrix? (5-2000) ");
+  c.Ask(" How many nodes in the matrix? (5-32767) ");
   c.Erase();
-  c.Ask(" How many nodes in the matrix? (5-2000) ");
+  c.Ask(" How many nodes in the matrix? (5-32767) ");
   // Question 6: the format line.
   c.Prompt("  Is there a format specification at the beginning of the");
   c.Ask(kYesNoSecond);
@@ -370,7 +370,7 @@ TEST_F(WholeRunTest, PipedTranscriptOfTheFormatLineScreens) {
     PipedConsole c;
     Opening(c, "links.txt", {k.formatLine, rows[0], rows[1], rows[2]});
     c.Erase();
-    c.Ask(" How many nodes in the matrix? (5-2000) ");
+    c.Ask(" How many nodes in the matrix? (5-32767) ");
     c.Prompt("  Is there a format specification at the beginning of the");
     c.Ask(kYesNoSecond);
     c.Erase();
@@ -424,7 +424,7 @@ TEST_F(WholeRunTest, PipedTranscriptOfAMissingDataFileAndADeclinedOutputFile) {
   c.Read();
   Preview(c, {rows.begin(), rows.begin() + 4});
   c.Erase();
-  c.Ask(" How many nodes in the matrix? (5-2000) ");
+  c.Ask(" How many nodes in the matrix? (5-32767) ");
   c.Prompt("  Is there a format specification at the beginning of the");
   c.Ask(kYesNoSecond);
   c.Erase();
@@ -934,7 +934,7 @@ TEST_F(WholeRunTest, RefusedAnswersAreAskedAgain) {
   const Matrix matrix = MakeMatrix(5, 0, 9, 2);
   WriteFile(folder_ / "data.txt", "skip me\r\n" + MatrixLines(matrix, 2, {7, 8, 9, 10, 11}, 2));
   const std::string answers = AnswerLines({
-      "ignored", "data.txt", "links.txt", "4", "2001", "-7", "5",  // node count: refused until 5
+      "ignored", "data.txt", "links.txt", "4", "32768", "-7", "5",  // node count: refused until 5
       "x",       "",         " y",        "f", "No",               // format line: N accepted
       "i",       "yes",                                            // skip lines: y accepted
       "201",     "1",                                              // lines to skip
@@ -947,7 +947,7 @@ TEST_F(WholeRunTest, RefusedAnswersAreAskedAgain) {
   });
   const RunResult result = RunZelkova(folder_.path(), answers);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, Refused("4", kNodesAsked) + Refused("2001", kNodesAsked) +
+  EXPECT_EQ(result.err, Refused("4", kNodesAsked) + Refused("32768", kNodesAsked) +
                             Refused("-7", kNodesAsked) + Refused("x", kFormatLineAsked) +
                             Refused("", kFormatLineAsked) + Refused(" y", kFormatLineAsked) +
                             Refused("f", kFormatLineAsked) + Refused("i", kSkipAsked) +
