@@ -66,6 +66,13 @@ class BlockReader {
     return true;
   }
 
+  // Goes back to the start of the file, for another reading of it.
+  void Rewind() {
+    if (lseek(fd_, 0, SEEK_SET) != 0) Fail("cannot go back to the start of the data file");
+    pos_ = 0;
+    len_ = 0;
+  }
+
  private:
   bool Refill() {
     ssize_t n;

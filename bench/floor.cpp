@@ -10,19 +10,25 @@
 // Each row, read whole, is cut into NODES integer fields of WIDTH characters, blanks dropped,
 // fields past the row's end reading as 0; WIDTH 0 splits it into values separated by runs of
 // blanks instead, missing values reading as 0. The weights are written in the integer style,
-// and KEEPZEROS y keeps the links of weight 0. Every sender and weight of the workloads fits
-// its field: a value that does not is written as asterisks, where the converter would widen
-// the fields, so that the timing script reports the difference.
+// and KEEPZEROS y keeps the links of weight 0.
 //
-// Everything that does not change from row to row is made once: the receiver fields of every
-// column and the text of every weight; a row's link lines are then put together from copies of
-// fixed size straight into a row buffer, which goes out through the 1024-byte blocks.
+// The link fields are the standard ones, "(2iW,i2)" with W = 3, 4 or 5 by NODES, as long as
+// every weight written fits two columns (-9 to 99); the senders are the row numbers, which
+// always fit. The conversion starts with the standard fields, as the converter does. At the
+// first row with a weight that does not fit, it reads the rest of the rows for the widest
+// weight and writes the link list again from its start, with a weight field one column wider
+// than that weight takes, so that a blank stands before every weight.
+//
+// Everything that does not change from row to row is made once: the receiver field of every
+// column and the weight field of every value; a row's link lines are then put together from
+// copies of fixed size straight into a row buffer, which goes out through the 1024-byte blocks.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "floor-blocks.h"
@@ -111,29 +117,154 @@ void DecodeRow(const std::vector<char>& row, int width, int nodes, int* values) 
   for (int c = 0; c < nodes; ++c) values[c] = DecodeField(line + c * width, width);
 }
 
-// The bytes of a link line after its sender, for each column: the receiver field, two blanks
-// where the weight goes, CR LF; padded to 16 bytes, so that each is copied whole.
-constexpr std::size_t kTail = 16;
+// The most nodes the floor takes, and the width of the sender and receiver fields by the node
+// count, which every node fits.
+constexpr int kMostNodes = 2000;
+constexpr int StandardNodeWidth(int nodes) { return nodes <= 99 ? 3 : nodes <= 999 ? 4 : 5; }
 
-// The link lines of one row into `out`, which has kTail bytes of room past the row's last line;
-// returns the characters written. Each line is three copies of fixed size: the sender's 8 bytes
-// (those past the field are overwritten by the next copy), the column's tail and the weight's
-// two characters (by value + 32768) over the tail's blanks.
+// The widths of a link line's fields: the sender's and the receiver's, and the weight's.
+struct LinkFields {
+  int nodeWidth;
+  int weightWidth;
+};
+
+// The columns that value takes in an integer field: its digits and its minus sign.
+constexpr int Columns(int value) {
+  int columns = value < 0 ? 2 : 1;
+  for (int magnitude = value < 0 ? -value : value; magnitude >= 10; magnitude /= 10) ++columns;
+  return columns;
+}
+
+// The pieces a link line is put together from, each padded to a fixed size so that it is
+// copied whole: the receiver field of every column, and the weight field, followed by CR LF, of
+// every value that fits it, from `lowest` up.
+constexpr std::size_t kReceiverSize = 8;
+constexpr std::size_t kWeightSize = 16;
+static_assert(StandardNodeWidth(kMostNodes) <= static_cast<int>(kReceiverSize));
+static_assert(Columns(-32768) + 1 + 2 <= static_cast<int>(kWeightSize));  // with a blank, CR LF
+
+struct LinkPieces {
+  std::vector<char> receivers;
+  std::vector<char> weights;
+  int lowest;
+  int highest;
+};
+
+// The pieces of the link lines under `fields`.
+LinkPieces MakePieces(const LinkFields& fields, int nodes) {
+  int lowest = 0;
+  int highest = 0;
+  while (lowest > -32768 && Columns(lowest - 1) <= fields.weightWidth) --lowest;
+  while (highest < 32767 && Columns(highest + 1) <= fields.weightWidth) ++highest;
+  LinkPieces pieces{
+      std::vector<char>(static_cast<std::size_t>(nodes) * kReceiverSize, ' '),
+      std::vector<char>(static_cast<std::size_t>(highest - lowest + 1) * kWeightSize, ' '), lowest,
+      highest};
+  for (int c = 0; c < nodes; ++c)
+    EditInteger(&pieces.receivers[static_cast<std::size_t>(c) * kReceiverSize], fields.nodeWidth,
+                c + 1);
+  for (int v = lowest; v <= highest; ++v) {
+    char* weight = &pieces.weights[static_cast<std::size_t>(v - lowest) * kWeightSize];
+    EditInteger(weight, fields.weightWidth, v);
+    weight[fields.weightWidth] = '\r';
+    weight[fields.weightWidth + 1] = '\n';
+  }
+  return pieces;
+}
+
+// The room that EditRow needs past a row's last line: its copies reach past the line's end.
+constexpr std::size_t kRoom = kWeightSize;
+
+// The link lines of one row into `out`, which has kRoom bytes of room past the row's last line;
+// returns the characters written, or nothing when a weight to be written does not fit its
+// field. Each line is three copies of fixed size, each overwriting what the one before put past
+// its field: the sender's field, the column's receiver field and the weight's field with its
+// line end.
 template <std::size_t kNodeWidth>
-std::size_t EditRow(const char* sender, const char* tails, const char* weights, const int* values,
-                    int nodes, bool keepZeros, char* out) {
-  char senderBytes[8];
+std::optional<std::size_t> EditRow(const char* sender, const LinkPieces& pieces,
+                                   std::size_t lineLength, const int* values, int nodes,
+                                   bool keepZeros, char* out) {
+  char senderBytes[kReceiverSize];
   std::memcpy(senderBytes, sender, sizeof senderBytes);
+  const char* const receivers = pieces.receivers.data();
+  const char* const weights = pieces.weights.data();
+  const int lowest = pieces.lowest;
+  const unsigned span = static_cast<unsigned>(pieces.highest - lowest);
   char* p = out;
   for (int c = 0; c < nodes; ++c) {
     const int weight = values[c];
     if (weight == 0 && !keepZeros) continue;
+    if (static_cast<unsigned>(weight - lowest) > span) return std::nullopt;
     std::memcpy(p, senderBytes, sizeof senderBytes);
-    std::memcpy(p + kNodeWidth, tails + static_cast<std::size_t>(c) * kTail, kTail);
-    std::memcpy(p + 2 * kNodeWidth, weights + 2 * (weight + 32768), 2);
-    p += 2 * kNodeWidth + 4;
+    std::memcpy(p + kNodeWidth, receivers + static_cast<std::size_t>(c) * kReceiverSize,
+                kReceiverSize);
+    std::memcpy(p + 2 * kNodeWidth,
+                weights + static_cast<std::size_t>(weight - lowest) * kWeightSize, kWeightSize);
+    p += lineLength;
   }
   return static_cast<std::size_t>(p - out);
+}
+
+// What the command line asks: the layout of the rows and the links kept.
+struct Job {
+  int nodes;
+  int width;
+  bool formatLine;
+  bool keepZeros;
+};
+
+// Reads the next row of the matrix into `values`.
+void ReadRow(BlockReader& reader, const Job& job, std::vector<char>& line,
+             std::vector<int>& values) {
+  if (!reader.ReadLine(line, static_cast<std::size_t>(job.nodes * job.width)))
+    Fail("the data file ends early");
+  DecodeRow(line, job.width, job.nodes, values.data());
+}
+
+// Writes the head line and the link lines of every row under `fields` to `out`, from the start
+// of the data file. Returns 0 when every weight fitted; otherwise the number of the first row
+// with a weight that does not fit, which is left in `values` and of which nothing is written.
+int ConvertRows(BlockReader& reader, int out, const Job& job, const LinkFields& fields,
+                std::vector<char>& line, std::vector<int>& values) {
+  const LinkPieces pieces = MakePieces(fields, job.nodes);
+  const std::size_t lineLength =
+      static_cast<std::size_t>(2 * fields.nodeWidth + fields.weightWidth + 2);
+  BlockWriter writer{out, static_cast<std::size_t>(job.nodes) * lineLength + kRoom};
+
+  char head[32];
+  int length = std::snprintf(head, sizeof head, "(2i%d,i%d)", fields.nodeWidth, fields.weightWidth);
+  while (length < 10) head[length++] = ' ';
+  head[length++] = '\r';
+  head[length++] = '\n';
+  std::memcpy(writer.next(), head, static_cast<std::size_t>(length));
+  writer.Sent(static_cast<std::size_t>(length));
+
+  if (job.formatLine && !reader.ReadLine(line, 0)) Fail("the data file ends early");
+  const auto edit = fields.nodeWidth == 3   ? EditRow<3>
+                    : fields.nodeWidth == 4 ? EditRow<4>
+                                            : EditRow<5>;
+  char sender[kReceiverSize] = {};
+  for (int row = 1; row <= job.nodes; ++row) {
+    ReadRow(reader, job, line, values);
+    EditInteger(sender, fields.nodeWidth, row);
+    const std::optional<std::size_t> written =
+        edit(sender, pieces, lineLength, values.data(), job.nodes, job.keepZeros, writer.next());
+    if (!written) return row;
+    writer.Sent(*written);
+  }
+  writer.Finish();
+  return 0;
+}
+
+// The columns of the widest weight from the row left in `values` to the last row.
+int WidestWeightFrom(BlockReader& reader, const Job& job, int row, std::vector<char>& line,
+                     std::vector<int>& values) {
+  int widest = 1;
+  for (;;) {
+    for (const int value : values) widest = Columns(value) > widest ? Columns(value) : widest;
+    if (row++ == job.nodes) return widest;
+    ReadRow(reader, job, line, values);
+  }
 }
 
 bool YesFlag(const char* text) { return text[0] == 'y' || text[0] == 'Y'; }
@@ -145,55 +276,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: floor DATA OUT NODES WIDTH FORMATLINE(y|n) KEEPZEROS(y|n)\n");
     return 2;
   }
-  const int nodes = std::atoi(argv[3]);
-  const int width = std::atoi(argv[4]);
-  const bool formatLine = YesFlag(argv[5]);
-  const bool keepZeros = YesFlag(argv[6]);
-  if (nodes < 5 || nodes > 2000 || width < 0 || width > 9) Fail("NODES or WIDTH out of range");
+  const Job job{std::atoi(argv[3]), std::atoi(argv[4]), YesFlag(argv[5]), YesFlag(argv[6])};
+  if (job.nodes < 5 || job.nodes > kMostNodes || job.width < 0 || job.width > 9)
+    Fail("NODES or WIDTH out of range");
 
   const int in = open(argv[1], O_RDONLY);
   if (in < 0) Fail("cannot open the data file");
   const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0) Fail("cannot create the output file");
   BlockReader reader{in};
-  const int nodeWidth = nodes <= 99 ? 3 : nodes <= 999 ? 4 : 5;
-  const int linkLength = 2 * nodeWidth + 4;
-  BlockWriter writer{out, static_cast<std::size_t>(nodes * linkLength) + kTail};
-
-  const char* head = nodeWidth == 3   ? "(2i3,i2)  \r\n"
-                     : nodeWidth == 4 ? "(2i4,i2)  \r\n"
-                                      : "(2i5,i2)  \r\n";
-  std::memcpy(writer.next(), head, 12);
-  writer.Sent(12);
-
-  // The tail of every column's link lines and the weight field of every value.
-  std::vector<char> tails(static_cast<std::size_t>(nodes) * kTail, ' ');
-  for (int c = 0; c < nodes; ++c) {
-    char* tail = &tails[static_cast<std::size_t>(c) * kTail];
-    EditInteger(tail, nodeWidth, c + 1);
-    tail[nodeWidth + 2] = '\r';
-    tail[nodeWidth + 3] = '\n';
-  }
-  // Two columns hold -9 to 99; every other value is two asterisks.
-  std::vector<char> weights(2 * 65536, '*');
-  for (int v = -9; v <= 99; ++v)
-    EditInteger(&weights[static_cast<std::size_t>(2 * (v + 32768))], 2, v);
-
-  const std::size_t least = static_cast<std::size_t>(nodes * width);
   std::vector<char> line;
-  std::vector<int> values(static_cast<std::size_t>(nodes));
-  if (formatLine && !reader.ReadLine(line, least)) Fail("the data file ends early");
+  std::vector<int> values(static_cast<std::size_t>(job.nodes));
 
-  char sender[8] = {};
-  for (int row = 1; row <= nodes; ++row) {
-    if (!reader.ReadLine(line, least)) Fail("the data file ends early");
-    DecodeRow(line, width, nodes, values.data());
-    EditInteger(sender, nodeWidth, row);
-    const auto edit = nodeWidth == 3 ? EditRow<3> : nodeWidth == 4 ? EditRow<4> : EditRow<5>;
-    writer.Sent(
-        edit(sender, tails.data(), weights.data(), values.data(), nodes, keepZeros, writer.next()));
+  const LinkFields standard{StandardNodeWidth(job.nodes), 2};
+  const int misfit = ConvertRows(reader, out, job, standard, line, values);
+  if (misfit != 0) {
+    const LinkFields widened{standard.nodeWidth,
+                             WidestWeightFrom(reader, job, misfit, line, values) + 1};
+    reader.Rewind();
+    if (lseek(out, 0, SEEK_SET) != 0 || ftruncate(out, 0) != 0)
+      Fail("cannot write the output file again from its start");
+    if (ConvertRows(reader, out, job, widened, line, values) != 0)
+      Fail("a weight does not fit the widened field");
   }
-  writer.Finish();
   if (close(out) != 0) Fail("cannot close the output file");
   close(in);
   return 0;

@@ -70,8 +70,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-# An independent, slow conversion of a workload, to check the floor against. Width 0: awk's own
-# split of a line into the values between runs of blanks.
+# An independent, slow conversion of a workload, to check the floor against. It reads the data
+# file twice: the first time for the widest weight written, which decides the weight field, the
+# second time to write. Width 0: awk's own split of a line into the values between runs of
+# blanks. One-character columns with zeros dropped: the cells that are not 0 or blank are the
+# characters that gsub leaves of the line, and the lengths of the pieces between them, as split
+# cuts the line at each, give their columns.
 referenceConvert() {  # data nodes width formatLine keepZeros
   awk -v nodes="$2" -v width="$3" -v fmt="$4" -v keep="$5" '
     function edit(v, w,   s) {
@@ -79,12 +83,39 @@ referenceConvert() {  # data nodes width formatLine keepZeros
       if (length(s) > w) { s = ""; while (length(s) < w) s = s "*"; return s }
       return sprintf("%" w "s", s)
     }
-    BEGIN { nw = nodes <= 99 ? 3 : nodes <= 999 ? 4 : 5; printf "(2i%d,i2)  \r\n", nw; row = 0 }
+    function link(c, v,   w) {
+      if (v == 0 && keep != "y") return
+      if (pass == 2) { printf "%s%s%s\r\n", edit(row, nw), edit(c, nw), edit(v, vw); return }
+      w = length(sprintf("%d", v))
+      if (w > widest) widest = w
+    }
+    BEGIN { nw = nodes <= 99 ? 3 : nodes <= 999 ? 4 : 5; widest = 1 }
+    FNR == 1 {
+      row = 0
+      if (++pass == 2) {
+        vw = widest <= 2 ? 2 : widest + 1
+        head = sprintf("(2i%d,i%d)", nw, vw)
+        while (length(head) < 10) head = head " "
+        printf "%s\r\n", head
+      }
+    }
     {
       sub(/\r$/, "")
-      if (fmt == "y" && NR == 1) next
-      if (++row > nodes) exit
+      if (fmt == "y" && FNR == 1) next
+      if (++row > nodes) next
       line = $0
+      if (width == 1 && keep != "y") {
+        count = split(line, gaps, /[^0 ]/)
+        cells = line
+        gsub(/[0 ]/, "", cells)
+        c = 0
+        for (k = 1; k < count; k++) {
+          c += length(gaps[k]) + 1
+          if (c > nodes) break
+          link(c, substr(cells, k, 1) + 0)
+        }
+        next
+      }
       if (width == 0) {
         count = split(line, values)
         if (count > nodes) { print "more values than nodes in row " row; exit }
@@ -93,11 +124,9 @@ referenceConvert() {  # data nodes width formatLine keepZeros
         if (width == 0) f = c <= count ? values[c] : ""
         else f = substr(line, (c - 1) * width + 1, width)
         gsub(/ /, "", f)
-        v = f == "" ? 0 : f + 0
-        if (v == 0 && keep != "y") continue
-        printf "%s%s%s\r\n", edit(row, nw), edit(c, nw), edit(v, 2)
+        link(c, f == "" ? 0 : f + 0)
       }
-    }' "$1"
+    }' "$1" "$1"
 }
 
 selfTest() {
@@ -139,6 +168,31 @@ selfTest() {
   printf '  5  110\r\n  5  220\r\n' >> tiny4.want
   "$tools/floor" tiny4.dat tiny4.got 5 0 n n
   cmp tiny4.got tiny4.want || fail "floor: five nodes of values separated by blanks"
+
+  # Weights that do not fit the two-column field, at both of its ends: the whole link list is
+  # written with a weight field one column wider than the widest weight takes.
+  printf '1 0 0 0 0\r\n0 100 0 0 -10\r\n0 0 0 0 0\r\n99 0 0 0 0\r\n0 0 -9 0 0\r\n' > tiny6.dat
+  printf '(2i3,i4)  \r\n  1  1   1\r\n  2  2 100\r\n  2  5 -10\r\n  4  1  99\r\n' > tiny6.want
+  printf '  5  3  -9\r\n' >> tiny6.want
+  "$tools/floor" tiny6.dat tiny6.got 5 0 n n
+  cmp tiny6.got tiny6.want || fail "floor: weights wider than the standard field"
+
+  # Five-character columns with the only wide weight in the last row, after the link lines of
+  # the other rows have gone out in several blocks: the file is written again from its start.
+  local r c value
+  : > tiny7.dat
+  printf '(2i3,i6)  \r\n' > tiny7.want
+  for ((r = 1; r <= 30; r++)); do
+    for ((c = 1; c <= 30; c++)); do
+      value=$(((r * c) % 10))
+      [ $r -eq 30 ] && [ $c -eq 30 ] && value=-1234
+      printf '%5d' $value >> tiny7.dat
+      printf '%3d%3d%6d\r\n' $r $c $value >> tiny7.want
+    done
+    printf '\r\n' >> tiny7.dat
+  done
+  "$tools/floor" tiny7.dat tiny7.got 30 5 n y
+  cmp tiny7.got tiny7.want || fail "floor: a weight too wide for the field in the last row"
 
   # A row with more values than nodes stops the floor with status 1.
   printf '1 2 3 4 5 6\r\n' > tiny5.dat
