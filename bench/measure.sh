@@ -2,7 +2,7 @@
 # Times zelkova on the benchmark workloads beside the hand-written floor conversion and a plain
 # copy of the output file, and checks that zelkova writes the floor's bytes.
 #
-#   bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3|w4]...
+#   bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3|w4|w4m|w4z]...
 #
 #   --runs N        timed runs of each program on each workload (default 7, at least 7 for a
 #                   verdict), after one warm-up
@@ -13,6 +13,9 @@
 # `cat OUT > COPY`, zelkova's wall-time ratios to the floor and to cat, and zelkova's peak memory
 # (the largest max RSS of its runs, from /usr/bin/time -v), each against its target. The runs
 # of the three are interleaved, so that a change of the machine's load falls on all of them.
+# W4m and W4z, whose one wide weight makes the converter write the link list with a wider
+# weight field, are judged against zelkova's own time on W4, which is then timed too; their
+# ratio to the floor is shown for information.
 # Exits with 1 when a run fails or zelkova's output differs from the floor's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,12 +30,14 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --program) program=$(realpath "$2"); shift 2 ;;
     --self-test) selfTest=yes; shift ;;
-    w1|w2|w3|w4) chosen+=("$1"); shift ;;
-    *) echo "usage: bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3|w4]..." >&2
+    w1|w2|w3|w4|w4m|w4z) chosen+=("$1"); shift ;;
+    *) echo "usage: bench/measure.sh [--runs N] [--program PATH] [--self-test]" \
+         "[w1|w2|w3|w4|w4m|w4z]..." >&2
        exit 2 ;;
   esac
 done
-[ ${#chosen[@]} -gt 0 ] || chosen=(w1 w2 w3 w4)
+workloads=(w1 w2 w3 w4 w4m w4z)
+[ ${#chosen[@]} -gt 0 ] || chosen=("${workloads[@]}")
 case $runs in ''|*[!0-9]*|0) echo "measure.sh: --runs needs a count of 1 or more" >&2; exit 2 ;; esac
 
 tools=$root/build/bench-tools
@@ -44,12 +49,16 @@ g++ -O2 -std=c++20 -o "$tools/workloads" bench/workloads.cpp
 g++ -O2 -std=c++20 -o "$tools/floor" bench/floor.cpp
 
 # The parameters of each workload: nodes, column width (0: values separated by blanks), format
-# line, keep zeros, and the targets for the ratio to the floor and for the peak memory in KiB.
-declare -A nodes=([w1]=2000 [w2]=2000 [w3]=500 [w4]=2000)
-declare -A width=([w1]=1 [w2]=1 [w3]=4 [w4]=0)
-declare -A formatLine=([w1]=n [w2]=n [w3]=y [w4]=n)
-declare -A keepZeros=([w1]=y [w2]=n [w3]=n [w4]=n)
+# line, keep zeros, and the targets for the ratio to the floor and for the peak memory in KiB. A
+# workload with a baseline is judged by zelkova's time on it over zelkova's time on the
+# baseline, against baselineTarget, instead of by its ratio to the floor.
+declare -A nodes=([w1]=2000 [w2]=2000 [w3]=500 [w4]=2000 [w4m]=2000 [w4z]=2000)
+declare -A width=([w1]=1 [w2]=1 [w3]=4 [w4]=0 [w4m]=0 [w4z]=0)
+declare -A formatLine=([w1]=n [w2]=n [w3]=y [w4]=n [w4m]=n [w4z]=n)
+declare -A keepZeros=([w1]=y [w2]=n [w3]=n [w4]=n [w4m]=n [w4z]=n)
 declare -A floorTarget=([w1]=1.5 [w2]=2 [w3]=1.5 [w4]=1.5)
+declare -A baseline=([w4m]=w4 [w4z]=w4)
+declare -A baselineTarget=([w4m]=1.6 [w4z]=2.5)
 memoryTargetKiB=8192
 
 # The checksums of the generated data files: the generator must give the same bytes everywhere.
@@ -58,6 +67,8 @@ declare -A dataSum=(
   [w2]=9068ecaacc329a85aaa9d953733797c8
   [w3]=82c64b84990791f704b867781e311f1a
   [w4]=7c12a81f241855b6e9265b91301500a4
+  [w4m]=998a6447d82f66e8c4fe23fcec9423cc
+  [w4z]=43e79cd62b224c1ee39fb068bb5d662c
 )
 
 echo "== generating the workloads into $scratch"
@@ -132,7 +143,7 @@ referenceConvert() {  # data nodes width formatLine keepZeros
 selfTest() {
   echo "== self-test of the generator and the floor"
   local w sum
-  for w in w1 w2 w3 w4; do
+  for w in "${workloads[@]}"; do
     sum=$(md5sum < "$w.dat" | cut -d' ' -f1)
     [ "$sum" = "${dataSum[$w]}" ] || fail "$w.dat is not the expected workload (md5 $sum)"
   done
@@ -279,9 +290,24 @@ runCat() {  # workload
   }
 }
 
+# The workloads timed: those chosen and their baselines, in the order of the table.
+timedList=()
+for w in "${workloads[@]}"; do
+  for c in "${chosen[@]}"; do
+    if [ "$c" = "$w" ] || [ "${baseline[$c]:-}" = "$w" ]; then
+      timedList+=("$w")
+      break
+    fi
+  done
+done
+
+# The medians of each workload timed to the end: wall and user times of zelkova, the floor and
+# cat, and zelkova's peak memory.
+declare -A programMedian floorMedian catMedian programUserMedian floorUserMedian catUserMedian
+declare -A peakOf
+
 echo "== $runs timed runs of each, after a warm-up; program: $program"
-summary=()
-for w in "${chosen[@]}"; do
+for w in "${timedList[@]}"; do
   runFloor "$w" || continue
   runProgram "$w" || continue
   runCat "$w" || continue
@@ -298,22 +324,44 @@ for w in "${chosen[@]}"; do
   done
   [ $ok = yes ] || continue
   rm -f "$w.copy"
-  summary+=("$(awk -v w="$w" -v p="$(median "${programTimes[@]}")" \
-    -v f="$(median "${floorTimes[@]}")" -v c="$(median "${catTimes[@]}")" \
-    -v pu="$(median "${programUser[@]}")" -v fu="$(median "${floorUser[@]}")" \
-    -v cu="$(median "${catUser[@]}")" -v peak="$peak" -v runs="$runs" \
-    -v target="${floorTarget[$w]}" -v memTarget="$memoryTargetKiB" 'BEGIN {
-      rf = p / f; rc = p / c
-      verdict = runs < 7 ? "too few runs" : rf <= target ? "met" : "MISSED"
-      printf "%s  zelkova %.3f s (user %.3f)  floor %.3f s (user %.3f)  cat %.3f s (user %.3f)" \
-        "  zelkova/floor %.2f (target %s: %s)  zelkova/cat %.1f  peak %.2f MiB (target %d: %s)",
-        w, p, pu, f, fu, c, cu, rf, target, verdict, rc, peak / 1024, memTarget / 1024,
-        peak < memTarget ? "met" : "MISSED"
-    }')")
+  programMedian[$w]=$(median "${programTimes[@]}")
+  floorMedian[$w]=$(median "${floorTimes[@]}")
+  catMedian[$w]=$(median "${catTimes[@]}")
+  programUserMedian[$w]=$(median "${programUser[@]}")
+  floorUserMedian[$w]=$(median "${floorUser[@]}")
+  catUserMedian[$w]=$(median "${catUser[@]}")
+  peakOf[$w]=$peak
 done
 
 echo "== medians of $runs runs"
-for line in "${summary[@]}"; do echo "$line"; done
+for w in "${timedList[@]}"; do
+  [ -n "${programMedian[$w]:-}" ] || continue
+  base=${baseline[$w]:-} baseMedian=
+  [ -z "$base" ] || baseMedian=${programMedian[$base]:-}
+  awk -v w="$w" -v p="${programMedian[$w]}" -v f="${floorMedian[$w]}" -v c="${catMedian[$w]}" \
+    -v pu="${programUserMedian[$w]}" -v fu="${floorUserMedian[$w]}" \
+    -v cu="${catUserMedian[$w]}" -v peak="${peakOf[$w]}" -v runs="$runs" \
+    -v target="${floorTarget[$w]:-}" -v base="$base" -v b="$baseMedian" \
+    -v baseTarget="${baselineTarget[$w]:-}" -v memTarget="$memoryTargetKiB" 'BEGIN {
+      rf = p / f; rc = p / c
+      printf "%s  zelkova %.3f s (user %.3f)  floor %.3f s (user %.3f)  cat %.3f s (user %.3f)",
+        w, p, pu, f, fu, c, cu
+      if (base == "") {
+        verdict = runs < 7 ? "too few runs" : rf <= target ? "met" : "MISSED"
+        printf "  zelkova/floor %.2f (target %s: %s)", rf, target, verdict
+      } else if (b == "") {
+        printf "  zelkova/%s unknown (target %s: no time on %s)", base, baseTarget, base
+        printf "  zelkova/floor %.2f (for information)", rf
+      } else {
+        rb = p / b
+        verdict = runs < 7 ? "too few runs" : rb <= baseTarget ? "met" : "MISSED"
+        printf "  zelkova/%s %.2f (target %s: %s)", base, rb, baseTarget, verdict
+        printf "  zelkova/floor %.2f (for information)", rf
+      }
+      printf "  zelkova/cat %.1f  peak %.2f MiB (target %d: %s)\n", rc, peak / 1024,
+        memTarget / 1024, peak < memTarget ? "met" : "MISSED"
+    }'
+done
 if [ $failures -gt 0 ]; then
   echo "!! $failures failure(s): see the messages above" >&2
   exit 1

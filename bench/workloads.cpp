@@ -1,7 +1,8 @@
 // Writes the deterministic matrices, with the answers for a piped run, that the timing script
 // converts: the same bytes on every machine, whatever the standard library.
 //
-//   workloads DIR [NAME...]    NAME is w1, w2, w3 or w4 (all of them when none is given)
+//   workloads DIR [NAME...]    NAME is w1, w2, w3, w4, w4m or w4z (all of them when none is
+//                              given)
 //
 // For each workload NAME it writes DIR/NAME.dat (the data file, CR LF lines) and DIR/NAME.ans
 // (one answer a line, in the order the dialogue asks them). The answers name the data file as
@@ -15,6 +16,9 @@
 //        field), the others "   0"; zeros dropped
 //   w4  2000 nodes, values separated by single blanks (3999-character rows), every cell 0-9,
 //        zeros dropped: the answer 0 to the digits question
+//   w4m  w4 with the weight 100 in row 1, column 1000: too wide for the two-column weight field,
+//        so the whole link list is written with a wider one
+//   w4z  the same with the 100 in row 2000, column 1000, met only at the last row
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +53,14 @@ enum class Cells {
   WholeNumbers,  // 3 cells in 10 hold a whole number right-justified in its column
 };
 
+// One cell of the matrix, by its row and column from 1, set to a value after the cells have
+// been drawn, so that the rest of the matrix stays that of the same seed. Row 0: none.
+struct PlantedCell {
+  int row = 0;
+  int column = 0;
+  int value = 0;
+};
+
 struct Workload {
   const char* name;
   int nodes;
@@ -57,13 +69,18 @@ struct Workload {
   bool keepZeros;
   Cells cells;
   std::uint64_t seed;
+  PlantedCell planted = {};
 };
+
+constexpr std::uint64_t kSeedW4 = 0x5A454C4B4F564134u;
 
 constexpr Workload kWorkloads[] = {
     {"w1", 2000, 1, nullptr, true, Cells::DenseDigits, 0x5A454C4B4F564131u},
     {"w2", 2000, 1, nullptr, false, Cells::SparseDigits, 0x5A454C4B4F564132u},
     {"w3", 500, 4, "(500F4.0)", false, Cells::WholeNumbers, 0x5A454C4B4F564133u},
-    {"w4", 2000, 0, nullptr, false, Cells::DenseDigits, 0x5A454C4B4F564134u},
+    {"w4", 2000, 0, nullptr, false, Cells::DenseDigits, kSeedW4},
+    {"w4m", 2000, 0, nullptr, false, Cells::DenseDigits, kSeedW4, {1, 1000, 100}},
+    {"w4z", 2000, 0, nullptr, false, Cells::DenseDigits, kSeedW4, {2000, 1000, 100}},
 };
 
 int CellValue(Cells cells, Random& random) {
@@ -105,7 +122,8 @@ bool WriteDataFile(const Workload& w, const std::string& path) {
   for (int r = 0; r < w.nodes && ok; ++r) {
     row.clear();
     for (int c = 0; c < w.nodes; ++c) {
-      const int value = CellValue(w.cells, random);
+      int value = CellValue(w.cells, random);
+      if (r + 1 == w.planted.row && c + 1 == w.planted.column) value = w.planted.value;
       if (w.columnWidth == 0) {
         if (c > 0) row += ' ';
         row += std::to_string(value);
@@ -159,7 +177,7 @@ const Workload* FindWorkload(const char* name) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: workloads DIR [w1|w2|w3|w4]...\n");
+    std::fprintf(stderr, "usage: workloads DIR [w1|w2|w3|w4|w4m|w4z]...\n");
     return 2;
   }
   const std::string dir = argv[1];
