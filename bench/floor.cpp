@@ -2,20 +2,21 @@
 // program that produces the converter's output bytes under the same 1024-byte disk blocks, so
 // the timing script can tell how far the converter is from the limit of the job.
 //
-//   floor DATA OUT NODES WIDTH FORMATLINE KEEPZEROS
+//   floor DATA OUT NODES WIDTH FORMATLINE KEEPZEROS STYLE
 //
 // DATA is read in 1024-byte blocks (trailing Ctrl-Z and NUL bytes of a block are read again as
 // the start of the next one, a last line without line end is a line), and OUT is written in
 // 1024-byte blocks. FORMATLINE y: the first line of DATA is a format line and is passed over.
 // Each row, read whole, is cut into NODES integer fields of WIDTH characters, blanks dropped,
 // fields past the row's end reading as 0; WIDTH 0 splits it into values separated by runs of
-// blanks instead, missing values reading as 0. The weights are written in the integer style,
-// and KEEPZEROS y keeps the links of weight 0.
+// blanks instead, missing values reading as 0. KEEPZEROS y keeps the links of weight 0. STYLE i
+// writes the weights in the integer style, as this file does; STYLE f, for WIDTH 0 only, in the
+// floating-point style, as floor-reals.cpp does.
 //
-// The link fields are the standard ones, "(2iW,i2)" with W = 3, 4 or 5 by NODES, as long as
-// every weight written fits two columns (-9 to 99); the senders are the row numbers, which
-// always fit. The conversion starts with the standard fields, as the converter does. At the
-// first row with a weight that does not fit, it reads the rest of the rows for the widest
+// In the integer style the link fields are the standard ones, "(2iW,i2)" with W = 3, 4 or 5 by
+// NODES, as long as every weight written fits two columns (-9 to 99); the senders are the row
+// numbers, which always fit. The conversion starts with the standard fields, as the converter does.
+// At the first row with a weight that does not fit, it reads the rest of the rows for the widest
 // weight and writes the link list again from its start, with a weight field one column wider
 // than that weight takes, so that a blank stands before every weight.
 //
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "floor-blocks.h"
+#include "floor-reals.h"
 
 namespace {
 
@@ -267,37 +269,49 @@ int WidestWeightFrom(BlockReader& reader, const Job& job, int row, std::vector<c
   }
 }
 
+// The conversion in the integer style: with the standard fields, and again from the start with a
+// wider weight field when a weight does not fit the standard one.
+void ConvertIntegers(int in, int out, const Job& job) {
+  BlockReader reader{in};
+  std::vector<char> line;
+  std::vector<int> values(static_cast<std::size_t>(job.nodes));
+  const LinkFields standard{StandardNodeWidth(job.nodes), 2};
+  const int misfit = ConvertRows(reader, out, job, standard, line, values);
+  if (misfit == 0) return;
+  const LinkFields widened{standard.nodeWidth,
+                           WidestWeightFrom(reader, job, misfit, line, values) + 1};
+  reader.Rewind();
+  if (lseek(out, 0, SEEK_SET) != 0 || ftruncate(out, 0) != 0)
+    Fail("cannot write the output file again from its start");
+  if (ConvertRows(reader, out, job, widened, line, values) != 0)
+    Fail("a weight does not fit the widened field");
+}
+
 bool YesFlag(const char* text) { return text[0] == 'y' || text[0] == 'Y'; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: floor DATA OUT NODES WIDTH FORMATLINE(y|n) KEEPZEROS(y|n)\n");
+  if (argc != 8 || (std::strcmp(argv[7], "i") != 0 && std::strcmp(argv[7], "f") != 0)) {
+    std::fprintf(stderr,
+                 "usage: floor DATA OUT NODES WIDTH FORMATLINE(y|n) KEEPZEROS(y|n) STYLE(i|f)\n");
     return 2;
   }
   const Job job{std::atoi(argv[3]), std::atoi(argv[4]), YesFlag(argv[5]), YesFlag(argv[6])};
+  const bool realWeights = argv[7][0] == 'f';
   if (job.nodes < 5 || job.nodes > kMostNodes || job.width < 0 || job.width > 9)
     Fail("NODES or WIDTH out of range");
+  if (realWeights && job.width != 0) Fail("the floating-point style takes separated values only");
 
   const int in = open(argv[1], O_RDONLY);
   if (in < 0) Fail("cannot open the data file");
   const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0) Fail("cannot create the output file");
-  BlockReader reader{in};
-  std::vector<char> line;
-  std::vector<int> values(static_cast<std::size_t>(job.nodes));
-
-  const LinkFields standard{StandardNodeWidth(job.nodes), 2};
-  const int misfit = ConvertRows(reader, out, job, standard, line, values);
-  if (misfit != 0) {
-    const LinkFields widened{standard.nodeWidth,
-                             WidestWeightFrom(reader, job, misfit, line, values) + 1};
-    reader.Rewind();
-    if (lseek(out, 0, SEEK_SET) != 0 || ftruncate(out, 0) != 0)
-      Fail("cannot write the output file again from its start");
-    if (ConvertRows(reader, out, job, widened, line, values) != 0)
-      Fail("a weight does not fit the widened field");
+  if (realWeights) {
+    bench::ConvertReals(in, out,
+                        {job.nodes, StandardNodeWidth(job.nodes), job.formatLine, job.keepZeros});
+  } else {
+    ConvertIntegers(in, out, job);
   }
   if (close(out) != 0) Fail("cannot close the output file");
   close(in);

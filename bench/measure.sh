@@ -46,16 +46,18 @@ mkdir -p "$tools" "$scratch"
 
 echo "== building the generator and the floor into $tools"
 g++ -O2 -std=c++20 -o "$tools/workloads" bench/workloads.cpp
-g++ -O2 -std=c++20 -o "$tools/floor" bench/floor.cpp
+g++ -O2 -std=c++20 -o "$tools/floor" bench/floor.cpp bench/floor-reals.cpp
 
-# The parameters of each workload: nodes, column width (0: values separated by blanks), format
-# line, keep zeros, and the targets for the ratio to the floor and for the peak memory in KiB. A
-# workload with a baseline is judged by zelkova's time on it over zelkova's time on the
-# baseline, against baselineTarget, instead of by its ratio to the floor.
+# The parameters of each workload: nodes, column width (0: separated values), format line, keep
+# zeros, weight style (i integer, f floating-point), and the targets for the ratio to the floor
+# and for the peak memory in KiB. A workload with a baseline is judged by zelkova's time on it
+# over zelkova's time on the baseline, against baselineTarget, instead of by its ratio to the
+# floor.
 declare -A nodes=([w1]=2000 [w2]=2000 [w3]=500 [w4]=2000 [w4m]=2000 [w4z]=2000)
 declare -A width=([w1]=1 [w2]=1 [w3]=4 [w4]=0 [w4m]=0 [w4z]=0)
 declare -A formatLine=([w1]=n [w2]=n [w3]=y [w4]=n [w4m]=n [w4z]=n)
 declare -A keepZeros=([w1]=y [w2]=n [w3]=n [w4]=n [w4m]=n [w4z]=n)
+declare -A style=([w1]=i [w2]=i [w3]=i [w4]=i [w4m]=i [w4z]=i)
 declare -A floorTarget=([w1]=1.5 [w2]=2 [w3]=1.5 [w4]=1.5)
 declare -A baseline=([w4m]=w4 [w4z]=w4)
 declare -A baselineTarget=([w4m]=1.6 [w4z]=2.5)
@@ -152,11 +154,11 @@ selfTest() {
   printf '12345\r\n00000\r\n90807\r\n1\r\n 0 0 \r\n' > tiny1.dat
   printf '(2i3,i2)  \r\n  1  1 1\r\n  1  2 2\r\n  1  3 3\r\n  1  4 4\r\n  1  5 5\r\n' > tiny1.want
   printf '  3  1 9\r\n  3  3 8\r\n  3  5 7\r\n  4  1 1\r\n' >> tiny1.want
-  "$tools/floor" tiny1.dat tiny1.got 5 1 n n
+  "$tools/floor" tiny1.dat tiny1.got 5 1 n n i
   cmp tiny1.got tiny1.want || fail "floor: five packed nodes, zeros dropped"
 
   # The same with zeros kept: every one of the 25 cells gives a line.
-  "$tools/floor" tiny1.dat tiny1k.got 5 1 n y
+  "$tools/floor" tiny1.dat tiny1k.got 5 1 n y i
   [ "$(wc -c < tiny1k.got)" -eq $((12 + 25 * 10)) ] || fail "floor: five nodes, zeros kept"
   grep -q $'^  2  4 0\r$' tiny1k.got || fail "floor: a kept zero link"
 
@@ -167,7 +169,7 @@ selfTest() {
   printf '(2i3,i2)  \r\n  1  1-5\r\n  1  2-9\r\n  1  310\r\n  1  499\r\n  2  1 7\r\n' > tiny2.want
   printf '  4  1 1\r\n  4  2 2\r\n  4  3 3\r\n  4  4 4\r\n  4  5 5\r\n  5  1 3\r\n  5  5-9\r\n' \
     >> tiny2.want
-  "$tools/floor" tiny2.dat tiny2.got 5 4 y n
+  "$tools/floor" tiny2.dat tiny2.got 5 4 y n i
   cmp tiny2.got tiny2.want || fail "floor: five nodes of four-character columns"
 
   # Values separated by runs of blanks: leading and trailing blanks, an empty row, signs, values
@@ -177,7 +179,7 @@ selfTest() {
   printf '  3  1-3\r\n  3  3 7\r\n  4  1 9\r\n  4  2 8\r\n  4  3 7\r\n  4  4 6\r\n  4  5 5\r\n' \
     >> tiny4.want
   printf '  5  110\r\n  5  220\r\n' >> tiny4.want
-  "$tools/floor" tiny4.dat tiny4.got 5 0 n n
+  "$tools/floor" tiny4.dat tiny4.got 5 0 n n i
   cmp tiny4.got tiny4.want || fail "floor: five nodes of values separated by blanks"
 
   # Weights that do not fit the two-column field, at both of its ends: the whole link list is
@@ -185,7 +187,7 @@ selfTest() {
   printf '1 0 0 0 0\r\n0 100 0 0 -10\r\n0 0 0 0 0\r\n99 0 0 0 0\r\n0 0 -9 0 0\r\n' > tiny6.dat
   printf '(2i3,i4)  \r\n  1  1   1\r\n  2  2 100\r\n  2  5 -10\r\n  4  1  99\r\n' > tiny6.want
   printf '  5  3  -9\r\n' >> tiny6.want
-  "$tools/floor" tiny6.dat tiny6.got 5 0 n n
+  "$tools/floor" tiny6.dat tiny6.got 5 0 n n i
   cmp tiny6.got tiny6.want || fail "floor: weights wider than the standard field"
 
   # Five-character columns with the only wide weight in the last row, after the link lines of
@@ -202,27 +204,73 @@ selfTest() {
     done
     printf '\r\n' >> tiny7.dat
   done
-  "$tools/floor" tiny7.dat tiny7.got 30 5 n y
+  "$tools/floor" tiny7.dat tiny7.got 30 5 n y i
   cmp tiny7.got tiny7.want || fail "floor: a weight too wide for the field in the last row"
+
+  # The floating-point style: the most decimals of any weight written, and one column more than
+  # the widest fixed text takes, values separated by blanks.
+  printf '0 0.5 0 0 0\r\n0 0 0.25 0 0\r\n0 0 0 0 3\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n' > tiny8.dat
+  printf '(2i3,f5.2)\r\n  1  2 0.50\r\n  2  3 0.25\r\n  3  5 3.00\r\n' > tiny8.want
+  "$tools/floor" tiny8.dat tiny8.got 5 0 n n f
+  cmp tiny8.got tiny8.want || fail "floor: weights with decimals in the floating-point style"
+
+  # Whole weights from 0 to 9, some written as reals, keep the standard field; values separated
+  # by commas, with empty fields, blanks around values, a short row, an empty row and a comma
+  # at the end of a row that starts no field.
+  printf '1,,3.0\r\n0, 2e0 ,0,0,9\r\n\r\n0,0,0,0,0,\r\n, ,7\r\n' > tiny9.dat
+  printf '(2i3,f2.0)\r\n  1  11.\r\n  1  33.\r\n  2  22.\r\n  2  59.\r\n  5  37.\r\n' \
+    > tiny9.want
+  "$tools/floor" tiny9.dat tiny9.got 5 0 n n f
+  cmp tiny9.got tiny9.want || fail "floor: whole weights from 0 to 9 in the floating-point style"
+
+  # Whole weights outside 0 to 9: no decimals, a field one column wider than "31." or "-5.".
+  printf '31 0 0 0 -5\r\n0\r\n0\r\n0\r\n0\r\n' > tiny10.dat
+  printf '(2i3,f4.0)\r\n  1  1 31.\r\n  1  5 -5.\r\n' > tiny10.want
+  "$tools/floor" tiny10.dat tiny10.got 5 0 n n f
+  cmp tiny10.got tiny10.want || fail "floor: whole weights outside 0 to 9 as reals"
+
+  # Seventeen decimals: 0.1 gets zeros after its shortest form, not the digits of the double
+  # (0.10000000000000001); a negative weight and one of eight digits before the point.
+  printf '0.1,0.01234567890123456\r\n0\r\n0\r\n0\r\n-1e3,0,0,0,12345678.5\r\n' > tiny11.dat
+  printf '(2i3,f27.17)\r\n  1  1        0.10000000000000000\r\n' > tiny11.want
+  printf '  1  2        0.01234567890123456\r\n  5  1    -1000.00000000000000000\r\n' \
+    >> tiny11.want
+  printf '  5  5 12345678.50000000000000000\r\n' >> tiny11.want
+  "$tools/floor" tiny11.dat tiny11.got 5 0 n n f
+  cmp tiny11.got tiny11.want || fail "floor: seventeen decimals in the floating-point style"
+
+  # Zeros kept in the floating-point style: written with the decimals of the others.
+  printf '0 0 0 0 0.5\r\n0\r\n0\r\n0\r\n0\r\n' > tiny12.dat
+  "$tools/floor" tiny12.dat tiny12.got 5 0 n y f
+  [ "$(wc -c < tiny12.got)" -eq $((12 + 25 * 12)) ] || fail "floor: reals with zeros kept"
+  grep -q $'^(2i3,f4.1)\r$' tiny12.got || fail "floor: the head line of reals with zeros kept"
+  grep -q $'^  2  4 0.0\r$' tiny12.got || fail "floor: a kept zero link in the floating-point style"
+  grep -q $'^  1  5 0.5\r$' tiny12.got || fail "floor: a real link with zeros kept"
 
   # A row with more values than nodes stops the floor with status 1.
   printf '1 2 3 4 5 6\r\n' > tiny5.dat
-  if "$tools/floor" tiny5.dat tiny5.got 5 0 n n 2> /dev/null; then
+  if "$tools/floor" tiny5.dat tiny5.got 5 0 n n i 2> /dev/null; then
     fail "floor: a row with more values than nodes is not noticed"
   fi
 
   # A data file with fewer rows than nodes stops the floor with status 1.
   printf '12345\r\n' > tiny3.dat
-  if "$tools/floor" tiny3.dat tiny3.got 5 1 n n 2> /dev/null; then
+  if "$tools/floor" tiny3.dat tiny3.got 5 1 n n i 2> /dev/null; then
     fail "floor: a missing row is not noticed"
   fi
 
-  # The whole workloads against the independent conversion.
+  # The whole workloads against the independent conversions: the awk one in the integer style,
+  # reference-reals.py in the floating-point style.
   for w in "${chosen[@]}"; do
     "$tools/floor" "$w.dat" "$w.floor" "${nodes[$w]}" "${width[$w]}" "${formatLine[$w]}" \
-      "${keepZeros[$w]}"
-    referenceConvert "$w.dat" "${nodes[$w]}" "${width[$w]}" "${formatLine[$w]}" \
-      "${keepZeros[$w]}" > "$w.reference"
+      "${keepZeros[$w]}" "${style[$w]}"
+    if [ "${style[$w]}" = f ]; then
+      python3 "$root/bench/reference-reals.py" "$w.dat" "${nodes[$w]}" "${formatLine[$w]}" \
+        "${keepZeros[$w]}" > "$w.reference"
+    else
+      referenceConvert "$w.dat" "${nodes[$w]}" "${width[$w]}" "${formatLine[$w]}" \
+        "${keepZeros[$w]}" > "$w.reference"
+    fi
     cmp "$w.floor" "$w.reference" || fail "floor: $w differs from the reference conversion"
     rm -f "$w.reference"
   done
@@ -276,7 +324,7 @@ runProgram() {  # workload
 runFloor() {  # workload
   rm -f "$1.floor"
   timed "$tools/floor" "$1.dat" "$1.floor" "${nodes[$1]}" "${width[$1]}" "${formatLine[$1]}" \
-    "${keepZeros[$1]}" || {
+    "${keepZeros[$1]}" "${style[$1]}" || {
     fail "the floor failed on $1"
     return 1
   }
