@@ -1,8 +1,8 @@
 // Writes the deterministic matrices, with the answers for a piped run, that the timing script
 // converts: the same bytes on every machine, whatever the standard library.
 //
-//   workloads DIR [NAME...]    NAME is w1, w2, w3, w4, w4m or w4z (all of them when none is
-//                              given)
+//   workloads DIR [NAME...]    NAME is w1, w2, w3, w4, w4m, w4z or w5 (all of them when none
+//                              is given)
 //
 // For each workload NAME it writes DIR/NAME.dat (the data file, CR LF lines) and DIR/NAME.ans
 // (one answer a line, in the order the dialogue asks them). The answers name the data file as
@@ -19,6 +19,9 @@
 //   w4m  w4 with the weight 100 in row 1, column 1000: too wide for the two-column weight field,
 //        so the whole link list is written with a wider one
 //   w4z  the same with the 100 in row 2000, column 1000, met only at the last row
+//   w5  2000 nodes, values separated by commas, 3 cells in 10 hold 0.001-0.999 written with
+//        three decimals ("0.374", "0.050"), the others "0"; floating-point weights, zeros
+//        dropped, the answer 0 to the digits question
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +54,7 @@ enum class Cells {
   DenseDigits,   // every cell 0-9
   SparseDigits,  // 1 cell in 100 holds 1-9
   WholeNumbers,  // 3 cells in 10 hold a whole number right-justified in its column
+  Thousandths,   // 3 cells in 10 hold 0.001-0.999, written "0." and three digits
 };
 
 // One cell of the matrix, by its row and column from 1, set to a value after the cells have
@@ -64,9 +68,12 @@ struct PlantedCell {
 struct Workload {
   const char* name;
   int nodes;
-  int columnWidth;         // 0: values separated by single blanks
-  const char* formatLine;  // nullptr: the file has none, and the format is built from answers
-  bool keepZeros;
+  int columnWidth = 0;  // 0: values separated by single `separator` characters
+  char separator = ' ';
+  // nullptr: the file has none, and the format is built from answers.
+  const char* formatLine = nullptr;
+  bool keepZeros = false;
+  bool realWeights = false;  // the floating-point style (answer f), else the integer style (i)
   Cells cells;
   std::uint64_t seed;
   PlantedCell planted = {};
@@ -75,12 +82,40 @@ struct Workload {
 constexpr std::uint64_t kSeedW4 = 0x5A454C4B4F564134u;
 
 constexpr Workload kWorkloads[] = {
-    {"w1", 2000, 1, nullptr, true, Cells::DenseDigits, 0x5A454C4B4F564131u},
-    {"w2", 2000, 1, nullptr, false, Cells::SparseDigits, 0x5A454C4B4F564132u},
-    {"w3", 500, 4, "(500F4.0)", false, Cells::WholeNumbers, 0x5A454C4B4F564133u},
-    {"w4", 2000, 0, nullptr, false, Cells::DenseDigits, kSeedW4},
-    {"w4m", 2000, 0, nullptr, false, Cells::DenseDigits, kSeedW4, {1, 1000, 100}},
-    {"w4z", 2000, 0, nullptr, false, Cells::DenseDigits, kSeedW4, {2000, 1000, 100}},
+    {.name = "w1",
+     .nodes = 2000,
+     .columnWidth = 1,
+     .keepZeros = true,
+     .cells = Cells::DenseDigits,
+     .seed = 0x5A454C4B4F564131u},
+    {.name = "w2",
+     .nodes = 2000,
+     .columnWidth = 1,
+     .cells = Cells::SparseDigits,
+     .seed = 0x5A454C4B4F564132u},
+    {.name = "w3",
+     .nodes = 500,
+     .columnWidth = 4,
+     .formatLine = "(500F4.0)",
+     .cells = Cells::WholeNumbers,
+     .seed = 0x5A454C4B4F564133u},
+    {.name = "w4", .nodes = 2000, .cells = Cells::DenseDigits, .seed = kSeedW4},
+    {.name = "w4m",
+     .nodes = 2000,
+     .cells = Cells::DenseDigits,
+     .seed = kSeedW4,
+     .planted = {1, 1000, 100}},
+    {.name = "w4z",
+     .nodes = 2000,
+     .cells = Cells::DenseDigits,
+     .seed = kSeedW4,
+     .planted = {2000, 1000, 100}},
+    {.name = "w5",
+     .nodes = 2000,
+     .separator = ',',
+     .realWeights = true,
+     .cells = Cells::Thousandths,
+     .seed = 0x5A454C4B4F564135u},
 };
 
 int CellValue(Cells cells, Random& random) {
@@ -92,8 +127,23 @@ int CellValue(Cells cells, Random& random) {
     case Cells::WholeNumbers:
       if (random.Below(10) >= 3) return 0;
       return random.Below(20) == 0 ? -9 + random.Below(9) : 1 + random.Below(99);
+    case Cells::Thousandths:
+      return random.Below(10) < 3 ? 1 + random.Below(999) : 0;
   }
   return 0;
+}
+
+// Appends the text of a separated value: a whole number, or, for Thousandths, "0." and the three
+// digits of the thousandths (none for 0), made from the integer so that no library formats it.
+void AppendValue(std::string& row, Cells cells, int value) {
+  if (cells != Cells::Thousandths || value == 0) {
+    row += std::to_string(value);
+    return;
+  }
+  const char text[] = {'0', '.', static_cast<char>('0' + value / 100),
+                       static_cast<char>('0' + value / 10 % 10),
+                       static_cast<char>('0' + value % 10)};
+  row.append(text, sizeof text);
 }
 
 // Writes value right-justified in the width characters at field (the value always fits).
@@ -125,8 +175,8 @@ bool WriteDataFile(const Workload& w, const std::string& path) {
       int value = CellValue(w.cells, random);
       if (r + 1 == w.planted.row && c + 1 == w.planted.column) value = w.planted.value;
       if (w.columnWidth == 0) {
-        if (c > 0) row += ' ';
-        row += std::to_string(value);
+        if (c > 0) row += w.separator;
+        AppendValue(row, w.cells, value);
       } else {
         row.resize(row.size() + static_cast<std::size_t>(w.columnWidth));
         PutRightJustified(row.data() + c * w.columnWidth, w.columnWidth, value);
@@ -149,7 +199,7 @@ std::string Answers(const Workload& w) {
   answers += std::to_string(w.nodes) + "\n";
   answers += w.formatLine != nullptr ? "y\n" : "n\n";
   answers += "n\n";
-  answers += "i\n";
+  answers += w.realWeights ? "f\n" : "i\n";
   answers += w.keepZeros ? "y\n" : "n\n";
   answers += "n\n";
   if (w.formatLine == nullptr) {
@@ -177,7 +227,7 @@ const Workload* FindWorkload(const char* name) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: workloads DIR [w1|w2|w3|w4|w4m|w4z]...\n");
+    std::fprintf(stderr, "usage: workloads DIR [w1|w2|w3|w4|w4m|w4z|w5]...\n");
     return 2;
   }
   const std::string dir = argv[1];
