@@ -13,12 +13,13 @@
 // writes the weights in the integer style, as this file does; STYLE f, for WIDTH 0 only, in the
 // floating-point style, as floor-reals.cpp does.
 //
-// In the integer style the link fields are the standard ones, "(2iW,i2)" with W = 3, 4 or 5 by
-// NODES, as long as every weight written fits two columns (-9 to 99); the senders are the row
-// numbers, which always fit. The conversion starts with the standard fields, as the converter does.
-// At the first row with a weight that does not fit, it reads the rest of the rows for the widest
-// weight and writes the link list again from its start, with a weight field one column wider
-// than that weight takes, so that a blank stands before every weight.
+// In the integer style the link fields are the standard ones, "(2iW,i2)" with W = 3, 4, 5 or 6
+// for 5-99, 100-999, 1000-2000 or 10000-32767 NODES, as long as every weight written fits two
+// columns (-9 to 99); the senders are the row numbers, which always fit. The conversion starts with
+// the standard fields, as the converter does. At the first row with a weight that does not fit, it
+// reads the rest of the rows for the widest weight and writes the link list again from its start,
+// with a weight field one column wider than that weight takes, so that a blank stands before every
+// weight.
 //
 // Everything that does not change from row to row is made once: the receiver field of every
 // column and the weight field of every value; a row's link lines are then put together from
@@ -120,9 +121,11 @@ void DecodeRow(const std::vector<char>& row, int width, int nodes, int* values) 
 }
 
 // The most nodes the floor takes, and the width of the sender and receiver fields by the node
-// count, which every node fits.
-constexpr int kMostNodes = 2000;
-constexpr int StandardNodeWidth(int nodes) { return nodes <= 99 ? 3 : nodes <= 999 ? 4 : 5; }
+// count, which every node fits; 0 for 2001 to 9999 nodes, which no workload has.
+constexpr int kMostNodes = 32767;
+constexpr int StandardNodeWidth(int nodes) {
+  return nodes <= 99 ? 3 : nodes <= 999 ? 4 : nodes <= 2000 ? 5 : nodes >= 10000 ? 6 : 0;
+}
 
 // The widths of a link line's fields: the sender's and the receiver's, and the weight's.
 struct LinkFields {
@@ -244,7 +247,8 @@ int ConvertRows(BlockReader& reader, int out, const Job& job, const LinkFields& 
   if (job.formatLine && !reader.ReadLine(line, 0)) Fail("the data file ends early");
   const auto edit = fields.nodeWidth == 3   ? EditRow<3>
                     : fields.nodeWidth == 4 ? EditRow<4>
-                                            : EditRow<5>;
+                    : fields.nodeWidth == 5 ? EditRow<5>
+                                            : EditRow<6>;
   char sender[kReceiverSize] = {};
   for (int row = 1; row <= job.nodes; ++row) {
     ReadRow(reader, job, line, values);
@@ -299,7 +303,8 @@ int main(int argc, char** argv) {
   }
   const Job job{std::atoi(argv[3]), std::atoi(argv[4]), YesFlag(argv[5]), YesFlag(argv[6])};
   const bool realWeights = argv[7][0] == 'f';
-  if (job.nodes < 5 || job.nodes > kMostNodes || job.width < 0 || job.width > 9)
+  if (job.nodes < 5 || job.nodes > kMostNodes || StandardNodeWidth(job.nodes) == 0 ||
+      job.width < 0 || job.width > 9)
     Fail("NODES or WIDTH out of range");
   if (realWeights && job.width != 0) Fail("the floating-point style takes separated values only");
 

@@ -103,7 +103,7 @@ referenceConvert() {  # data nodes width formatLine keepZeros
       w = length(sprintf("%d", v))
       if (w > widest) widest = w
     }
-    BEGIN { nw = nodes <= 99 ? 3 : nodes <= 999 ? 4 : 5; widest = 1 }
+    BEGIN { nw = nodes <= 99 ? 3 : nodes <= 999 ? 4 : nodes <= 2000 ? 5 : 6; widest = 1 }
     FNR == 1 {
       row = 0
       if (++pass == 2) {
@@ -247,6 +247,20 @@ selfTest() {
   grep -q $'^(2i3,f4.1)\r$' tiny12.got || fail "floor: the head line of reals with zeros kept"
   grep -q $'^  2  4 0.0\r$' tiny12.got || fail "floor: a kept zero link in the floating-point style"
   grep -q $'^  1  5 0.5\r$' tiny12.got || fail "floor: a real link with zeros kept"
+
+  # 10000 nodes take six columns for the sender and the receiver, and widen the weight field as
+  # fewer nodes do; empty lines and short rows read as zeros.
+  printf '1\r\n' > tiny13.dat
+  for ((r = 2; r < 10000; r++)); do printf '\r\n'; done >> tiny13.dat
+  { printf '%09999d' 0; printf '7\r\n'; } >> tiny13.dat
+  printf '(2i6,i2)  \r\n     1     1 1\r\n 10000 10000 7\r\n' > tiny13.want
+  "$tools/floor" tiny13.dat tiny13.got 10000 1 n n i
+  cmp tiny13.got tiny13.want || fail "floor: six-column node fields"
+  printf '0 -250\r\n' > tiny14.dat
+  for ((r = 2; r <= 10000; r++)); do printf '\r\n'; done >> tiny14.dat
+  printf '(2i6,i5)  \r\n     1     2 -250\r\n' > tiny14.want
+  "$tools/floor" tiny14.dat tiny14.got 10000 0 n n i
+  cmp tiny14.got tiny14.want || fail "floor: six-column node fields and a wider weight field"
 
   # A row with more values than nodes stops the floor with status 1.
   printf '1 2 3 4 5 6\r\n' > tiny5.dat

@@ -16,7 +16,7 @@ from decimal import Decimal
 
 
 def node_width(nodes):
-    return 3 if nodes <= 99 else 4 if nodes <= 999 else 5
+    return 3 if nodes <= 99 else 4 if nodes <= 999 else 5 if nodes <= 2000 else 6
 
 
 def row_values(text, nodes):
