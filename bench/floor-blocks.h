@@ -26,9 +26,8 @@ class BlockReader {
   explicit BlockReader(int fd) : fd_{fd} {}
 
   // Reads the next line's data (up to its first CR or LF) into `line`, whole, and skips up to
-  // and including the LF; `line` is then blank-filled to at least `least` characters. Returns
-  // false when the file has no further line.
-  bool ReadLine(std::vector<char>& line, std::size_t least) {
+  // and including the LF. Returns false when the file has no further line.
+  bool ReadLine(std::vector<char>& line) {
     line.clear();
     bool inData = true;
     bool started = false;
@@ -62,7 +61,6 @@ class BlockReader {
       pos_ = static_cast<int>(static_cast<const char*>(lf) - block_) + 1;
       break;
     }
-    if (line.size() < least) line.resize(least, ' ');
     return true;
   }
 

@@ -142,7 +142,7 @@ WeightField MeasureWeights(BlockReader& reader, const RealsJob& job, std::vector
   int decimals = 0;
   int widestBeforePoint = 1;
   for (int row = 1; row <= job.nodes; ++row) {
-    if (!reader.ReadLine(line, 0)) Fail("the data file ends early");
+    if (!reader.ReadLine(line)) Fail("the data file ends early");
     DecodeRow(line, job.nodes, values);
     for (const double weight : values) {
       if (weight == 0 && !job.keepZeros) continue;
@@ -172,10 +172,10 @@ void ConvertReals(int in, int out, const RealsJob& job) {
   std::vector<char> line;
   std::vector<double> values(static_cast<std::size_t>(job.nodes));
 
-  if (job.formatLine && !reader.ReadLine(line, 0)) Fail("the data file ends early");
+  if (job.formatLine && !reader.ReadLine(line)) Fail("the data file ends early");
   const WeightField field = MeasureWeights(reader, job, line, values);
   reader.Rewind();
-  if (job.formatLine && !reader.ReadLine(line, 0)) Fail("the data file ends early");
+  if (job.formatLine && !reader.ReadLine(line)) Fail("the data file ends early");
 
   const int nodeWidth = job.nodeWidth;
   const std::size_t lineLength = static_cast<std::size_t>(2 * nodeWidth + field.width + 2);
@@ -194,7 +194,7 @@ void ConvertReals(int in, int out, const RealsJob& job) {
 
   char sender[kNodeSize + 1];
   for (int row = 1; row <= job.nodes; ++row) {
-    if (!reader.ReadLine(line, 0)) Fail("the data file ends early");
+    if (!reader.ReadLine(line)) Fail("the data file ends early");
     DecodeRow(line, job.nodes, values);
     std::snprintf(sender, sizeof sender, "%*d", nodeWidth, row);
     char* const start = writer.next();

@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,8 +85,8 @@ int DecodeField(const char* field, int width) {
 }
 
 // The values of a row separated by runs of blanks: single digits are read straight, every other
-// value by DecodeField.
-void DecodeSeparatedRow(const char* line, std::size_t length, int nodes, int* values) {
+// value by DecodeField. Returns the number of values the row holds.
+int DecodeSeparatedRow(const char* line, std::size_t length, int nodes, int* values) {
   const char* p = line;
   const char* const end = line + length;
   int c = 0;
@@ -103,21 +104,30 @@ void DecodeSeparatedRow(const char* line, std::size_t length, int nodes, int* va
     while (p < end && *p != ' ') ++p;
     values[c++] = DecodeField(start, static_cast<int>(p - start));
   }
+  const int held = c;
   for (; c < nodes; ++c) values[c] = 0;
+  return held;
 }
 
-// The values of a row: packed digits are read straight, every other field by DecodeField.
-void DecodeRow(const std::vector<char>& row, int width, int nodes, int* values) {
+// The values of a row: packed digits are read straight, every other field by DecodeField. Only
+// the columns that the line reaches are read (a field that the line's end cuts short is
+// blank-filled); the values past them are 0. Returns the number of columns the line reaches.
+int DecodeRow(std::vector<char>& row, int width, int nodes, int* values) {
+  if (width == 0) return DecodeSeparatedRow(row.data(), row.size(), nodes, values);
+  const std::size_t fields = (row.size() + static_cast<std::size_t>(width) - 1) / width;
+  const int reached = fields < static_cast<std::size_t>(nodes) ? static_cast<int>(fields) : nodes;
+  row.resize(std::max(row.size(), static_cast<std::size_t>(reached * width)), ' ');
   const char* line = row.data();
-  if (width == 0) return DecodeSeparatedRow(line, row.size(), nodes, values);
   if (width == 1) {
-    for (int c = 0; c < nodes; ++c) {
+    for (int c = 0; c < reached; ++c) {
       const unsigned digit = static_cast<unsigned char>(line[c]) - unsigned{'0'};
       values[c] = digit <= 9 ? static_cast<int>(digit) : DecodeField(line + c, 1);
     }
-    return;
+  } else {
+    for (int c = 0; c < reached; ++c) values[c] = DecodeField(line + c * width, width);
   }
-  for (int c = 0; c < nodes; ++c) values[c] = DecodeField(line + c * width, width);
+  std::fill(values + reached, values + nodes, 0);
+  return reached;
 }
 
 // The most nodes the floor takes, and the width of the sender and receiver fields by the node
@@ -218,12 +228,12 @@ struct Job {
   bool keepZeros;
 };
 
-// Reads the next row of the matrix into `values`.
-void ReadRow(BlockReader& reader, const Job& job, std::vector<char>& line,
-             std::vector<int>& values) {
-  if (!reader.ReadLine(line, static_cast<std::size_t>(job.nodes * job.width)))
-    Fail("the data file ends early");
-  DecodeRow(line, job.width, job.nodes, values.data());
+// Reads the next row of the matrix into `values`; returns the number of columns its line
+// reaches, past which every value is 0.
+int ReadRow(BlockReader& reader, const Job& job, std::vector<char>& line,
+            std::vector<int>& values) {
+  if (!reader.ReadLine(line)) Fail("the data file ends early");
+  return DecodeRow(line, job.width, job.nodes, values.data());
 }
 
 // Writes the head line and the link lines of every row under `fields` to `out`, from the start
@@ -244,17 +254,20 @@ int ConvertRows(BlockReader& reader, int out, const Job& job, const LinkFields& 
   std::memcpy(writer.next(), head, static_cast<std::size_t>(length));
   writer.Sent(static_cast<std::size_t>(length));
 
-  if (job.formatLine && !reader.ReadLine(line, 0)) Fail("the data file ends early");
+  if (job.formatLine && !reader.ReadLine(line)) Fail("the data file ends early");
   const auto edit = fields.nodeWidth == 3   ? EditRow<3>
                     : fields.nodeWidth == 4 ? EditRow<4>
                     : fields.nodeWidth == 5 ? EditRow<5>
                                             : EditRow<6>;
   char sender[kReceiverSize] = {};
   for (int row = 1; row <= job.nodes; ++row) {
-    ReadRow(reader, job, line, values);
+    // Past the columns that the line reaches there are only zeros, which give links only when
+    // they are kept.
+    const int reached = ReadRow(reader, job, line, values);
     EditInteger(sender, fields.nodeWidth, row);
     const std::optional<std::size_t> written =
-        edit(sender, pieces, lineLength, values.data(), job.nodes, job.keepZeros, writer.next());
+        edit(sender, pieces, lineLength, values.data(), job.keepZeros ? job.nodes : reached,
+             job.keepZeros, writer.next());
     if (!written) return row;
     writer.Sent(*written);
   }
