@@ -2,7 +2,8 @@
 # Times zelkova on the benchmark workloads beside the hand-written floor conversion and a plain
 # copy of the output file, and checks that zelkova writes the floor's bytes.
 #
-#   bench/measure.sh [--runs N] [--program PATH] [--self-test] [w1|w2|w3|w4|w4m|w4z|w5]...
+#   bench/measure.sh [--runs N] [--program PATH] [--self-test]
+#                    [w1|w2|w3|w4|w4m|w4z|w5|w6|w6s]...
 #
 #   --runs N        timed runs of each program on each workload (default 7, at least 7 for a
 #                   verdict), after one warm-up
@@ -16,7 +17,8 @@
 # W4m and W4z, whose one wide weight makes the converter write the link list with a wider
 # weight field, are judged against zelkova's own time on W4, which is then timed too; their
 # ratio to the floor is shown for information.
-# Exits with 1 when a run fails or zelkova's output differs from the floor's.
+# A workload on which a run fails or zelkova's output differs from the floor's is reported and
+# left out of the medians, the others are still timed, and the script then exits with 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -30,13 +32,13 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --program) program=$(realpath "$2"); shift 2 ;;
     --self-test) selfTest=yes; shift ;;
-    w1|w2|w3|w4|w4m|w4z|w5) chosen+=("$1"); shift ;;
+    w1|w2|w3|w4|w4m|w4z|w5|w6|w6s) chosen+=("$1"); shift ;;
     *) echo "usage: bench/measure.sh [--runs N] [--program PATH] [--self-test]" \
-         "[w1|w2|w3|w4|w4m|w4z|w5]..." >&2
+         "[w1|w2|w3|w4|w4m|w4z|w5|w6|w6s]..." >&2
        exit 2 ;;
   esac
 done
-workloads=(w1 w2 w3 w4 w4m w4z w5)
+workloads=(w1 w2 w3 w4 w4m w4z w5 w6 w6s)
 [ ${#chosen[@]} -gt 0 ] || chosen=("${workloads[@]}")
 case $runs in ''|*[!0-9]*|0) echo "measure.sh: --runs needs a count of 1 or more" >&2; exit 2 ;; esac
 
@@ -53,12 +55,13 @@ g++ -O2 -std=c++20 -o "$tools/floor" bench/floor.cpp bench/floor-reals.cpp
 # and for the peak memory in KiB. A workload with a baseline is judged by zelkova's time on it
 # over zelkova's time on the baseline, against baselineTarget, instead of by its ratio to the
 # floor.
-declare -A nodes=([w1]=2000 [w2]=2000 [w3]=500 [w4]=2000 [w4m]=2000 [w4z]=2000 [w5]=2000)
-declare -A width=([w1]=1 [w2]=1 [w3]=4 [w4]=0 [w4m]=0 [w4z]=0 [w5]=0)
-declare -A formatLine=([w1]=n [w2]=n [w3]=y [w4]=n [w4m]=n [w4z]=n [w5]=n)
-declare -A keepZeros=([w1]=y [w2]=n [w3]=n [w4]=n [w4m]=n [w4z]=n [w5]=n)
-declare -A style=([w1]=i [w2]=i [w3]=i [w4]=i [w4m]=i [w4z]=i [w5]=f)
-declare -A floorTarget=([w1]=1.5 [w2]=2 [w3]=1.5 [w4]=1.5 [w5]=1.5)
+declare -A nodes=([w1]=2000 [w2]=2000 [w3]=500 [w4]=2000 [w4m]=2000 [w4z]=2000 [w5]=2000
+  [w6]=10000 [w6s]=10000)
+declare -A width=([w1]=1 [w2]=1 [w3]=4 [w4]=0 [w4m]=0 [w4z]=0 [w5]=0 [w6]=1 [w6s]=1)
+declare -A formatLine=([w1]=n [w2]=n [w3]=y [w4]=n [w4m]=n [w4z]=n [w5]=n [w6]=n [w6s]=n)
+declare -A keepZeros=([w1]=y [w2]=n [w3]=n [w4]=n [w4m]=n [w4z]=n [w5]=n [w6]=n [w6s]=n)
+declare -A style=([w1]=i [w2]=i [w3]=i [w4]=i [w4m]=i [w4z]=i [w5]=f [w6]=i [w6s]=i)
+declare -A floorTarget=([w1]=1.5 [w2]=2 [w3]=1.5 [w4]=1.5 [w5]=1.5 [w6]=1.5 [w6s]=1.5)
 declare -A baseline=([w4m]=w4 [w4z]=w4)
 declare -A baselineTarget=([w4m]=1.6 [w4z]=2.5)
 memoryTargetKiB=8192
@@ -72,6 +75,8 @@ declare -A dataSum=(
   [w4m]=998a6447d82f66e8c4fe23fcec9423cc
   [w4z]=43e79cd62b224c1ee39fb068bb5d662c
   [w5]=c9730a297a8e8b1cb8ac362b99ed8fa3
+  [w6]=f25cd4cf1994a020467cd49b39db01be
+  [w6s]=8b7d5a7874b74a04c27fb57bac275caa
 )
 
 echo "== generating the workloads into $scratch"

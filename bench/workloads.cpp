@@ -1,8 +1,8 @@
 // Writes the deterministic matrices, with the answers for a piped run, that the timing script
 // converts: the same bytes on every machine, whatever the standard library.
 //
-//   workloads DIR [NAME...]    NAME is w1, w2, w3, w4, w4m, w4z or w5 (all of them when none
-//                              is given)
+//   workloads DIR [NAME...]    NAME is w1, w2, w3, w4, w4m, w4z, w5, w6 or w6s (all of them
+//                              when none is given)
 //
 // For each workload NAME it writes DIR/NAME.dat (the data file, CR LF lines) and DIR/NAME.ans
 // (one answer a line, in the order the dialogue asks them). The answers name the data file as
@@ -22,6 +22,10 @@
 //   w5  2000 nodes, values separated by commas, 3 cells in 10 hold 0.001-0.999 written with
 //        three decimals ("0.374", "0.050"), the others "0"; floating-point weights, zeros
 //        dropped, the answer 0 to the digits question
+//   w6  10000 nodes, one digit per column, packed, 1 cell in 100 holds 1, the others 0, zeros
+//        dropped: 10000-character rows
+//   w6s  w6's matrix as a lower triangle: row k holds its first k columns only, the line ending
+//        after them
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +59,7 @@ enum class Cells {
   SparseDigits,  // 1 cell in 100 holds 1-9
   WholeNumbers,  // 3 cells in 10 hold a whole number right-justified in its column
   Thousandths,   // 3 cells in 10 hold 0.001-0.999, written "0." and three digits
+  SparseOnes,    // 1 cell in 100 holds 1
 };
 
 // One cell of the matrix, by its row and column from 1, set to a value after the cells have
@@ -77,9 +82,13 @@ struct Workload {
   Cells cells;
   std::uint64_t seed;
   PlantedCell planted = {};
+  // Row k holds its first k columns only; the cells past them are drawn all the same, so that
+  // the triangle is that of the square matrix of the same seed.
+  bool lowerTriangle = false;
 };
 
 constexpr std::uint64_t kSeedW4 = 0x5A454C4B4F564134u;
+constexpr std::uint64_t kSeedW6 = 0x5A454C4B4F564136u;
 
 constexpr Workload kWorkloads[] = {
     {.name = "w1",
@@ -116,6 +125,13 @@ constexpr Workload kWorkloads[] = {
      .realWeights = true,
      .cells = Cells::Thousandths,
      .seed = 0x5A454C4B4F564135u},
+    {.name = "w6", .nodes = 10000, .columnWidth = 1, .cells = Cells::SparseOnes, .seed = kSeedW6},
+    {.name = "w6s",
+     .nodes = 10000,
+     .columnWidth = 1,
+     .cells = Cells::SparseOnes,
+     .seed = kSeedW6,
+     .lowerTriangle = true},
 };
 
 int CellValue(Cells cells, Random& random) {
@@ -129,6 +145,8 @@ int CellValue(Cells cells, Random& random) {
       return random.Below(20) == 0 ? -9 + random.Below(9) : 1 + random.Below(99);
     case Cells::Thousandths:
       return random.Below(10) < 3 ? 1 + random.Below(999) : 0;
+    case Cells::SparseOnes:
+      return random.Below(100) == 0 ? 1 : 0;
   }
   return 0;
 }
@@ -173,6 +191,7 @@ bool WriteDataFile(const Workload& w, const std::string& path) {
     row.clear();
     for (int c = 0; c < w.nodes; ++c) {
       int value = CellValue(w.cells, random);
+      if (w.lowerTriangle && c > r) continue;
       if (r + 1 == w.planted.row && c + 1 == w.planted.column) value = w.planted.value;
       if (w.columnWidth == 0) {
         if (c > 0) row += w.separator;
@@ -227,7 +246,7 @@ const Workload* FindWorkload(const char* name) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: workloads DIR [w1|w2|w3|w4|w4m|w4z|w5]...\n");
+    std::fprintf(stderr, "usage: workloads DIR [w1|w2|w3|w4|w4m|w4z|w5|w6|w6s]...\n");
     return 2;
   }
   const std::string dir = argv[1];
