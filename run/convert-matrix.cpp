@@ -1,9 +1,11 @@
 // The conversion of the matrix rows into the link lines of the output file.
 #include "run/convert-matrix.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -108,7 +110,6 @@ class RowConversion {
 
 WrittenValues RowConversion::ConvertRows(const CompiledFormat* outputFormat,
                                          const LinkFields& fields, bool untilWider) {
-  const std::span<const std::int16_t> rowValues(wholeValues_);
   WrittenValues written;
   for (int rowNumber = 1; rowNumber <= nodeCount_; ++rowNumber) {
     ReadRow(rowNumber);
@@ -116,7 +117,6 @@ WrittenValues RowConversion::ConvertRows(const CompiledFormat* outputFormat,
     if (linkCount == 0) continue;
     // The ID of a row without links is never written, so only rows with links count.
     written.NoteSender(senderNode_);
-    if (!floatWeights_) written.NoteWeights(rowValues);
     if (outputFormat == nullptr) continue;
     // A value the fields cannot hold is never written as asterisks: the lines stop before its
     // row, and the link list is written again with wider fields.
@@ -175,14 +175,33 @@ std::int32_t RowConversion::GatherLinks(WrittenValues& written) {
     return static_cast<std::int32_t>(kept);
   }
   const std::int16_t* rowValues = wholeValues_.data();
-  for (int column = 1; column <= nodeCount_; ++column) {
+  const bool keepZeros = answers_.keepZeroLinks;
+  std::int16_t low = 0;
+  std::int16_t high = 0;
+  for (int column = 1; column <= nodeCount_;) {
+    // A run of zeros gives no links: four values at a time are passed over while all are 0.
+    if (!keepZeros && column + 3 <= nodeCount_) {
+      std::uint64_t four = 0;
+      std::memcpy(&four, rowValues + column - 1, sizeof four);
+      if (four == 0) {
+        column += 4;
+        continue;
+      }
+    }
     const std::int16_t value = rowValues[column - 1];
-    if (value == 0 && !answers_.keepZeroLinks) continue;
-    link[0] = senderNode_;
-    link[1] = static_cast<std::int16_t>(column);
-    link[2] = value;
-    link += 3;
+    if (value != 0 || keepZeros) {
+      link[0] = senderNode_;
+      link[1] = static_cast<std::int16_t>(column);
+      link[2] = value;
+      link += 3;
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+    ++column;
   }
+  // Zeros fit every field: the weights written count by the lowest and the highest.
+  const std::int16_t ends[] = {low, high};
+  written.NoteWeights(ends);
   return static_cast<std::int32_t>((link - links_.data()) / 3);
 }
 
