@@ -54,8 +54,8 @@ void SelectDataFile(Console& console, int dataUnit) {
 }
 
 // Asks for the output file and opens `outputUnit` on it: a new file at once, an existing one
-// only when the user confirms that its contents will be lost.
-void SelectOutputFile(Console& console, int outputUnit) {
+// when `replaceExisting` or when the user confirms that its contents will be lost.
+void SelectOutputFile(Console& console, int outputUnit, bool replaceExisting) {
   static constexpr std::string_view kOutputPrompt = " Enter name of output file:   ";
   Units& units = console.units();
   std::string fileName;
@@ -68,6 +68,7 @@ void SelectOutputFile(Console& console, int outputUnit) {
     units.OpenUnit(outputUnit, fileName, OpenStatus::New);
     return;
   }
+  if (replaceExisting) return units.OpenUnit(outputUnit, fileName, OpenStatus::Old);
   const std::string shown = Shown(fileName);
   Write(units, kConsoleUnit, console.formats().overwrite, {TextItem(shown)});
   console.Ask({"Okay? (Y or N):"});
@@ -77,9 +78,9 @@ void SelectOutputFile(Console& console, int outputUnit) {
 
 }  // namespace
 
-void SelectFiles(Console& console, int dataUnit, int outputUnit) {
+void SelectFiles(Console& console, int dataUnit, int outputUnit, bool replaceExisting) {
   SelectDataFile(console, dataUnit);
-  SelectOutputFile(console, outputUnit);
+  SelectOutputFile(console, outputUnit, replaceExisting);
 }
 
 }  // namespace zelkova

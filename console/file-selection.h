@@ -6,7 +6,8 @@
 namespace zelkova {
 
 // Leaves `dataUnit` open on an existing data file and `outputUnit` open on the output file, or
-// `outputUnit` without a file when the user declines to overwrite an existing one.
-void SelectFiles(Console& console, int dataUnit, int outputUnit);
+// `outputUnit` without a file when the user declines to overwrite an existing one. With
+// `replaceExisting` an existing output file is opened without the question, as if confirmed.
+void SelectFiles(Console& console, int dataUnit, int outputUnit, bool replaceExisting = false);
 
 }  // namespace zelkova

@@ -18,9 +18,11 @@ int main(int argc, char** argv) {
   std::vector<char*>& fileArguments = commandLine.fileArguments;
   auto os = zelkova::MakePosixOs(static_cast<int>(fileArguments.size()), fileArguments.data());
   zelkova::Units units(*os);
+  // --overwrite: every opening of the output file by name replaces a file of that name.
+  if (commandLine.overwrite) units.ReplaceExistingFiles();
   zelkova::Console console(units);
   // A terminal too small for the screens is told so, before anything else is shown.
   zelkova::AwaitFittingScreen(console.terminal(), *os);
-  zelkova::Program program(console);
+  zelkova::Program program(console, commandLine.overwrite);
   return units.Run([&program] { program.RunProgram(); });
 }

@@ -80,6 +80,41 @@ TEST(OptionsTest, ReadCommandLineSortsOptionsFromFileNames) {
   }
 }
 
+TEST(OptionsTest, OverwriteIsAnOptionOfTheConversion) {
+  struct OverwriteCase {
+    int line;
+    std::vector<std::string> arguments;
+    bool overwrite;
+    Request request;
+    std::vector<std::string> files;
+  };
+  const OverwriteCase cases[] = {
+      {__LINE__, {"--overwrite"}, true, Request::Convert, {}},
+      {__LINE__, {"a.txt", "--overwrite", "b.txt"}, true, Request::Convert, {"a.txt", "b.txt"}},
+      {__LINE__, {"--", "--overwrite"}, false, Request::Convert, {"--overwrite"}},
+      {__LINE__, {"--overwrite", "--help"}, true, Request::Help, {}},
+      {__LINE__, {"--overwrite", "-x"}, true, Request::UnknownOption, {}},
+      {__LINE__, {"--overwrite=yes"}, false, Request::UnknownOption, {}},
+      {__LINE__, {"a.txt"}, false, Request::Convert, {"a.txt"}},
+  };
+  for (const OverwriteCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> storage{"zelkova"};
+    storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage) argv.push_back(s.data());
+    const CommandLine commandLine = ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(commandLine.overwrite, c.overwrite);
+    EXPECT_EQ(commandLine.request, c.request);
+    if (c.request != Request::Convert) continue;
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < commandLine.fileArguments.size(); ++i) {
+      files.emplace_back(commandLine.fileArguments[i]);
+    }
+    EXPECT_EQ(files, c.files);
+  }
+}
+
 TEST(OptionsTest, NoArgumentsAtAllLeaveNoFileArguments) {
   const CommandLine commandLine = ReadCommandLine(0, nullptr);
   EXPECT_EQ(commandLine.request, Request::Convert);
@@ -108,7 +143,7 @@ TEST(OptionsTest, HelpTextFitsTheScreenWidthAndNamesWhatTheProgramNeeds) {
     start = end + 1;
   }
   for (const char* piece : {"Usage: zelkova [FILE]...", "80 by 25", "piped", "\"UNIT 2?\"",
-                            "\"--\"", "--help", "--version", "man zelkova"}) {
+                            "\"--\"", "--overwrite", "--help", "--version", "man zelkova"}) {
     SCOPED_TRACE(piece);
     EXPECT_NE(text.find(piece), std::string::npos);
   }

@@ -10,6 +10,7 @@ namespace zelkova {
 namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
+constexpr std::string_view kOverwrite = "--overwrite";
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
@@ -51,6 +52,8 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     const std::string_view argument = argv[i];
     if (!optionsEnded && argument == kEndOfOptions) {
       optionsEnded = true;
+    } else if (!optionsEnded && argument == kOverwrite) {
+      commandLine.overwrite = true;
     } else if (!optionsEnded && IsOption(argument)) {
       const Request request = RequestOf(argument);
       // An unknown option is reported wherever it stands; of the others the first decides.
@@ -84,8 +87,10 @@ std::string HelpText() {
          "starts with '-' after \"--\", or as ./-name.\n"
          "\n"
          "Options:\n"
-         "  --help     show this help and exit\n"
-         "  --version  show the version and the licence and exit\n"
+         "  --overwrite  replace an existing output file without asking \"Okay? (Y or N)\":\n"
+         "               one answers file then serves every run\n"
+         "  --help       show this help and exit\n"
+         "  --version    show the version and the licence and exit\n"
          "\n"
          "The questions, the file layouts and the reports: man zelkova\n";
 }

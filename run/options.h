@@ -20,6 +20,8 @@ struct CommandLine {
   Request request = Request::Convert;
   // The option that decided a request other than Convert, as it was given.
   std::string_view option;
+  // --overwrite: the output file named replaces a file of that name without a question.
+  bool overwrite = false;
   // The program name, then the file-name arguments in their order: the argument vector that
   // the unit layer sees, so that the implicit open takes only file names.
   std::vector<char*> fileArguments;

@@ -68,7 +68,7 @@ void Program::RunProgram() {
   console.WaitForEnter();
 
   console.ClearScreen();
-  SelectFiles(console, kDataUnit, kOutputUnit);
+  SelectFiles(console, kDataUnit, kOutputUnit, replaceExisting_);
   console.ClearScreen();
   PreviewData(console, kDataUnit);
 

@@ -10,7 +10,9 @@ namespace zelkova {
 // Units::Run, which ends the run.
 class Program {
  public:
-  explicit Program(Console& console) : console_(console) {}
+  // `replaceExisting`: an existing output file is replaced without the question (--overwrite).
+  explicit Program(Console& console, bool replaceExisting = false)
+      : console_(console), replaceExisting_(replaceExisting) {}
 
   // Shows the banner, selects the files, shows the preview, asks the questions, prepares the
   // row format and converts the matrix. Its return is the normal end of the run (also when the
@@ -28,6 +30,7 @@ class Program {
   void AskIdDigits();
 
   Console& console_;
+  const bool replaceExisting_;
   RunState state_;
 };
 

@@ -139,8 +139,9 @@ TEST_F(CommandLineRunTest, HelpAndVersionThatCannotBeWrittenSaySoAndFail) {
 TEST_F(CommandLineRunTest, HelpTellsWhatTheProgramDoesAndHowToStartIt) {
   const RunResult result = Run({"--help"});
   EXPECT_EQ(result.status, 0);
-  for (const char* piece : {"adjacency matrix", "link", "80 by 25", "piped", "\"UNIT 2?\"",
-                            "\"--\"", "./-name", "  --help ", "  --version ", "man zelkova"}) {
+  for (const char* piece :
+       {"adjacency matrix", "link", "80 by 25", "piped", "\"UNIT 2?\"", "\"--\"", "./-name",
+        "  --overwrite ", "  --help ", "  --version ", "man zelkova"}) {
     SCOPED_TRACE(piece);
     EXPECT_THAT(result.out, HasSubstr(piece));
   }
@@ -226,6 +227,67 @@ TEST_F(CommandLineRunTest, FileNamesWithoutOptionsRunTheConversionAsBefore) {
   EXPECT_THAT(result.out, HasSubstr("File will be created: links.txt"));
   EXPECT_EQ(ReadFile(folder_ / "links.txt"), Links());
   EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt"}));
+}
+
+TEST_F(CommandLineRunTest, OverwriteReplacesAnExistingOutputWithoutAQuestion) {
+  struct Case {
+    int line;
+    std::vector<std::string> arguments;  // --overwrite comes first
+    std::string outputAnswer;            // at "Enter name of output file"
+    std::string typed;                   // at "UNIT 2?"; empty: the prompt must not come
+    std::string output;                  // the file the link list goes to, there before the run
+  };
+  const Case cases[] = {
+      // The name answered at the question.
+      {__LINE__, {}, "links.txt", "", "links.txt"},
+      // A blank name: the next name comes from the prompt, or from the command line.
+      {__LINE__, {}, "", "typed.txt", "typed.txt"},
+      {__LINE__, {"given.txt"}, "", "", "given.txt"},
+      {__LINE__, {"--", "-given.txt"}, "", "", "-given.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteFile(folder_ / c.output, "old contents, longer than the new ones will be in all\r\n");
+    std::vector<std::string> arguments{"--overwrite"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    std::string answers = ConversionAnswers(c.outputAnswer);
+    if (!c.typed.empty()) answers.insert(answers.find("\n5\n") + 1, c.typed + "\n");
+    const RunResult result = RunZelkova(folder_.path(), answers, arguments);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_THAT(result.out, Not(HasSubstr("Okay? (Y or N)")));
+    EXPECT_THAT(result.out, Not(HasSubstr("will be lost")));
+    EXPECT_EQ(result.out.find("UNIT 2?") != std::string::npos, !c.typed.empty());
+    EXPECT_EQ(ReadFile(folder_ / c.output), Links());
+    fs::remove(folder_ / c.output);
+    fs::remove(folder_ / "links.txt");
+  }
+}
+
+TEST_F(CommandLineRunTest, OverwriteMakesANewFileAsBefore) {
+  const RunResult result =
+      RunZelkova(folder_.path(), ConversionAnswers("links.txt"), {"--overwrite"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_THAT(result.out, HasSubstr("File will be created: links.txt"));
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), Links());
+}
+
+TEST_F(CommandLineRunTest, OneAnswersFileServesEveryRunWithOverwrite) {
+  // The answers have no Y line: the first run makes the file, every later one replaces it.
+  const std::string answers = ConversionAnswers("links.txt");
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const RunResult result = RunZelkova(folder_.path(), answers, {"--overwrite"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(folder_ / "links.txt"), Links());
+  }
+  // Without the option the same answers meet the overwrite question and go wrong.
+  const RunResult without = RunZelkova(folder_.path(), answers);
+  EXPECT_THAT(without.out, HasSubstr("Okay? (Y or N)"));
+  EXPECT_THAT(without.err, HasSubstr("refused"));
 }
 
 }  // namespace

@@ -207,7 +207,9 @@ std::unique_ptr<UnitConnection> UnitTable::ConnectDevice(Device device) {
 
 std::unique_ptr<UnitConnection> UnitTable::ConnectFile(OpenStatus status, const OsFileInfo& info) {
   if (info.directory) Raise(ReportNumber::OpenAccessDenied, "is a directory");
-  if (status == OpenStatus::Unknown) status = info.exists ? OpenStatus::Old : OpenStatus::New;
+  if (status == OpenStatus::Unknown || (status == OpenStatus::New && replaceExisting_)) {
+    status = info.exists ? OpenStatus::Old : OpenStatus::New;
+  }
   OsAccess access = OsAccess::ReadWrite;
   const OsResult r = status == OpenStatus::New
                          ? os_.Create(nameBuffer_, true)

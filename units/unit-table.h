@@ -49,6 +49,7 @@ class UnitTable {
   bool InquireExists(std::string_view fileName);
   void RewindUnit(int unit);
   bool CanRewrite(int unit);
+  void ReplaceExistingFiles() { replaceExisting_ = true; }
 
   // Tab completes file names in the next console line typed (at a terminal that edits lines).
   void OfferNameCompletion() { input_.OfferNameCompletion(); }
@@ -139,6 +140,7 @@ class UnitTable {
   StatementChain statements_;     // before the connections: one that goes still finds it
   std::string nameBuffer_;        // the name being opened or inquired about, whole
   std::string question_;          // the question a console READ answers (set_question)
+  bool replaceExisting_ = false;  // an OPEN for a new file replaces one of that name
   std::size_t nextArgument_ = 0;  // the next command-line argument to use as a name, from 0
   LineReader input_;              // standard input, for console READs and the file-name prompt
   std::array<Slot, kSlots> slots_;

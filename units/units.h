@@ -52,6 +52,9 @@ class Units {
   // at its start and the next WRITE cuts it there. True for a file that can seek; false for a
   // device, a pipe or a FIFO.
   bool CanRewrite(int unit);
+  // From now on an OPEN that asks for a new file replaces a file of that name instead of
+  // stopping the run: it opens the file as an old one, which the first WRITE cuts at its start.
+  void ReplaceExistingFiles();
 
   // The question the dialogue is asking: an end of the console's input stops the run with a
   // report that names it. Set before each console READ that answers a question.
