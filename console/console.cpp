@@ -78,13 +78,18 @@ void Console::Ask(std::span<const std::string_view> promptTexts) {
   units_.set_question(question_);
 }
 
-void Console::NoteRefused() {
+void Console::NoteRefused(std::string_view cause) {
   Os& os = units_.os();
   if (os.IsTerminal(kStandardInput)) return;
   std::string note = "zelkova: ";
   note += QuoteText(units_.lastConsoleLine());
   note += " refused at ";
   note += QuoteText(question_);
+  if (!cause.empty()) {
+    note += " (";
+    note += cause;
+    note += ')';
+  }
   note += '\n';
   // A note that cannot be written has nowhere else to go; the dialogue goes on.
   WriteAll(os, kStandardError, note.data(), note.size());

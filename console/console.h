@@ -59,7 +59,7 @@ class Console {
   }
   // Tells of an answer just refused: with piped answers, one line on standard error that
   // quotes the answer line and the question; at a terminal nothing, as the screen asks again.
-  void NoteRefused();
+  void NoteRefused(std::string_view cause = {});
 
  private:
   Units& units_;

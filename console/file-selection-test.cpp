@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -340,15 +341,38 @@ TEST_F(FileSelection, ADirectoryNamedAsTheDataFileStopsTheRun) {
   ExpectStop(session, "F6414: OPEN(folder)");
 }
 
-TEST_F(FileSelection, AnUnreadableDataFileStopsTheRun) {
+TEST_F(FileSelection, FilesThatCannotServeAreRefusedWithTheirCause) {
+  // A data file that may not be read, and an output file that may not be written, are refused
+  // where "File not found" stands, and asked for again; the overwrite question never comes.
   folder_.WriteFile("secret.txt", kDataLines);
+  folder_.WriteFile("locked.txt", "old contents\r\n");
   ASSERT_EQ(chmod(folder_.PathOf("secret.txt").c_str(), 0), 0);
+  ASSERT_EQ(chmod(folder_.PathOf("locked.txt").c_str(), 0444), 0);
+  ASSERT_EQ(symlink("nowhere.txt", folder_.PathOf("dangling.txt").c_str()), 0);
   SessionOptions options = Options();
   options.asNobody = true;
   ScreenSession session(SelectAndCopy(), options);
   ASSERT_TRUE(WaitForDataPrompt(session, 2));
   session.Type("secret.txt\r");
-  ExpectStop(session, "F6414: OPEN(secret.txt)");
+  ASSERT_TRUE(WaitForDataPrompt(session, 6));
+  EXPECT_EQ(session.Text(0, 3, 38), " File cannot be read: secret.txt      ");
+  session.Type("data.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 7));
+  session.Type("locked.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 9));
+  EXPECT_EQ(session.Text(0, 8, 40), " File cannot be written: locked.txt     ");
+  session.Type("dangling.txt\r");
+  ASSERT_TRUE(WaitForOutputPrompt(session, 11));
+  EXPECT_EQ(session.Text(0, 10, 44), " File is a link to nothing: dangling.txt    ");
+  session.Type("out.txt\r");
+  EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
+  EXPECT_EQ(session.Text(1, 12, 21), "File will be created:");
+  for (int row = 0; row < ScreenSession::kRows; ++row) {
+    EXPECT_EQ(session.Row(row).find("Okay?"), std::string::npos) << row;
+  }
+  // At a terminal the screen tells of a refusal; nothing goes to standard error.
+  EXPECT_EQ(session.errorOutput(), "");
+  EXPECT_EQ(folder_.ReadFile("locked.txt"), "old contents\r\n");
 }
 
 TEST_F(FileSelection, TheDataFileConfirmedAsOutputFileStopsTheRunUntouched) {

@@ -37,7 +37,18 @@ void WriteWithName(Console& console, std::string_view text, const std::string& n
         {TextItem(text), TextItem(shown)});
 }
 
-// Asks for the data file until a name that exists is typed, and opens `dataUnit` on it.
+// Shows the refusal of `fileName` under its question, "  File not found: NAME", and notes it
+// on standard error as a refused answer with its cause.
+void RefuseName(Console& console, NameCheck check, const std::string& fileName) {
+  console.NoteRefused(RefusalText(check));
+  std::string text = "  ";
+  text += RefusalText(check);
+  text += ": ";
+  WriteWithName(console, text, fileName);
+}
+
+// Asks for the data file until a name that exists and may be read is typed, and opens
+// `dataUnit` on it for reading.
 void SelectDataFile(Console& console, int dataUnit) {
   static constexpr std::string_view kDataPrompt = " Enter name of data file:   ";
   Units& units = console.units();
@@ -46,11 +57,11 @@ void SelectDataFile(Console& console, int dataUnit) {
     Write(units, kConsoleUnit, console.formats().firstPrompt, {TextItem(kDataPrompt)});
     console.Ask({kDataPrompt});
     ReadFileName(console, fileName);
-    const bool fileExists = units.InquireExists(fileName);
-    if (fileExists) break;
-    WriteWithName(console, "  File not found: ", fileName);
+    const NameCheck check = units.CheckDataName(fileName);
+    if (check == NameCheck::Found) break;
+    RefuseName(console, check, fileName);
   }
-  units.OpenUnit(dataUnit, fileName, OpenStatus::Old);
+  units.OpenDataFile(dataUnit, fileName);
 }
 
 // Asks for the output file and opens `outputUnit` on it: a new file at once, an existing one
@@ -59,21 +70,26 @@ void SelectOutputFile(Console& console, int outputUnit, bool replaceExisting) {
   static constexpr std::string_view kOutputPrompt = " Enter name of output file:   ";
   Units& units = console.units();
   std::string fileName;
-  console.WritePrompt(kOutputPrompt);
-  console.Ask({kOutputPrompt});
-  ReadFileName(console, fileName);
-  const bool fileExists = units.InquireExists(fileName);
-  if (!fileExists) {
+  NameCheck check = NameCheck::Found;
+  for (;;) {
+    console.WritePrompt(kOutputPrompt);
+    console.Ask({kOutputPrompt});
+    ReadFileName(console, fileName);
+    check = units.CheckOutputName(fileName);
+    if (check == NameCheck::Found || check == NameCheck::NotFound) break;
+    RefuseName(console, check, fileName);
+  }
+  if (check == NameCheck::NotFound) {
     WriteWithName(console, "  File will be created: ", fileName);
-    units.OpenUnit(outputUnit, fileName, OpenStatus::New);
+    units.OpenOutputFile(outputUnit, fileName, OpenStatus::New);
     return;
   }
-  if (replaceExisting) return units.OpenUnit(outputUnit, fileName, OpenStatus::Old);
+  if (replaceExisting) return units.OpenOutputFile(outputUnit, fileName, OpenStatus::Old);
   const std::string shown = Shown(fileName);
   Write(units, kConsoleUnit, console.formats().overwrite, {TextItem(shown)});
   console.Ask({"Okay? (Y or N):"});
   const char answer = console.ReadLetter();
-  if (answer == 'Y' || answer == 'y') units.OpenUnit(outputUnit, fileName, OpenStatus::Old);
+  if (answer == 'Y' || answer == 'y') units.OpenOutputFile(outputUnit, fileName, OpenStatus::Old);
 }
 
 }  // namespace

@@ -89,6 +89,9 @@ class FixedEnvironmentOs final : public Os {
     return real_.Seek(handle, offset, whence);
   }
   OsFileInfo Inspect(const std::string& name) override { return real_.Inspect(name); }
+  OsResult CheckAccess(const std::string& name, OsPermission permission) override {
+    return real_.CheckAccess(name, permission);
+  }
   OsFileInfo InspectHandle(int handle) override { return real_.InspectHandle(handle); }
   bool IsTerminal(int handle) override { return real_.IsTerminal(handle); }
   void DiscardTypedInput(int handle) override { real_.DiscardTypedInput(handle); }

@@ -252,6 +252,14 @@ void ConvertMatrix(Console& console, RunState& state) {
   const LinkFields fields = written.FieldsFor(standard, floatWeights);
   if (rewritable && fields == standard) return;
 
+  // A FIFO that nobody reads yet gets its reader before the first line is written to it.
+  if (const std::string fifo = units.ReaderAwaited(kOutputUnit); !fifo.empty()) {
+    console.SetCursor(5, 23);
+    const std::string waiting = " Waiting for a reader of " + fifo + " (Ctrl-C stops)";
+    Write(units, kConsoleUnit, console.formats().prompt, {TextItem(waiting)});
+    units.WaitForReader(kOutputUnit);
+    console.EraseAt(5, 23);
+  }
   RestartRows(console, answers);
   if (fields != standard) {
     if (rewritable) units.RewindUnit(kOutputUnit);

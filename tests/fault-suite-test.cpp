@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -370,7 +372,21 @@ class NobodyTest : public FaultSuiteTest {
   fs::path work_ = folder_ / "work";
 };
 
+// The end of a run whose answers stop at a name refused for `cause` at `question`: the note of
+// the refused answer, then the end of the answers while that question is asked.
+std::string RefusedThenEnded(const std::string& name, const std::string& question,
+                             const std::string& cause, const std::string& statement = "READ") {
+  return "zelkova: \"" + name + "\" refused at \"" + question + "\" (" + cause +
+         ")\n\r\nrun-time error F6501: " + statement + "(CON)\r\n- end of file encountered at \"" +
+         question + "\"\r\n";
+}
+
+constexpr char kDataAsked[] = "Enter name of data file:";
+constexpr char kOutputAsked[] = "Enter name of output file:";
+
 TEST_F(NobodyTest, FilesThatMayNotBeReadOrWritten) {
+  // A name that cannot serve is refused at its question with the cause, before any overwrite
+  // question, and asked for again: the answers here end there.
   struct Case {
     int line;
     std::string what;
@@ -379,30 +395,54 @@ TEST_F(NobodyTest, FilesThatMayNotBeReadOrWritten) {
     int outputMode;
     int folderMode;  // of the work folder, set after the fixtures
     std::string overwrite;
+    std::string refusedAt;  // the question that refuses a name; empty for a whole run
+    std::string cause;
     Outcome outcome;
   };
   const Matrix matrix = DigitMatrix(5, 5);
   const std::string data = MatrixLines(matrix, 1);
   const std::string old = "old contents\r\n";
   const Case cases[] = {
-      {__LINE__, "data file unreadable", 0000, "", 0, 0755, "", {1, "F6414: OPEN(data.txt", {}}},
-      {__LINE__, "data file writable only", 0200, "", 0, 0755, "", {1, "F6500: READ(data.txt", ""}},
       {__LINE__,
-       "output file read-only, confirmed",
+       "data file unreadable",
+       0000,
+       "",
+       0,
+       0755,
+       "",
+       kDataAsked,
+       "File cannot be read",
+       {1, "", {}}},
+      {__LINE__,
+       "data file writable only",
+       0200,
+       "",
+       0,
+       0755,
+       "",
+       kDataAsked,
+       "File cannot be read",
+       {1, "", {}}},
+      {__LINE__,
+       "output file read-only",
        0644,
        old,
        0444,
        0755,
        "Y",
-       {1, "F6421: WRITE(links.txt", old}},
+       kOutputAsked,
+       "File cannot be written",
+       {1, "", old}},
       {__LINE__,
-       "output file read-only in a read-only folder, confirmed",
+       "output file read-only in a read-only folder",
        0644,
        old,
        0444,
        0555,
        "y",
-       {1, "F6421: WRITE(links.txt", old}},
+       kOutputAsked,
+       "File cannot be written",
+       {1, "", old}},
       {__LINE__,
        "new output file in a read-only folder",
        0644,
@@ -410,7 +450,9 @@ TEST_F(NobodyTest, FilesThatMayNotBeReadOrWritten) {
        0,
        0555,
        "",
-       {1, "F6414: OPEN(links.txt", {}}},
+       kOutputAsked,
+       "File cannot be written",
+       {1, "", {}}},
       {__LINE__,
        "writable output file in a read-only folder, confirmed",
        0644,
@@ -418,6 +460,8 @@ TEST_F(NobodyTest, FilesThatMayNotBeReadOrWritten) {
        0644,
        0555,
        "Y",
+       "",
+       "",
        {0, "", ExpectedLinks(matrix, RowNumbers(5), false, false)}},
       {__LINE__,
        "control: the same files readable and writable",
@@ -426,6 +470,8 @@ TEST_F(NobodyTest, FilesThatMayNotBeReadOrWritten) {
        0644,
        0755,
        "Y",
+       "",
+       "",
        {0, "", ExpectedLinks(matrix, RowNumbers(5), false, false)}},
   };
   for (const Case& c : cases) {
@@ -443,14 +489,44 @@ TEST_F(NobodyTest, FilesThatMayNotBeReadOrWritten) {
     if (c.folderMode == 0555) {
       EXPECT_NE(RunAsNobody(work_, {"/usr/bin/touch", "probe"}), 0);
     }
-    const FaultResult result =
-        RunZelkovaAsNobody(Dialogue("data.txt", "links.txt", 5, c.overwrite));
-    ExpectEnd(result, c.outcome.status, c.outcome.report);
+    std::vector<std::string> answers = Dialogue("data.txt", "links.txt", 5, c.overwrite);
+    if (c.refusedAt == kDataAsked) answers.resize(2);
+    if (c.refusedAt == kOutputAsked) answers.resize(3);
+    const FaultResult result = RunZelkovaAsNobody(answers);
+    if (c.refusedAt.empty()) {
+      ExpectEnd(result, c.outcome.status, c.outcome.report);
+    } else {
+      const std::string name = c.refusedAt == kDataAsked ? "data.txt" : "links.txt";
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, RefusedThenEnded(name, c.refusedAt, c.cause));
+      EXPECT_THAT(result.out, HasSubstr(c.cause + ": " + name));
+      EXPECT_THAT(result.out, Not(HasSubstr("Okay? (Y or N)")));
+    }
     fs::permissions(work_, fs::perms(0755));
     fs::permissions(work_ / "data.txt", fs::perms(0644));
     ExpectOutput(work_ / "links.txt", c.outcome.output);
     EXPECT_EQ(ReadFile(work_ / "data.txt"), data);
   }
+}
+
+TEST_F(NobodyTest, FilesInAFolderThatMayNotBeSearched) {
+  // The folder may be listed but not searched: its files can be neither read nor made.
+  const fs::path hidden = work_ / "hidden";
+  fs::create_directory(hidden);
+  GiveToNobody(hidden);
+  WriteFile(hidden / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
+  GiveToNobody(hidden / "data.txt");
+  fs::permissions(hidden, fs::perms(0644));
+  EXPECT_NE(RunAsNobody(work_, {"/bin/cat", "hidden/data.txt"}), 0);
+  const FaultResult data = RunZelkovaAsNobody({"", "hidden/data.txt"});
+  EXPECT_EQ(data.err, RefusedThenEnded("hidden/data.txt", kDataAsked, "File cannot be read"));
+  WriteFile(work_ / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
+  GiveToNobody(work_ / "data.txt");
+  const FaultResult output = RunZelkovaAsNobody({"", "data.txt", "hidden/links.txt"});
+  EXPECT_EQ(output.err,
+            RefusedThenEnded("hidden/links.txt", kOutputAsked, "File cannot be written"));
+  fs::permissions(hidden, fs::perms(0755));
+  EXPECT_FALSE(fs::exists(hidden / "links.txt"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -506,9 +582,11 @@ TEST_F(FaultSuiteTest, OutputFileIsTheDataFile) {
 // thread is set free afterwards by opening the pipe's other side without blocking.
 class PipePeer {
  public:
-  // With `reading` the thread reads the pipe to its end, otherwise it writes `bytes` into it.
-  PipePeer(fs::path pipe, bool reading, std::string bytes = {})
-      : pipe_(std::move(pipe)), reading_(reading), bytes_(std::move(bytes)) {
+  // With `reading` the thread reads the pipe to its end, otherwise it writes `bytes` into it;
+  // it opens the pipe after `delay`.
+  PipePeer(fs::path pipe, bool reading, std::string bytes = {},
+           std::chrono::milliseconds delay = {})
+      : pipe_(std::move(pipe)), reading_(reading), bytes_(std::move(bytes)), delay_(delay) {
     thread_ = std::thread([this] { Serve(); });
   }
   ~PipePeer() { Finish(); }
@@ -516,9 +594,15 @@ class PipePeer {
   // Sets the thread free and waits for it; what it read.
   const std::string& Finish() {
     if (thread_.joinable()) {
+      cancelled_ = true;
       // Opening the other side lets a waiting open return; closing it again ends the stream.
-      const int other = open(pipe_.c_str(), (reading_ ? O_WRONLY : O_RDONLY) | O_NONBLOCK);
-      if (other >= 0) close(other);
+      // A thread that has not opened yet opens no more; one about to open is freed by a later
+      // round.
+      while (!done_) {
+        const int other = open(pipe_.c_str(), (reading_ ? O_WRONLY : O_RDONLY) | O_NONBLOCK);
+        if (other >= 0) close(other);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       thread_.join();
     }
     return got_;
@@ -526,6 +610,13 @@ class PipePeer {
 
  private:
   void Serve() {
+    Serve(delay_);
+    done_ = true;
+  }
+
+  void Serve(std::chrono::milliseconds delay) {
+    std::this_thread::sleep_for(delay);
+    if (delay.count() > 0 && cancelled_) return;
     const int fd = open(pipe_.c_str(), reading_ ? O_RDONLY : O_WRONLY);
     if (fd < 0) return;
     if (reading_) {
@@ -547,6 +638,9 @@ class PipePeer {
   fs::path pipe_;
   bool reading_;
   std::string bytes_;
+  std::chrono::milliseconds delay_;
+  std::atomic<bool> cancelled_ = false;
+  std::atomic<bool> done_ = false;
   std::string got_;
   std::thread thread_;
 };
@@ -570,8 +664,125 @@ TEST_F(FaultSuiteTest, OutputFileIsANamedPipe) {
   EXPECT_TRUE(got == expected) << "the reader got other bytes than the link file";
 }
 
+TEST_F(FaultSuiteTest, OutputFileIsANamedPipeThatNobodyReadsYet) {
+  // zelkova opens the pipe without waiting, and at its first write waits for a reader, which
+  // comes two seconds later (a tiny run reaches its first write long before), and gets the
+  // whole link list. The same at "UNIT 2?" and with --overwrite.
+  const Matrix matrix = DigitMatrix(60, 60);
+  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  ASSERT_EQ(mkfifo((folder_ / "links.fifo").c_str(), 0600), 0);
+  struct Case {
+    int line;
+    std::vector<std::string> answers;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {__LINE__, Dialogue("data.txt", "links.fifo", 60, "Y"), {}},
+      {__LINE__, Dialogue("data.txt", "links.fifo", 60), {"--overwrite"}},
+      // The overwrite declined: the name comes at "UNIT 2?", when the conversion starts.
+      {__LINE__, Dialogue("data.txt", "links.fifo", 60, "N"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    PipePeer reader(folder_ / "links.fifo", true, {}, std::chrono::milliseconds(2000));
+    FaultRun run;
+    run.folder = folder_.path();
+    run.input = AnswerLines(c.answers);
+    if (c.answers[3] == "N") run.input += "links.fifo\n";
+    run.arguments = c.arguments;
+    run.timeLimitSeconds = 30;
+    const FaultResult result = RunFault(run);
+    ExpectEnd(result, 0, "");
+    EXPECT_THAT(result.out, HasSubstr("Waiting for a reader of links.fifo (Ctrl-C stops)"));
+    EXPECT_TRUE(reader.Finish() == ExpectedLinks(matrix, RowNumbers(60), false, false))
+        << "the reader got other bytes than the link file";
+  }
+}
+
+TEST_F(FaultSuiteTest, NamesThatCannotServeAtEachQuestion) {
+  // Each name is refused at its question with its cause and asked for again (the answers end
+  // there), or stops the run at once; a name from the command line stops it with F6414.
+  WriteFile(folder_ / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
+  WriteFile(folder_ / "links.txt", "old contents\r\n");
+  ASSERT_EQ(symlink("nowhere.txt", (folder_ / "gone.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo((folder_ / "data.fifo").c_str(), 0600), 0);
+  const std::string unit2 = "File name missing or blank - please enter file name UNIT 2?";
+  struct Case {
+    int line;
+    std::vector<std::string> answers;
+    std::string shown;  // in the transcript; empty: nothing to look for
+    std::string err;    // exact
+  };
+  const Case cases[] = {
+      {__LINE__,
+       {"", "missing.txt"},
+       "File not found: missing.txt",
+       RefusedThenEnded("missing.txt", kDataAsked, "File not found")},
+      // A link to nothing is no data file.
+      {__LINE__,
+       {"", "gone.txt"},
+       "File not found: gone.txt",
+       RefusedThenEnded("gone.txt", kDataAsked, "File not found")},
+      // What cannot be read twice stops the run at once, without waiting for a writer.
+      {__LINE__,
+       {"", "data.fifo"},
+       "",
+       "\r\nrun-time error F6403: OPEN(data.fifo)\r\n- cannot rewind a terminal or device: "
+       "not a regular file\r\n"},
+      {__LINE__,
+       {"", "/dev/zero"},
+       "",
+       "\r\nrun-time error F6403: OPEN(/dev/zero)\r\n- cannot rewind a terminal or device: "
+       "not a regular file\r\n"},
+      {__LINE__,
+       {"", "/dev/stdin"},
+       "",
+       "\r\nrun-time error F6403: OPEN(/dev/stdin)\r\n- cannot rewind a terminal or device: "
+       "not a regular file\r\n"},
+      {__LINE__,
+       {"", "NUL"},
+       "",
+       "\r\nrun-time error F6403: OPEN(NUL)\r\n- cannot rewind a terminal or device: a "
+       "device\r\n"},
+      // The output file.
+      {__LINE__,
+       {"", "data.txt", "gone.txt"},
+       "File is a link to nothing: gone.txt",
+       RefusedThenEnded("gone.txt", kOutputAsked, "File is a link to nothing")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const FaultResult result = Run(c.answers);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.err);
+    if (!c.shown.empty()) {
+      EXPECT_THAT(result.out, HasSubstr(c.shown));
+    }
+  }
+  // At "UNIT 2?": the refusal under the prompt, the prompt again, the note.
+  std::vector<std::string> declined = Dialogue("data.txt", "links.txt", 5, "N");
+  declined.emplace_back("gone.txt");
+  const FaultResult prompted = Run(declined);
+  EXPECT_EQ(prompted.status, 1);
+  // The prompt is an OPEN within the first WRITE.
+  EXPECT_EQ(prompted.err, RefusedThenEnded("gone.txt", unit2, "File is a link to nothing", "OPEN"));
+  EXPECT_THAT(prompted.out,
+              HasSubstr("UNIT 2?  File is a link to nothing: gone.txt        \r\nFile name missing "
+                        "or blank - please enter file name\r\nUNIT 2? "));
+  // From the command line: a stop, the cause in the report.
+  FaultRun run;
+  run.folder = folder_.path();
+  run.input = AnswerLines(Dialogue("data.txt", "links.txt", 5, "N"));
+  run.arguments = {"gone.txt"};
+  const FaultResult given = RunFault(run);
+  ExpectEnd(given, 1, "F6414: OPEN(gone.txt");
+  EXPECT_THAT(given.err, HasSubstr("- access denied: File is a link to nothing\r\n"));
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), "old contents\r\n");
+}
+
 TEST_F(FaultSuiteTest, DataFileIsANamedPipe) {
-  // A writer feeds the pipe; the preview is read, then the data file cannot be rewound.
+  // A writer feeds the pipe: the data file must be read twice, which a pipe cannot be, so the
+  // run stops at its name, before the output file is asked for, and without waiting.
   const std::string data = MatrixLines(DigitMatrix(5, 5), 1);
   ASSERT_EQ(mkfifo((folder_ / "data.fifo").c_str(), 0600), 0);
   PipePeer writer(folder_ / "data.fifo", false, data);
@@ -580,8 +791,9 @@ TEST_F(FaultSuiteTest, DataFileIsANamedPipe) {
   run.input = AnswerLines(Dialogue("data.fifo", "links.txt", 5));
   run.timeLimitSeconds = 15;
   const FaultResult result = RunFault(run);
-  ExpectEnd(result, 1, "F6403: REWIND(data.fifo");
-  ExpectOutput(folder_ / "links.txt", "");
+  ExpectEnd(result, 1, "F6403: OPEN(data.fifo");
+  EXPECT_THAT(result.err, HasSubstr("not a regular file"));
+  ExpectOutput(folder_ / "links.txt", std::nullopt);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -784,8 +996,8 @@ TEST_F(FaultSuiteTest, RefusedAnswersTypedAtATerminalAreNotNoted) {
   const Matrix matrix = DigitMatrix(5, 5);
   WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   // Refused answers at the node count and at the format-line question; the screen asks again.
-  const std::vector<std::string> answers = {"",  "data.txt", "links.txt", "32768", "5", "x\"\\", "n",
-                                            "n", "i",        "n",         "n",    "1", "0"};
+  const std::vector<std::string> answers = {
+      "", "data.txt", "links.txt", "32768", "5", "x\"\\", "n", "n", "i", "n", "n", "1", "0"};
   FaultRun run;
   run.terminal = true;
   const FaultResult result = Run(answers, run);

@@ -410,7 +410,10 @@ TEST_F(WholeRunTest, PipedTranscriptOfAMissingDataFileAndADeclinedOutputFile) {
   const RunResult result = RunZelkova(
       folder_.path(), AnswerLines({"", "missing.txt", "  data.txt", "links.txt", "n", "5", "n", "n",
                                    "i", "n", "n", "2", "0", "other.txt"}));
-  ExpectNormalEnd(result);
+  // The missing name is refused as any answer is, with its cause.
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "zelkova: \"missing.txt\" refused at \"Enter name of data file:\" (File not found)\n");
 
   PipedConsole c;
   Banner(c);
@@ -935,15 +938,15 @@ TEST_F(WholeRunTest, RefusedAnswersAreAskedAgain) {
   WriteFile(folder_ / "data.txt", "skip me\r\n" + MatrixLines(matrix, 2, {7, 8, 9, 10, 11}, 2));
   const std::string answers = AnswerLines({
       "ignored", "data.txt", "links.txt", "4", "32768", "-7", "5",  // node count: refused until 5
-      "x",       "",         " y",        "f", "No",               // format line: N accepted
-      "i",       "yes",                                            // skip lines: y accepted
-      "201",     "1",                                              // lines to skip
-      "y",       "",         "I",                                  // weight style: I accepted
-      "f",       "n",                                              // zeros
-      "x",       "Yes",                                            // IDs
-      "0",       "21",       "2",                                  // ID width
-      "i",       " y",       "n",                                  // skip IDs
-      "2",       "0",                                              // digits per column, spaces
+      "x",       "",         " y",        "f", "No",                // format line: N accepted
+      "i",       "yes",                                             // skip lines: y accepted
+      "201",     "1",                                               // lines to skip
+      "y",       "",         "I",                                   // weight style: I accepted
+      "f",       "n",                                               // zeros
+      "x",       "Yes",                                             // IDs
+      "0",       "21",       "2",                                   // ID width
+      "i",       " y",       "n",                                   // skip IDs
+      "2",       "0",                                               // digits per column, spaces
   });
   const RunResult result = RunZelkova(folder_.path(), answers);
   EXPECT_EQ(result.status, 0);
@@ -1161,7 +1164,11 @@ TEST_F(WholeRunTest, AMissingDataFileNamedLikeADeviceIsNotFound) {
   const RunResult result =
       RunZelkova(folder_.path(), AnswerLines({"", "aux.txt", longMissing, "data.txt", "links.txt",
                                               "5", "n", "n", "i", "n", "n", "1", "0"}));
-  ExpectNormalEnd(result);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "zelkova: \"aux.txt\" refused at \"Enter name of data file:\" (File not "
+            "found)\nzelkova: \"" +
+                longMissing + "\" refused at \"Enter name of data file:\" (File not found)\n");
   EXPECT_THAT(result.out, HasSubstr(" File not found: " + Padded("aux.txt", 16) + "\r\n"));
   EXPECT_THAT(result.out, HasSubstr(" File not found: " + longMissing + "\r\n"));
   EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(5), false, false));

@@ -52,6 +52,10 @@ class UnitConnection : public InputRecord, public OutputRecord {
   // True when what was written can be taken back: a REWIND puts the file at its start, and
   // the next WRITE cuts it there (a file that can seek).
   virtual bool CanRewrite() const { return false; }
+  // A FIFO opened as an output file before anybody read it holds no handle yet: true until
+  // TakeHandle gives it the one a waiting open made.
+  virtual bool AwaitsReader() const { return false; }
+  virtual void TakeHandle(FileHandle) {}
 
   UnitKind kind() const { return kind_; }
   // The name used at the open, blanks trimmed: "CON" for the console, "internal" for a text

@@ -38,6 +38,8 @@ class FileConnection final : public UnitConnection {
   OsResult CloseHandle() override { return file_.Close(); }
   const OsFileInfo* File() const override { return &identity_; }
   bool CanRewrite() const override { return seekable_; }
+  bool AwaitsReader() const override { return file_.get() < 0; }
+  void TakeHandle(FileHandle file) override { file_ = std::move(file); }
 
   int NextChar() override {
     if (refetching_) return NextRefetched();

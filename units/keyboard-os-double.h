@@ -60,6 +60,9 @@ class KeyboardOs final : public Os {
   OsResult Cut(int, std::int64_t) override { return Failed(); }
   OsResult Seek(int, std::int64_t, OsWhence) override { return Failed(); }
   OsFileInfo Inspect(const std::string& name) override { return real_.Inspect(name); }
+  OsResult CheckAccess(const std::string& name, OsPermission permission) override {
+    return real_.CheckAccess(name, permission);
+  }
   OsFileInfo InspectHandle(int) override { return {}; }
   bool IsTerminal(int handle) override { return handle == 0 || handle == 1; }
   void DiscardTypedInput(int) override { ++discards; }

@@ -65,6 +65,9 @@ class OsDouble final : public Os {
   OsResult Cut(int handle, std::int64_t position) override;
   OsResult Seek(int handle, std::int64_t offset, OsWhence whence) override;
   OsFileInfo Inspect(const std::string& name) override;
+  OsResult CheckAccess(const std::string& name, OsPermission permission) override {
+    return real_.CheckAccess(name, permission);
+  }
   OsFileInfo InspectHandle(int handle) override;
   bool IsTerminal(int handle) override;
   void DiscardTypedInput(int handle) override;

@@ -51,6 +51,8 @@ OsCause CauseOf(int error) {
       return OsCause::BrokenPipe;
     case ESPIPE:
       return OsCause::NotSeekable;
+    case ENXIO:
+      return OsCause::NoReader;
     default:
       return OsCause::Other;
   }
@@ -244,8 +246,23 @@ class PosixOs final : public Os {
 
   OsFileInfo Inspect(const std::string& name) override {
     struct stat st;
-    if (name.empty() || HoldsNul(name) || ::stat(name.c_str(), &st) != 0) return {};
-    return InfoOf(st);
+    OsFileInfo missing;
+    missing.missing = OsCause::NotFound;
+    if (name.empty() || HoldsNul(name)) return missing;
+    if (::stat(name.c_str(), &st) == 0) return InfoOf(st);
+    missing.missing = CauseOf(errno);
+    struct stat link;
+    missing.danglingLink = ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    return missing;
+  }
+
+  OsResult CheckAccess(const std::string& name, OsPermission permission) override {
+    if (name.empty() || HoldsNul(name)) return Failure(ENOENT);
+    const int mode = permission == OsPermission::Read    ? R_OK
+                     : permission == OsPermission::Write ? W_OK
+                                                         : W_OK | X_OK;
+    if (::faccessat(AT_FDCWD, name.c_str(), mode, AT_EACCESS) != 0) return Failure(errno);
+    return {};
   }
 
   OsFileInfo InspectHandle(int handle) override {

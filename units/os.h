@@ -22,6 +22,7 @@ enum class OsCause : std::uint8_t {
   FileTooLarge,    // EFBIG: the file size limit or the largest file the system keeps
   BrokenPipe,      // EPIPE
   NotSeekable,     // ESPIPE
+  NoReader,        // ENXIO: a FIFO opened for writing without waiting has nobody reading it
   NothingWritten,  // a write that wrote no byte (WriteAll)
   Other,
 };
@@ -46,6 +47,17 @@ struct OsFileInfo {
   bool fifo = false;  // a named or anonymous pipe
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // A name that names nothing: why (NotFound, or AccessDenied for a folder on the way that may
+  // not be searched), and whether it is a symbolic link that leads to nothing.
+  OsCause missing = OsCause::None;
+  bool danglingLink = false;
+};
+
+// What a process may do with a name.
+enum class OsPermission : std::uint8_t {
+  Read,      // read the file
+  Write,     // write the file
+  CreateIn,  // make a file in the folder: write and search it
 };
 
 // The size of a terminal in character cells; 0 where it is not known.
@@ -115,8 +127,12 @@ class Os {
   // Cuts the file at `position`.
   virtual OsResult Cut(int handle, std::int64_t position) = 0;
   virtual OsResult Seek(int handle, std::int64_t offset, OsWhence whence) = 0;
-  // Follows symbolic links; `exists` is false for a name that names nothing.
+  // Follows symbolic links; `exists` is false for a name that names nothing, and `missing`
+  // and `danglingLink` say why.
   virtual OsFileInfo Inspect(const std::string& name) = 0;
+  // Whether the process, by its effective ids, may use `name` as `permission` says; the cause
+  // when it may not.
+  virtual OsResult CheckAccess(const std::string& name, OsPermission permission) = 0;
   virtual OsFileInfo InspectHandle(int handle) = 0;
   virtual bool IsTerminal(int handle) = 0;
   // Drops typed input that was not read yet (a terminal only).

@@ -32,6 +32,7 @@ class ScriptedOs final : public Os {
   OsResult Cut(int, std::int64_t) override { return Failed(); }
   OsResult Seek(int, std::int64_t, OsWhence) override { return Failed(); }
   OsFileInfo Inspect(const std::string&) override { return {}; }
+  OsResult CheckAccess(const std::string&, OsPermission) override { return {}; }
   OsFileInfo InspectHandle(int) override { return {}; }
   bool IsTerminal(int handle) override { return terminals.count(handle) != 0; }
   void DiscardTypedInput(int) override { ++discards; }

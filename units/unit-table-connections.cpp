@@ -8,6 +8,7 @@
 
 #include "units/device.h"
 #include "units/file-connection.h"
+#include "units/quoted-text.h"
 #include "units/terminal-connection.h"
 #include "units/unit-table.h"
 
@@ -75,15 +76,60 @@ OsResult OpenWithFallback(Os& os, const std::string& name, bool nonBlocking, boo
   return r;
 }
 
+// The folder a file of `name` would be made in: "." for a name without one.
+std::string FolderOf(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+// The name as a refusal shows it, blank-padded to the 16 columns of a short name.
+std::string ShownName(std::string_view name) {
+  std::string shown(name);
+  if (shown.size() < 16) shown.resize(16, ' ');
+  return shown;
+}
+
 }  // namespace
+
+std::string_view RefusalText(NameCheck check) {
+  switch (check) {
+    case NameCheck::Found:
+      break;
+    case NameCheck::NotFound:
+      return "File not found";
+    case NameCheck::CannotRead:
+      return "File cannot be read";
+    case NameCheck::CannotWrite:
+      return "File cannot be written";
+    case NameCheck::DanglingLink:
+      return "File is a link to nothing";
+  }
+  return {};
+}
 
 void UnitTable::SetName(std::string_view name) { nameBuffer_.assign(Trim(name)); }
 
 void UnitTable::OpenUnit(int unit, std::string_view fileName, OpenStatus status) {
   Statement open(statements_, StatementKind::Open, unit, nullptr);
   SetName(fileName);
-  if (nameBuffer_.empty()) ObtainFileName(unit);
+  if (nameBuffer_.empty()) ObtainFileName(unit, status != OpenStatus::Old);
   Connect(unit, status);
+}
+
+void UnitTable::OpenDataFile(int unit, std::string_view fileName) {
+  Statement open(statements_, StatementKind::Open, unit, nullptr);
+  SetName(fileName);
+  if (nameBuffer_.empty()) ObtainFileName(unit, false);
+  Connect(unit, OpenStatus::Old, FileRole::Data);
+}
+
+void UnitTable::OpenOutputFile(int unit, std::string_view fileName, OpenStatus status) {
+  Statement open(statements_, StatementKind::Open, unit, nullptr);
+  SetName(fileName);
+  if (nameBuffer_.empty()) ObtainFileName(unit, true);
+  Connect(unit, status, FileRole::Output);
 }
 
 UnitConnection& UnitTable::ImplicitOpen(int unit, bool forRead) {
@@ -94,17 +140,72 @@ UnitConnection& UnitTable::ImplicitOpen(int unit, bool forRead) {
   // A unit number out of range is refused before a name is asked for or an argument used;
   // the report then names no file rather than the last one handled.
   if (unit < kLowestUnit || unit > kHighestUnit) Raise(ReportNumber::UnitRange);
-  ObtainFileName(unit);
-  return Connect(unit, forRead ? OpenStatus::Old : OpenStatus::Unknown);
+  ObtainFileName(unit, !forRead);
+  return forRead ? Connect(unit, OpenStatus::Old)
+                 : Connect(unit, OpenStatus::Unknown, FileRole::Output);
 }
 
-void UnitTable::ObtainFileName(int unit) {
+NameCheck UnitTable::CheckName(bool forWrite) {
+  if (nameBuffer_.empty()) return NameCheck::NotFound;
+  for (const Slot& slot : slots_) {
+    if (slot.connection && slot.connection->name() == nameBuffer_) return NameCheck::Found;
+  }
+  if (nameBuffer_ == "CON") return NameCheck::Found;
+  const OsFileInfo info = os_.Inspect(nameBuffer_);
+  const auto denied = [this](OsPermission permission, const std::string& name) {
+    return os_.CheckAccess(name, permission).cause == OsCause::AccessDenied;
+  };
+  if (!forWrite) {
+    if (!info.exists) {
+      if (info.missing == OsCause::AccessDenied) return NameCheck::CannotRead;
+      return DeviceOf(nameBuffer_) != Device::None ? NameCheck::Found : NameCheck::NotFound;
+    }
+    return info.regular && denied(OsPermission::Read, nameBuffer_) ? NameCheck::CannotRead
+                                                                   : NameCheck::Found;
+  }
+  if (!info.exists) {
+    if (info.danglingLink) return NameCheck::DanglingLink;
+    if (info.missing == OsCause::AccessDenied) return NameCheck::CannotWrite;
+    if (DeviceOf(nameBuffer_) != Device::None) return NameCheck::Found;
+    // A new file: its folder must let it be made.
+    return denied(OsPermission::CreateIn, FolderOf(nameBuffer_)) ? NameCheck::CannotWrite
+                                                                 : NameCheck::NotFound;
+  }
+  return info.regular && denied(OsPermission::Write, nameBuffer_) ? NameCheck::CannotWrite
+                                                                  : NameCheck::Found;
+}
+
+NameCheck UnitTable::CheckDataName(std::string_view fileName) {
+  Statement inquire(statements_, StatementKind::Inquire, Statement::kNoUnit, nullptr);
+  SetName(fileName);
+  return CheckName(false);
+}
+
+NameCheck UnitTable::CheckOutputName(std::string_view fileName) {
+  Statement inquire(statements_, StatementKind::Inquire, Statement::kNoUnit, nullptr);
+  SetName(fileName);
+  return CheckName(true);
+}
+
+void UnitTable::ObtainFileName(int unit, bool forWrite) {
   const std::vector<std::string>& arguments = os_.Arguments();
   TerminalConnection& console = ConsoleOutput();
+  // A name that cannot be written is no output file.
+  const auto refusal = [&]() {
+    if (!forWrite) return NameCheck::Found;
+    const NameCheck check = CheckName(true);
+    return check == NameCheck::NotFound ? NameCheck::Found : check;
+  };
   if (nextArgument_ < arguments.size()) {
     std::string_view argument = arguments[nextArgument_++];
     SetName(argument);
-    if (!nameBuffer_.empty()) return;
+    if (!nameBuffer_.empty()) {
+      const NameCheck check = refusal();
+      if (check != NameCheck::Found) {
+        Raise(ReportNumber::OpenAccessDenied, std::string(RefusalText(check)));
+      }
+      return;
+    }
   } else if (console.OwesLineEnd()) {
     console.SendRaw("\r\n", 2);
   }
@@ -112,6 +213,8 @@ void UnitTable::ObtainFileName(int unit) {
   std::string prompt = "File name missing or blank - please enter file name\r\nUNIT ";
   prompt += std::to_string(unit);
   prompt += "? ";
+  const std::string question =
+      "File name missing or blank - please enter file name UNIT " + std::to_string(unit) + "?";
   while (nameBuffer_.empty()) {
     console.SendRaw(prompt.data(), prompt.size());
     // The reply is a console record: a name is used whole or not at all, so a line whose data
@@ -123,18 +226,29 @@ void UnitTable::ObtainFileName(int unit) {
       RaiseNamed(ReportNumber::ReadFailed, "CON", DescribeOsError(t.failure.error));
     }
     if (t.status == LineTaken::Status::End) {
-      Throw(ReportNumber::EndOfFile, "CON", {}, {},
-            EndOfInputText("File name missing or blank - please enter file name UNIT " +
-                           std::to_string(unit) + "?"));
+      Throw(ReportNumber::EndOfFile, "CON", {}, {}, EndOfInputText(question));
     }
     if (!t.ended || t.data() >= TerminalConnection::kBufferSize) {
       RaiseNamed(ReportNumber::ConsoleLineTooLong, "CON");
     }
     SetName(std::string_view(line, t.data()));
+    if (nameBuffer_.empty()) continue;
+    const NameCheck check = refusal();
+    if (check == NameCheck::Found) break;
+    // Refused as the file selection refuses a name: the reason and the name on a line of their
+    // own, then the prompt again.
+    std::string refused = " ";
+    refused += RefusalText(check);
+    refused += ": ";
+    refused += ShownName(nameBuffer_);
+    refused += "\r\n";
+    console.SendRaw(refused.data(), refused.size());
+    NoteRefusedName(std::string_view(line, t.data()), question, RefusalText(check));
+    nameBuffer_.clear();
   }
 }
 
-UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
+UnitConnection& UnitTable::Connect(int unit, OpenStatus status, FileRole role) {
   if (unit < kLowestUnit || unit > kHighestUnit) Raise(ReportNumber::UnitRange);
   // A name is never cut short at a NUL byte.
   if (nameBuffer_.find('\0') != std::string::npos) Raise(ReportNumber::InvalidName);
@@ -173,8 +287,12 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status) {
   }
   if (!free) Raise(ReportNumber::NoFreeUnit);
 
+  // The data file is read twice (the preview goes back to its start): a device cannot be.
+  if (role == FileRole::Data && device != Device::None) {
+    Raise(ReportNumber::RewindTerminal, "a device");
+  }
   std::unique_ptr<UnitConnection> connection =
-      device != Device::None ? ConnectDevice(device) : ConnectFile(status, info);
+      device != Device::None ? ConnectDevice(device) : ConnectFile(status, info, role);
   free->number = unit;
   free->connection = std::move(connection);
   return *free->connection;
@@ -205,15 +323,32 @@ std::unique_ptr<UnitConnection> UnitTable::ConnectDevice(Device device) {
       *this, nameBuffer_, FileHandle(os_, static_cast<int>(r.value)), nullptr, device);
 }
 
-std::unique_ptr<UnitConnection> UnitTable::ConnectFile(OpenStatus status, const OsFileInfo& info) {
+std::unique_ptr<UnitConnection> UnitTable::ConnectFile(OpenStatus status, const OsFileInfo& info,
+                                                       FileRole role) {
   if (info.directory) Raise(ReportNumber::OpenAccessDenied, "is a directory");
   if (status == OpenStatus::Unknown || (status == OpenStatus::New && replaceExisting_)) {
     status = info.exists ? OpenStatus::Old : OpenStatus::New;
   }
   OsAccess access = OsAccess::ReadWrite;
-  const OsResult r = status == OpenStatus::New
-                         ? os_.Create(nameBuffer_, true)
-                         : OpenWithFallback(os_, nameBuffer_, false, info.fifo, access);
+  OsResult r;
+  if (role == FileRole::Data) {
+    // For reading only, and without waiting for the other end of a pipe: what it is comes next.
+    access = OsAccess::ReadOnly;
+    r = os_.OpenExisting(nameBuffer_, access, true);
+  } else if (status == OpenStatus::New) {
+    r = os_.Create(nameBuffer_, true);
+  } else if (info.fifo && role == FileRole::Output) {
+    // An output FIFO, opened without waiting: with nobody reading it yet, its connection waits
+    // for a reader at the first write (WaitForReader).
+    access = OsAccess::WriteOnly;
+    r = os_.OpenExisting(nameBuffer_, access, true);
+    if (r.cause == OsCause::NoReader) {
+      return std::make_unique<FileConnection>(*this, nameBuffer_, FileHandle(), access, info,
+                                              false);
+    }
+  } else {
+    r = OpenWithFallback(os_, nameBuffer_, false, info.fifo, access);
+  }
   if (!r.ok()) {
     Raise(OpenFailureNumber(r.cause),
           PlainCause(r.cause) ? std::string{} : DescribeOsError(r.error));
@@ -221,6 +356,9 @@ std::unique_ptr<UnitConnection> UnitTable::ConnectFile(OpenStatus status, const 
   // From here on the handle is closed again if a later step fails.
   FileHandle opened(os_, static_cast<int>(r.value));
   const OsFileInfo identity = os_.InspectHandle(opened.get());
+  if (role == FileRole::Data && !identity.regular) {
+    Raise(ReportNumber::RewindTerminal, "not a regular file");
+  }
   const bool seekable = os_.Seek(opened.get(), 0, OsWhence::Current).ok();
   return std::make_unique<FileConnection>(*this, nameBuffer_, std::move(opened), access, identity,
                                           seekable);
@@ -236,6 +374,21 @@ bool UnitTable::InquireExists(std::string_view fileName) {
   if (nameBuffer_ == "CON") return true;
   if (os_.Inspect(nameBuffer_).exists) return true;
   return DeviceOf(nameBuffer_) != Device::None;
+}
+
+std::string UnitTable::ReaderAwaited(int unit) {
+  const UnitConnection* connection = Select(unit, true);
+  return connection != nullptr && connection->AwaitsReader() ? connection->name() : std::string();
+}
+
+void UnitTable::WaitForReader(int unit) {
+  UnitConnection* connection = Select(unit, true);
+  if (connection == nullptr || !connection->AwaitsReader()) return;
+  Statement open(statements_, StatementKind::Open, unit, nullptr);
+  SetName(connection->name());
+  const OsResult r = os_.OpenExisting(nameBuffer_, OsAccess::WriteOnly, false);
+  if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
+  connection->TakeHandle(FileHandle(os_, static_cast<int>(r.value)));
 }
 
 bool UnitTable::CanRewrite(int unit) {
@@ -255,6 +408,21 @@ void UnitTable::RewindUnit(int unit) {
   rewind.set_record(connection);
   if (connection->kind() == UnitKind::Terminal) connection->Fail(ReportNumber::RewindTerminal);
   connection->Rewind();
+}
+
+void UnitTable::NoteRefusedName(std::string_view line, std::string_view question,
+                                std::string_view cause) {
+  // Piped answers only: at a terminal the screen shows the refusal.
+  if (os_.IsTerminal(kStandardInput)) return;
+  std::string note = "zelkova: ";
+  note += QuoteText(line);
+  note += " refused at ";
+  note += QuoteText(question);
+  note += " (";
+  note += cause;
+  note += ")\n";
+  // A note that cannot be written has nowhere else to go; the dialogue goes on.
+  WriteAll(os_, kStandardError, note.data(), note.size());
 }
 
 }  // namespace zelkova

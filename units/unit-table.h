@@ -21,6 +21,9 @@ namespace zelkova {
 
 // The state behind Units. Every statement is a Statement object made here; the connections
 // reach the system and raise their stops through the table.
+// What a file is opened for: any transfer, the data file that is read twice, or the output file.
+enum class FileRole : std::uint8_t { Any, Data, Output };
+
 class UnitTable {
  public:
   static constexpr int kSlots = 21;  // slot 0 is the console; 1 to 20 hold numbered units
@@ -46,9 +49,15 @@ class UnitTable {
 
   // Connection statements (unit-table-connections.cpp).
   void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
+  void OpenDataFile(int unit, std::string_view fileName);
+  void OpenOutputFile(int unit, std::string_view fileName, OpenStatus status);
   bool InquireExists(std::string_view fileName);
+  NameCheck CheckDataName(std::string_view fileName);
+  NameCheck CheckOutputName(std::string_view fileName);
   void RewindUnit(int unit);
   bool CanRewrite(int unit);
+  std::string ReaderAwaited(int unit);
+  void WaitForReader(int unit);
   void ReplaceExistingFiles() { replaceExisting_ = true; }
 
   // Tab completes file names in the next console line typed (at a terminal that edits lines).
@@ -119,14 +128,26 @@ class UnitTable {
   TerminalConnection& ConsoleInput() { return *consoleIn_; }
   TerminalConnection& ConsoleOutput() { return consoleOut_ ? *consoleOut_ : *consoleIn_; }
   UnitConnection& ImplicitOpen(int unit, bool forRead);
-  void ObtainFileName(int unit);
+  // Puts into nameBuffer_ the next file-name argument, or else the name typed at the prompt
+  // "UNIT n?" until one is given. For a unit that is to be written (`forWrite`), a name that
+  // cannot be an output file is refused: at the prompt with its reason and the prompt again, from
+  // the command line by a stop (F6414).
+  void ObtainFileName(int unit, bool forWrite);
+  // What nameBuffer_ names for a file that is to be read (the data file) or written.
+  NameCheck CheckName(bool forWrite);
+  // With piped answers, notes on standard error that the answer `line` to `question` was refused
+  // for `cause`, as the dialogue notes its refused answers.
+  void NoteRefusedName(std::string_view line, std::string_view question, std::string_view cause);
   // Connects `unit` to the file or device named in nameBuffer_, or keeps its connection to that
   // same one; a file held by another unit is refused, another file held by this unit is closed
-  // first.
-  UnitConnection& Connect(int unit, OpenStatus status);
+  // first. For the data file, only a file that can be read twice, opened for reading only; for
+  // the output file, a FIFO that nobody reads yet is connected without a handle, which it gets
+  // at WaitForReader.
+  UnitConnection& Connect(int unit, OpenStatus status, FileRole role = FileRole::Any);
   // The new connection of a device word, and of a file (`info`: what the name names).
   std::unique_ptr<UnitConnection> ConnectDevice(Device device);
-  std::unique_ptr<UnitConnection> ConnectFile(OpenStatus status, const OsFileInfo& info);
+  std::unique_ptr<UnitConnection> ConnectFile(OpenStatus status, const OsFileInfo& info,
+                                              FileRole role);
   // Sends the connection's pending output and closes it; a failure stops the run naming it.
   void CloseConnection(std::unique_ptr<UnitConnection> connection);
   void SetName(std::string_view name);

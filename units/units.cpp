@@ -30,9 +30,29 @@ void Units::OpenUnit(int unit, std::string_view fileName, OpenStatus status) {
 
 bool Units::InquireExists(std::string_view fileName) { return table_->InquireExists(fileName); }
 
+void Units::OpenDataFile(int unit, std::string_view fileName) {
+  table_->OpenDataFile(unit, fileName);
+}
+
+void Units::OpenOutputFile(int unit, std::string_view fileName, OpenStatus status) {
+  table_->OpenOutputFile(unit, fileName, status);
+}
+
+NameCheck Units::CheckDataName(std::string_view fileName) {
+  return table_->CheckDataName(fileName);
+}
+
+NameCheck Units::CheckOutputName(std::string_view fileName) {
+  return table_->CheckOutputName(fileName);
+}
+
 void Units::RewindUnit(int unit) { table_->RewindUnit(unit); }
 
 bool Units::CanRewrite(int unit) { return table_->CanRewrite(unit); }
+
+std::string Units::ReaderAwaited(int unit) { return table_->ReaderAwaited(unit); }
+
+void Units::WaitForReader(int unit) { table_->WaitForReader(unit); }
 
 void Units::ReplaceExistingFiles() { table_->ReplaceExistingFiles(); }
 

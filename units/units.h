@@ -21,6 +21,19 @@ inline constexpr int kConsoleUnit = -32768;
 
 enum class OpenStatus : std::uint8_t { Old, New, Unknown };
 
+// What a file name names, as the questions that ask for a file judge it.
+enum class NameCheck : std::uint8_t {
+  Found,         // a file, folder or device of that name, which the question takes
+  NotFound,      // nothing: no data file, or a new output file
+  CannotRead,    // a data file that may not be read, or in a folder that may not be searched
+  CannotWrite,   // an output file that may not be written: a read-only file, or a file in a
+                 // folder that may not be searched or (for a new file) written
+  DanglingLink,  // an output name that is a symbolic link to nothing
+};
+
+// The words of a refusal, as the screen shows them before the name ("File cannot be read").
+std::string_view RefusalText(NameCheck check);
+
 class UnitTable;  // units/unit-table.h
 
 // One object holds every unit of a run; `main` creates it and hands it down, so that every
@@ -45,13 +58,29 @@ class Units {
 
   // Connections.
   void OpenUnit(int unit, std::string_view fileName, OpenStatus status);
+  // Opens `unit` for reading only on the existing file `fileName`, which must be a file that
+  // can be read twice: a FIFO, a pipe or a device stops the run with F6403, found without
+  // waiting for the other end of a pipe.
+  void OpenDataFile(int unit, std::string_view fileName);
+  // OpenUnit for the output file: a FIFO that nobody reads yet is connected without waiting, and
+  // waits for its reader at WaitForReader.
+  void OpenOutputFile(int unit, std::string_view fileName, OpenStatus status);
   bool InquireExists(std::string_view fileName);
+  // INQUIRE statements of the file-name questions: what `fileName` names for the data file, or
+  // for the output file.
+  NameCheck CheckDataName(std::string_view fileName);
+  NameCheck CheckOutputName(std::string_view fileName);
   void RewindUnit(int unit);
   // Connects `unit` for output as a WRITE does, opening it implicitly when it has no
   // connection, and tells whether what is written to it can be taken back: a REWIND puts it
   // at its start and the next WRITE cuts it there. True for a file that can seek; false for a
   // device, a pipe or a FIFO.
   bool CanRewrite(int unit);
+  // The name of the FIFO that `unit` is connected to when nobody reads it yet, else empty;
+  // WaitForReader opens it again, waiting until a reader comes (in an OPEN statement, whose
+  // failure stops the run).
+  std::string ReaderAwaited(int unit);
+  void WaitForReader(int unit);
   // From now on an OPEN that asks for a new file replaces a file of that name instead of
   // stopping the run: it opens the file as an old one, which the first WRITE cuts at its start.
   void ReplaceExistingFiles();
