@@ -81,6 +81,9 @@ class FixedEnvironmentOs final : public Os {
   OsResult Read(int handle, char* data, std::size_t count) override {
     return real_.Read(handle, data, count);
   }
+  OsResult ReadAt(int handle, std::int64_t offset, char* data, std::size_t count) override {
+    return real_.ReadAt(handle, offset, data, count);
+  }
   OsResult Write(int handle, const char* data, std::size_t count) override {
     return real_.Write(handle, data, count);
   }
