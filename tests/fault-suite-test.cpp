@@ -238,15 +238,37 @@ TEST_F(FaultSuiteTest, DataFileFaults) {
        12,
        0,
        {0, "", twelveLinks}},
-      // A block of nothing but NUL bytes reads as the end of the file, even with lines after
-      // it: the preview meets it at its third line.
+      // NUL bytes with other bytes after them are data, however many: a line of them is a
+      // row that cannot be read.
       {__LINE__,
        "1500 NUL bytes between the second and the third line",
        MatrixLines(Matrix(five.begin(), five.begin() + 2), 1) + std::string(1500, '\0') + "\r\n" +
            MatrixLines(Matrix(five.begin() + 2, five.end()), 1),
        5,
        0,
-       {1, "F6501: READ(data.txt", ""}},
+       {1, "F6101: READ(internal",
+        ExpectedLinks(Matrix(five.begin(), five.begin() + 2), RowNumbers(5), false, false)}},
+      {__LINE__,
+       "2048 NUL bytes in the columns of the third row",
+       MatrixLines(Matrix(five.begin(), five.begin() + 2), 1) + Digits(five[2]).substr(0, 2) +
+           std::string(2048, '\0') + Digits(five[2]).substr(2) + "\r\n" +
+           MatrixLines(Matrix(five.begin() + 3, five.end()), 1),
+       5,
+       0,
+       {1, "F6101: READ(internal",
+        ExpectedLinks(Matrix(five.begin(), five.begin() + 2), RowNumbers(5), false, false)}},
+      {__LINE__,
+       "a skipped line of 3000 Ctrl-Z bytes",
+       std::string(3000, '\x1a') + "\r\n" + MatrixLines(five, 1),
+       5,
+       1,
+       {0, "", fiveLinks}},
+      {__LINE__,
+       "1025 NUL bytes after the last row, no line end",
+       MatrixLines(five, 1).substr(0, 7 * 5 - 2) + std::string(1025, '\0'),
+       5,
+       0,
+       {0, "", fiveLinks}},
       // A lone CR ends a line's data but not the line: the whole file is one record.
       {__LINE__,
        "CR-only line ends",

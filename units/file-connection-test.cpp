@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -150,8 +151,8 @@ TEST_F(FileConnectionTest, WriteAfterAFirstLineWithAByteOrderMarkKeepsTheMark) {
   EXPECT_EQ(ReadWholeFile(Path("data.txt")), "\xEF\xBB\xBFone\r\nTWO\r\n");
 }
 
-TEST_F(FileConnectionTest, CtrlZAndNulAtABlockEndAreReadAgainWithTheNextBlock) {
-  // A block that ends in such bytes keeps them for the next one, where data follows them.
+TEST_F(FileConnectionTest, CtrlZAndNulAtABlockEndAreDataOfTheRecordGoingOn) {
+  // Data follows them in the next block: they stay in the record.
   std::string first(1020, 'x');
   std::string bytes = first + "\x1A\x1A" + std::string(2, '\0') + "tail\r\nz\r\n";
   OpenData(bytes);
@@ -161,10 +162,104 @@ TEST_F(FileConnectionTest, CtrlZAndNulAtABlockEndAreReadAgainWithTheNextBlock) {
   EXPECT_EQ(records[1], "z");
 }
 
-TEST_F(FileConnectionTest, BlockOfOnlyCtrlZIsTheEnd) {
+TEST_F(FileConnectionTest, BlocksOfOnlyCtrlZBeforeMoreDataAreData) {
   OpenData("a\n" + std::string(1022, '\x1A') + std::string(1024, '\x1A') + "more\n");
-  // The second block holds only Ctrl-Z bytes: it counts as no bytes.
-  EXPECT_EQ(ReadAll(), std::vector<std::string>{"a"});
+  // The second block holds only Ctrl-Z bytes: data, since a line follows them.
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"a", std::string(2046, '\x1A') + "more"}));
+}
+
+TEST_F(FileConnectionTest, NulAndCtrlZAreDataUpToTheLastOtherByte) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    int line;
+    std::string before;  // then the run
+    std::string after;
+    Lines records;  // with "=" standing for the run
+  };
+  const Case cases[] = {
+      {__LINE__, "a\r\n", "b\r\n", {"a", "=b"}},
+      {__LINE__, "a\r\n", "\r\nb\r\n", {"a", "=", "b"}},
+      {__LINE__, "a", "b", {"a=b"}},
+      {__LINE__, std::string(1020, 'x'), "y\r\n", {std::string(1020, 'x') + "=y"}},
+      {__LINE__, std::string(1023, 'x'), "y", {std::string(1023, 'x') + "=y"}},
+      // At the end of the file the run pads it: no part of the data.
+      {__LINE__, "a\r\n", "", {"a"}},
+      {__LINE__, "a", "", {"a"}},
+      {__LINE__, std::string(1022, 'x') + "\r\n", "", {std::string(1022, 'x')}},
+      {__LINE__, "", "", {}},
+      {__LINE__, "a\r\n", "\r\n", {"a", "="}},
+  };
+  const std::string kinds[] = {std::string(1, '\0'), "\x1A", std::string("\x1A\0\0", 3)};
+  for (const std::size_t length : {1, 1023, 1024, 1025, 3000}) {
+    for (const std::string& kind : kinds) {
+      std::string run;
+      while (run.size() < length) run += kind;
+      run.resize(length);
+      for (const Case& c : cases) {
+        // Whole blocks, and positioned and plain reads cut short.
+        for (const std::size_t limit : {0, 700}) {
+          SCOPED_TRACE(c.line);
+          SCOPED_TRACE(length);
+          SCOPED_TRACE(static_cast<int>(kind.size()));
+          SCOPED_TRACE(limit);
+          Lines expected;
+          for (std::string record : c.records) {
+            const std::size_t at = record.find('=');
+            if (at != std::string::npos) record.replace(at, 1, run);
+            expected.push_back(record);
+          }
+          MemoryRun fresh;
+          std::swap(run_.units, fresh.units);
+          fresh.os.LimitReads(limit);
+          OpenData(c.before + run + c.after);
+          EXPECT_EQ(ReadAll(), expected);
+          run_.units->CloseAllUnits();
+          std::swap(run_.units, fresh.units);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FileConnectionTest, TheDataEndOfTheOpenHoldsAfterRewind) {
+  const std::string nuls(3000, '\0');
+  OpenData("1\r\n" + nuls + "2\r\n3" + nuls);
+  const std::vector<std::string> records{"1", nuls + "2", "3"};
+  EXPECT_EQ(ReadAll(), records);
+  // The end was searched from the file's end backwards, over the blocks of the last run.
+  EXPECT_EQ(run_.os.calls(OsOp::ReadAt), 3);
+  // Bytes added after the open are past its end: they are never read.
+  {
+    std::FILE* file = std::fopen(Path("data.txt").c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    std::fputs("4\r\n5\r\n", file);
+    std::fclose(file);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    run_.units->RewindUnit(1);
+    EXPECT_EQ(ReadAll(), records);
+  }
+  // The end is not searched again.
+  EXPECT_EQ(run_.os.calls(OsOp::ReadAt), 3);
+}
+
+TEST_F(FileConnectionTest, ReadingAgainAfterWritingFindsTheEndTheWritingLeft) {
+  OpenData("one\r\n" + std::string(5, '\0'));
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
+  WriteRecord(*run_.units, 1, "TWO");
+  WriteRecord(*run_.units, 1, "three");
+  run_.units->RewindUnit(1);
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"one", "TWO", "three"}));
+  run_.units->CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(Path("data.txt")), "one\r\nTWO\r\nthree\r\n");
+}
+
+TEST_F(FileConnectionTest, AFailedSearchForTheDataEndStopsTheFirstRead) {
+  OpenData("line\r\n");
+  run_.os.AddFault(OsOp::ReadAt, 1, OsCause::Other, EIO);
+  EXPECT_TRUE(
+      Stops([&] { ReadRecord(*run_.units, 1); }, 6500, StatementKind::Read, Path("data.txt")));
 }
 
 TEST_F(FileConnectionTest, RecordsLongerThanTheBuffer) {
@@ -465,7 +560,8 @@ TEST_F(FileConnectionTest, NamedPipeAsDataFile) {
   run_.units->OpenUnit(1, name, OpenStatus::Old);
   ::close(writer);
   EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
-  EXPECT_EQ(ReadRecord(*run_.units, 1), "two");
+  // A pipe's end is not known before it comes: every byte up to it is data.
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "two\x1A");
   // A pipe cannot go back to its start.
   EXPECT_TRUE(Stops([&] { run_.units->RewindUnit(1); }, 6403, StatementKind::Rewind, name));
   run_.units->CloseAllUnits();

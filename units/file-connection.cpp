@@ -12,7 +12,8 @@
 namespace zelkova {
 namespace {
 
-bool EndsBlock(char c) { return c == 0x1A || c == 0; }
+// The bytes that may pad the end of a file.
+bool Pads(char c) { return c == 0x1A || c == 0; }
 
 bool EndsData(char c) { return c == '\n' || c == '\r'; }
 
@@ -33,7 +34,8 @@ FileConnection::FileConnection(UnitTable& owner, std::string name, FileHandle fi
       file_(std::move(file)),
       access_(access),
       identity_(identity),
-      seekable_(seekable) {}
+      seekable_(seekable),
+      fileSize_(identity.size) {}
 
 void FileConnection::EndOfFile() {
   flags().atEnd = true;
@@ -48,14 +50,19 @@ void FileConnection::FailRead(const OsResult& r, const char* detail) {
 void FileConnection::Refill() {
   bufferOffset_ += static_cast<std::int64_t>(fill_) - (supplied_ ? 1 : 0);
   supplied_ = false;
-  std::memmove(buffer_, buffer_ + fill_, held_);
-  std::size_t n = held_;
-  held_ = fill_ = pos_ = 0;
+  fill_ = pos_ = 0;
+  if (dataEnd_ == kDataEndNotFound) FindDataEnd();
+  std::size_t n = 0;
   for (;;) {
+    // Reading stops at the data end: the bytes that pad the file after it are never taken.
+    const std::int64_t left = dataEnd_ - (bufferOffset_ + static_cast<std::int64_t>(n));
+    if (left <= 0) endSeen_ = true;
     if (n < kBlockSize && !endSeen_) {
-      OsResult r = table().os().Read(handle(), buffer_ + n, kBlockSize - n);
+      const auto want = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(kBlockSize - n), left));
+      OsResult r = table().os().Read(handle(), buffer_ + n, want);
       if (!r.ok()) FailRead(r);
-      if (r.value == 0) endSeen_ = true;
+      if (r.value == 0 || r.value == left) endSeen_ = true;
       n += static_cast<std::size_t>(r.value);
     }
     // At the start of the file the byte-order mark is told only with all its bytes at hand.
@@ -63,28 +70,23 @@ void FileConnection::Refill() {
     if (fileStart && n < kByteOrderMarkSize && !endSeen_ && MayBeByteOrderMark(buffer_, n)) {
       continue;
     }
-    std::size_t data = n;
-    while (data > 0 && EndsBlock(buffer_[data - 1])) --data;
-    if (data > 0) {
-      fill_ = data;
-      held_ = n - data;
-      lastWasLf_ = buffer_[data - 1] == '\n';
-      if (fileStart && data >= kByteOrderMarkSize && MayBeByteOrderMark(buffer_, data)) {
+    if (n > 0) {
+      fill_ = n;
+      lastWasLf_ = buffer_[n - 1] == '\n';
+      if (fileStart && n >= kByteOrderMarkSize && MayBeByteOrderMark(buffer_, n)) {
         // The mark is not part of the first line: its columns count after it, and a file of
         // nothing else has no line.
         pos_ = kByteOrderMarkSize;
         recordStart_ = reached_ = static_cast<std::int64_t>(kByteOrderMarkSize);
-        if (data == kByteOrderMarkSize) {
+        if (n == kByteOrderMarkSize) {
           lastWasLf_ = true;
           return Refill();  // the mark was all: the next block is the first with a character
         }
       }
       return;
     }
-    // Only Ctrl-Z and NUL bytes: they count as no bytes, which is the end of the file.
-    if (endSeen_ || n == kBlockSize) break;
+    if (endSeen_) break;
   }
-  endSeen_ = true;
   if (!lastWasLf_) {
     // A last line without its line end is a complete record.
     buffer_[0] = '\n';
@@ -94,6 +96,32 @@ void FileConnection::Refill() {
     return;
   }
   EndOfFile();
+}
+
+void FileConnection::FindDataEnd() {
+  dataEnd_ = kNoDataEnd;
+  if (!identity_.regular) return;
+  char block[kBlockSize];
+  for (std::int64_t end = fileSize_; end > 0;) {
+    const std::int64_t from = std::max<std::int64_t>(end - std::int64_t{kBlockSize}, 0);
+    const auto want = static_cast<std::size_t>(end - from);
+    std::size_t got = 0;
+    while (got < want) {
+      const OsResult r = table().os().ReadAt(handle(), from + static_cast<std::int64_t>(got),
+                                             block + got, want - got);
+      if (!r.ok()) FailRead(r);
+      if (r.value == 0) break;  // the file has become shorter: its bytes end here
+      got += static_cast<std::size_t>(r.value);
+    }
+    for (std::size_t i = got; i > 0; --i) {
+      if (!Pads(block[i - 1])) {
+        dataEnd_ = from + static_cast<std::int64_t>(i);
+        return;
+      }
+    }
+    end = from;
+  }
+  dataEnd_ = 0;
 }
 
 int FileConnection::NextRefetched() {
@@ -181,9 +209,10 @@ void FileConnection::BeginRead() {
   if (flags().writing) {
     Flush();
     flags().writing = false;
-    pos_ = fill_ = held_ = 0;
+    pos_ = fill_ = 0;
     lastWasLf_ = true;
     supplied_ = endSeen_ = false;
+    FileWritten();
   }
   refetching_ = false;
   recordStart_ = reached_ = ReadOffset();
@@ -208,7 +237,8 @@ void FileConnection::BeginWrite() {
       if (!r.ok()) FailWrite(r);
     }
     bufferOffset_ = at;
-    pos_ = fill_ = held_ = 0;
+    writtenEnd_ = at;
+    pos_ = fill_ = 0;
     supplied_ = refetching_ = false;
     refetchLength_ = 0;
     flags().writing = true;
@@ -218,9 +248,16 @@ void FileConnection::BeginWrite() {
   recordStart_ = recordEnd_ = BufferEnd();
 }
 
+void FileConnection::FileWritten() {
+  if (!identity_.regular) return;
+  fileSize_ = writtenEnd_;
+  dataEnd_ = kDataEndNotFound;
+}
+
 void FileConnection::Flush() {
   if (fill_ > 0 && !failed()) Send(handle(), buffer_, fill_);
   bufferOffset_ += static_cast<std::int64_t>(fill_);
+  writtenEnd_ = std::max(writtenEnd_, bufferOffset_);
   pos_ = fill_ = 0;
   flags().dirty = false;
 }
@@ -282,12 +319,13 @@ void FileConnection::Rewind() {
   if (flags().writing) {
     Flush();
     flags().writing = false;
+    FileWritten();
   }
   flags().atEnd = false;
   OsResult r = table().os().Seek(handle(), 0, OsWhence::Start);
   if (!r.ok()) table().RaiseOn(*this, ReportNumber::RewindTerminal, DescribeOsError(r.error));
   bufferOffset_ = recordStart_ = reached_ = 0;
-  pos_ = fill_ = held_ = 0;
+  pos_ = fill_ = 0;
   lastWasLf_ = true;
   supplied_ = endSeen_ = refetching_ = false;
   refetchLength_ = 0;

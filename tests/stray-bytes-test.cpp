@@ -1,0 +1,134 @@
+// Whole runs of data files with stray bytes among their lines: NUL and Ctrl-Z bytes, each case
+// checked by the links written and the exact report.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/link-file.h"
+#include "tests/program-runner.h"
+
+namespace zelkova::runs {
+namespace {
+
+constexpr std::size_t kNodes = 5;
+
+// The rows of every case: one-digit values, zeros dropped.
+const Matrix kRows = {
+    {0, 1, 0, 2, 0}, {3, 0, 0, 0, 1}, {0, 0, 4, 0, 0}, {1, 1, 0, 0, 5}, {0, 0, 3, 4, 5}};
+
+// How the rows are laid out, and so which answers convert them.
+enum class Layout {
+  Fixed,      // one digit per column, no leading spaces
+  Separated,  // values separated by blanks: 0 digits per column
+};
+
+// Row r (from 0) of kRows as the layout writes it, without a line end.
+std::string Row(std::size_t r, Layout layout) {
+  std::string text;
+  for (const int value : kRows[r]) {
+    if (layout == Layout::Separated && !text.empty()) text += ' ';
+    text += static_cast<char>('0' + value);
+  }
+  return text;
+}
+
+// Rows `from` to `to` (from 0, `to` excluded), each ended by CR LF.
+std::string Rows(std::size_t from, std::size_t to, Layout layout) {
+  std::string text;
+  for (std::size_t r = from; r < to; ++r) text += Row(r, layout) + "\r\n";
+  return text;
+}
+
+// The answers for kNodes nodes, integer weights, zeros dropped, no IDs, `skip` leading lines.
+std::string Answers(Layout layout, int skip) {
+  std::vector<std::string> lines{"", "data.txt", "links.txt", std::to_string(kNodes), "n"};
+  lines.emplace_back(skip > 0 ? "y" : "n");
+  if (skip > 0) lines.push_back(std::to_string(skip));
+  lines.insert(lines.end(), {"i", "n", "n"});
+  if (layout == Layout::Fixed) {
+    lines.insert(lines.end(), {"1", "0"});
+  } else {
+    lines.emplace_back("0");
+  }
+  return AnswerLines(lines);
+}
+
+// The report of a stop in the decoding of a row.
+std::string RowReport(const std::string& message) {
+  return "\r\nrun-time error F6101: READ(internal)\r\n- invalid character in integer field: " +
+         message + "\r\n";
+}
+
+struct Case {
+  int line;
+  std::string what;
+  Layout layout;
+  std::string data;
+  int skip;
+  std::string report;       // empty: a normal end
+  std::size_t rowsWritten;  // the rows of kRows whose links the output file holds
+};
+
+class StrayBytesTest : public ::testing::Test {
+ protected:
+  void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "line " << c.line << ": " << c.what);
+      std::filesystem::remove(folder_ / "links.txt");
+      WriteFile(folder_ / "data.txt", c.data);
+      const RunResult result = RunZelkova(folder_.path(), Answers(c.layout, c.skip));
+      EXPECT_FALSE(result.timedOut);
+      EXPECT_EQ(result.status, c.report.empty() ? 0 : 1);
+      EXPECT_EQ(result.err, c.report);
+      const Matrix written(kRows.begin(), kRows.begin() + static_cast<long>(c.rowsWritten));
+      EXPECT_EQ(ReadFile(folder_ / "links.txt"),
+                ExpectedLinks(written, RowNumbers(kNodes), false, false));
+    }
+  }
+
+  TempFolder folder_;
+};
+
+// A run of `count` bytes `byte`.
+std::string Bytes(std::size_t count, char byte) { return std::string(count, byte); }
+
+TEST_F(StrayBytesTest, NulAndCtrlZBytesAreDataUpToTheLastOtherByte) {
+  const Layout fixed = Layout::Fixed;
+  const Layout separated = Layout::Separated;
+  const std::vector<Case> cases = {
+      {__LINE__, "2048 NULs inside the last row", separated,
+       Rows(0, 4, separated) + "0 0 3" + Bytes(2048, '\0') + " 4 5\r\n", 0,
+       RowReport("row 5, column 5 (not a number)"), 4},
+      {__LINE__, "1024 NULs inside a value's columns", fixed,
+       Rows(0, 2, fixed) + "00" + Bytes(1024, '\0') + "400\r\n" + Rows(3, 5, fixed), 0,
+       RowReport("row 3, column 3 (not a number)"), 2},
+      {__LINE__, "1 Ctrl-Z inside a value's columns", fixed,
+       Rows(0, 3, fixed) + "1" + Bytes(1, '\x1A') + "005\r\n" + Rows(4, 5, fixed), 0,
+       RowReport("row 4, column 2 (not a number)"), 3},
+      {__LINE__, "a line of 1023 Ctrl-Z bytes among the rows", fixed,
+       Rows(0, 1, fixed) + Bytes(1023, '\x1A') + "\r\n" + Rows(1, 5, fixed), 0,
+       RowReport("row 2, column 1 (not a number)"), 1},
+      {__LINE__, "a line of 1025 NULs among the rows", separated,
+       Rows(0, 3, separated) + Bytes(1025, '\0') + "\r\n" + Rows(3, 5, separated), 0,
+       RowReport("row 4, column 1 (not a number)"), 3},
+      // Before the rows: a leading line skipped, whatever it holds.
+      {__LINE__, "a skipped line of 3000 NULs", separated,
+       Bytes(3000, '\0') + "\r\n" + Rows(0, 5, separated), 1, "", 5},
+      {__LINE__, "a skipped line of 1024 Ctrl-Z bytes", fixed,
+       Bytes(1024, '\x1A') + "\r\n" + Rows(0, 5, fixed), 1, "", 5},
+      // After the rows the bytes pad the file.
+      {__LINE__, "3000 Ctrl-Z bytes after the last line end", separated,
+       Rows(0, 5, separated) + Bytes(3000, '\x1A'), 0, "", 5},
+      {__LINE__, "1024 NULs after the last row, without its line end", fixed,
+       Rows(0, 5, fixed).substr(0, 7 * 5 - 2) + Bytes(1024, '\0'), 0, "", 5},
+      {__LINE__, "1 NUL and 1025 Ctrl-Z bytes after the last row", separated,
+       Rows(0, 5, separated) + Bytes(1, '\0') + Bytes(1025, '\x1A'), 0, "", 5},
+  };
+  RunCases(cases);
+}
+
+}  // namespace
+}  // namespace zelkova::runs
