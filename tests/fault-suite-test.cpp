@@ -174,8 +174,9 @@ TEST_F(FaultSuiteTest, DataFileFaults) {
     longRow += line + "\r\n";
     longLead += Digits(five[r]) + "\r\n";
   }
+  // The lone CR and what follows it stand after the values' columns: data that no field reads.
   std::string mixed = Digits(five[0]) + "\n" + Digits(five[1]) + "\r\n" + Digits(five[2]) +
-                      "\r99999 never seen\n" + Digits(five[3]) + "\r\r\n" + Digits(five[4]);
+                      "\r99999 never read\n" + Digits(five[3]) + "\r\r\n" + Digits(five[4]);
   const Case cases[] = {
       {__LINE__,
        "fewer rows than nodes",
@@ -269,7 +270,7 @@ TEST_F(FaultSuiteTest, DataFileFaults) {
        5,
        0,
        {0, "", fiveLinks}},
-      // A lone CR ends a line's data but not the line: the whole file is one record.
+      // A lone CR is data: the whole file is one line, too few for the preview.
       {__LINE__,
        "CR-only line ends",
        PaddedRows(kTwelve, 20, "\r"),
@@ -279,6 +280,21 @@ TEST_F(FaultSuiteTest, DataFileFaults) {
       {__LINE__,
        "LF, CR LF and lone CR line ends, last line without one",
        mixed,
+       5,
+       0,
+       {0, "", fiveLinks}},
+      {__LINE__,
+       "a lone CR in the columns of the fourth row",
+       MatrixLines(Matrix(five.begin(), five.begin() + 3), 1) + Digits(five[3]).substr(0, 3) +
+           "\r" + Digits(five[3]).substr(3) + "\r\n" + Digits(five[4]),
+       5,
+       0,
+       {1, "F6101: READ(internal",
+        ExpectedLinks(Matrix(five.begin(), five.begin() + 3), RowNumbers(5), false, false)}},
+      {__LINE__,
+       "2000 CRs before a line end",
+       Digits(five[0]) + std::string(2000, '\r') + "\n" +
+           MatrixLines(Matrix(five.begin() + 1, five.end()), 1),
        5,
        0,
        {0, "", fiveLinks}},
@@ -988,6 +1004,25 @@ TEST_F(FaultSuiteTest, EscapeSequencesInTheDataReachTheTerminalAsGlyphs) {
     // ESC itself was shown as its glyph, the left arrow.
     EXPECT_THAT(own, HasSubstr("\xe2\x86\x90]0;owned"));
   }
+}
+
+TEST_F(FaultSuiteTest, ACrOfTheDataReachesTheTerminalAsItsGlyph) {
+  // A CR with more than CRs after it on its line is data: the preview and the row shown during
+  // the conversion give it its glyph instead of moving the cursor to the row's start.
+  const Matrix matrix = DigitMatrix(5, 5);
+  std::string data = "lead\rline\r\n";
+  for (const auto& row : matrix) data += Digits(row) + "\rafter\r\r\n";
+  WriteFile(folder_ / "data.txt", data);
+  FaultRun run;
+  run.terminal = true;
+  const FaultResult result = Run(Dialogue("data.txt", "links.txt", 5, "", 1), run);
+  ExpectEnd(result, 0, "");
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix, RowNumbers(5), false, false));
+  const std::string glyph = "\xe2\x99\xaa";  // U+266A, the glyph of byte 0x0D
+  EXPECT_THAT(result.out, HasSubstr("lead" + glyph + "line"));
+  EXPECT_THAT(result.out, HasSubstr(Digits(matrix[4]) + glyph + "after"));
+  // The CRs that end the lines are not shown.
+  EXPECT_THAT(result.out, ::testing::Not(HasSubstr(glyph + glyph)));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Whole runs of data files with stray bytes among their lines: NUL and Ctrl-Z bytes, each case
-// checked by the links written and the exact report.
+// Whole runs of data files with stray bytes among their lines: CRs that do not end a line, NUL
+// and Ctrl-Z bytes, each case checked by the links written and the exact report.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,9 +21,13 @@ const Matrix kRows = {
 
 // How the rows are laid out, and so which answers convert them.
 enum class Layout {
-  Fixed,      // one digit per column, no leading spaces
-  Separated,  // values separated by blanks: 0 digits per column
+  Fixed,       // one digit per column, no leading spaces
+  Separated,   // values separated by blanks: 0 digits per column
+  FormatLine,  // one digit per column under the format line that the data starts with
 };
+
+// The format line of Layout::FormatLine.
+const std::string kFormatLine = "(5i1)\r\n";
 
 // Row r (from 0) of kRows as the layout writes it, without a line end.
 std::string Row(std::size_t r, Layout layout) {
@@ -44,15 +48,13 @@ std::string Rows(std::size_t from, std::size_t to, Layout layout) {
 
 // The answers for kNodes nodes, integer weights, zeros dropped, no IDs, `skip` leading lines.
 std::string Answers(Layout layout, int skip) {
-  std::vector<std::string> lines{"", "data.txt", "links.txt", std::to_string(kNodes), "n"};
+  std::vector<std::string> lines{"", "data.txt", "links.txt", std::to_string(kNodes)};
+  lines.emplace_back(layout == Layout::FormatLine ? "y" : "n");
   lines.emplace_back(skip > 0 ? "y" : "n");
   if (skip > 0) lines.push_back(std::to_string(skip));
   lines.insert(lines.end(), {"i", "n", "n"});
-  if (layout == Layout::Fixed) {
-    lines.insert(lines.end(), {"1", "0"});
-  } else {
-    lines.emplace_back("0");
-  }
+  if (layout == Layout::Fixed) lines.insert(lines.end(), {"1", "0"});
+  if (layout == Layout::Separated) lines.emplace_back("0");
   return AnswerLines(lines);
 }
 
@@ -94,6 +96,53 @@ class StrayBytesTest : public ::testing::Test {
 
 // A run of `count` bytes `byte`.
 std::string Bytes(std::size_t count, char byte) { return std::string(count, byte); }
+
+TEST_F(StrayBytesTest, ACrEndsALineOnlyWithNothingButCrsAfterItOnTheLine) {
+  const Layout fixed = Layout::Fixed;
+  const Layout separated = Layout::Separated;
+  const Layout formatLine = Layout::FormatLine;
+  // A leading line that puts the CR after the first row at offset 1023, the last of a block.
+  const std::string toBlockEnd(1023 - 9 - 2, 'x');
+  const std::vector<Case> cases = {
+      {__LINE__, "a lone CR between values", separated,
+       Rows(0, 2, separated) + "0 0 4\r0 0\r\n" + Rows(3, 5, separated), 0,
+       RowReport("row 3, column 5 (not a number)"), 2},
+      {__LINE__, "a lone CR as a field of its own", separated,
+       Rows(0, 1, separated) + "3 0 \r 0 1\r\n" + Rows(2, 5, separated), 0,
+       RowReport("row 2, column 5 (not a number)"), 1},
+      {__LINE__, "a lone CR between fields of semicolons", separated,
+       Rows(0, 3, separated) + "1;1;\r;0;5\r\n" + Rows(4, 5, separated), 0,
+       RowReport("row 4, column 5 (not a number)"), 3},
+      {__LINE__, "a lone CR ending one line before the next", separated,
+       "0 1 0 2 0\r" + Rows(1, 5, separated), 0, RowReport("row 1, column 9 (not a number)"), 0},
+      {__LINE__, "a lone CR in a value's column", fixed,
+       Rows(0, 1, fixed) + "30\r001\r\n" + Rows(2, 5, fixed), 0,
+       RowReport("row 2, column 3 (not a number)"), 1},
+      {__LINE__, "a lone CR in a value's column under a format line", formatLine,
+       kFormatLine + Rows(0, 4, fixed) + "0\r0345\r\n", 0,
+       RowReport("row 5, column 2 (not a number)"), 4},
+      {__LINE__, "a lone CR after the format line's closing parenthesis", formatLine,
+       "(5i1)\rrows of one digit\r\n" + Rows(0, 5, fixed), 0, "", 5},
+      {__LINE__, "a lone CR after the last value's column", fixed,
+       Rows(0, 2, fixed) + "00400\r9\r\n" + Rows(3, 5, fixed), 0, "", 5},
+      // Line ends of CRs before the LF, and a last line ended by CRs alone.
+      {__LINE__, "CR CR LF line ends", separated,
+       "0 1 0 2 0\r\r\n3 0 0 0 1\r\r\r\n" + Rows(2, 5, separated), 0, "", 5},
+      {__LINE__, "CR CR LF line ends", fixed, "01020\r\r\n" + Rows(1, 5, fixed), 0, "", 5},
+      {__LINE__, "a last line ended by a CR", separated, Rows(0, 4, separated) + "0 0 3 4 5\r", 0,
+       "", 5},
+      {__LINE__, "a last line ended by CRs", fixed, Rows(0, 4, fixed) + "00345\r\r\r", 0, "", 5},
+      // At the end of a block the CR waits for the next one to tell what it is.
+      {__LINE__, "CR LF across a block end", separated, toBlockEnd + "\r\n" + Rows(0, 5, separated),
+       1, "", 5},
+      {__LINE__, "a CR of the data at a block end", separated,
+       toBlockEnd + "\r\n0 1 0 2 0\r7\r\n" + Rows(1, 5, separated), 1,
+       RowReport("row 1, column 9 (not a number)"), 0},
+      {__LINE__, "a block of CRs before the line end", fixed,
+       Rows(0, 1, fixed) + "30001" + std::string(2000, '\r') + "\n" + Rows(2, 5, fixed), 0, "", 5},
+  };
+  RunCases(cases);
+}
 
 TEST_F(StrayBytesTest, NulAndCtrlZBytesAreDataUpToTheLastOtherByte) {
   const Layout fixed = Layout::Fixed;

@@ -65,9 +65,9 @@ TEST_F(FileConnectionTest, LineEndsAndBlockEnds) {
       {__LINE__, "a\nb\n", {"a", "b"}},
       {__LINE__, "a\r\nb", {"a", "b"}},  // a last line without line end
       {__LINE__, "\r\n\r\n", {"", ""}},
-      {__LINE__, "a\rhidden\nb\n", {"a", "b"}},  // after a lone CR nothing is seen
-      {__LINE__, "a\rb\rc\r", {"a"}},            // CR-only line ends make one record
-      {__LINE__, "a\r\n" + ctrlZ, {"a"}},        // Ctrl-Z after the last line end
+      {__LINE__, "a\rseen\nb\n", {"a\rseen", "b"}},  // a lone CR is data
+      {__LINE__, "a\rb\rc\r", {"a\rb\rc"}},          // CR-only line ends make one record
+      {__LINE__, "a\r\n" + ctrlZ, {"a"}},            // Ctrl-Z after the last line end
       {__LINE__, "a\r\nb" + ctrlZ + ctrlZ, {"a", "b"}},
       {__LINE__, "a\r\n" + nul + nul, {"a"}},
       {__LINE__, "a" + ctrlZ + "b\r\n", {"a" + ctrlZ + "b"}},  // followed by data: data
@@ -83,6 +83,76 @@ TEST_F(FileConnectionTest, LineEndsAndBlockEnds) {
     run_.units->CloseAllUnits();
     std::swap(run_.units, fresh.units);
   }
+}
+
+TEST_F(FileConnectionTest, ACrEndsTheDataOnlyBeforeCrsUpToTheLineEnd) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    int line;
+    std::string bytes;
+    Lines records;
+  };
+  const std::string x1023(1023, 'x');
+  const std::string x1022(1022, 'x');
+  const std::string crs1024(1024, '\r');
+  const std::string crs3000(3000, '\r');
+  const Case cases[] = {
+      {__LINE__, "a\r\r\nb\r\r\r\n", {"a", "b"}},
+      {__LINE__, "a\r", {"a"}},
+      {__LINE__, "a\r\r\r", {"a"}},
+      {__LINE__, "\r\n\r", {"", ""}},
+      {__LINE__, "a\r\rb\r\n", {"a\r\rb"}},
+      {__LINE__, "\rb\n", {"\rb"}},
+      {__LINE__, "a\r" + std::string(5, '\0'), {"a"}},  // the padding after it is no data
+      {__LINE__, "a\r\x1A\r\n", {"a\r\x1A"}},
+      // At a block's end the CR waits for the next block, where what follows it is.
+      {__LINE__, x1023 + "\r\nb\n", {x1023, "b"}},
+      {__LINE__, x1023 + "\rb\n", {x1023 + "\rb"}},
+      {__LINE__, x1022 + "\r\r\nb", {x1022, "b"}},
+      {__LINE__, x1022 + "\r\rb", {x1022 + "\r\rb"}},
+      {__LINE__, x1023 + "\r", {x1023}},
+      {__LINE__, x1023 + "\r" + crs3000 + "b\r\n", {x1023 + "\r" + crs3000 + "b"}},
+      // Blocks of nothing but CRs: what comes after them decides.
+      {__LINE__, crs1024 + "\n", {""}},
+      {__LINE__, crs1024 + "b\n", {crs1024 + "b"}},
+      {__LINE__, "a" + crs3000 + "\nb", {"a", "b"}},
+      {__LINE__, "a" + crs3000 + "b\n", {"a" + crs3000 + "b"}},
+      {__LINE__, "a" + crs3000, {"a"}},
+      {__LINE__, "a" + crs3000 + std::string(2000, '\0'), {"a"}},
+  };
+  // Whole blocks, and reads of one byte and of 700, as a pipe may give them.
+  for (std::size_t limit : {0, 1, 700}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(limit);
+      MemoryRun fresh;
+      std::swap(run_.units, fresh.units);
+      fresh.os.LimitReads(limit);
+      OpenData(c.bytes);
+      EXPECT_EQ(ReadAll(), c.records);
+      run_.units->CloseAllUnits();
+      std::swap(run_.units, fresh.units);
+    }
+  }
+}
+
+TEST_F(FileConnectionTest, ACrOfTheDataIsSkippedAndFetchedAgainAsData) {
+  std::string line;
+  for (int i = 0; i < 3000; ++i) line += i % 7 == 4 ? '\r' : static_cast<char>('0' + i % 10);
+  OpenData(line + "\r\r\nnext\r\n");
+  ReadStatement read = run_.units->StartRead(1);
+  InputRecord& r = read.input();
+  EXPECT_EQ(r.SkipChars(2500), 2500);
+  r.SeekColumn(2);  // no longer buffered: fetched again from the file
+  EXPECT_TRUE(r.Refetched());
+  EXPECT_EQ(TakeRecord(r, 4), line.substr(2, 4));
+  r.SeekColumn(0);
+  EXPECT_EQ(r.SkipChars(5000), 3000);  // up to the CRs that end the data
+  EXPECT_EQ(r.NextChar(), InputRecord::kRecordEnd);
+  r.SeekColumn(0);
+  EXPECT_EQ(TakeRecord(r), line);
+  r.EndInputRecord();
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "next");
 }
 
 TEST_F(FileConnectionTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {

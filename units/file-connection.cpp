@@ -15,8 +15,6 @@ namespace {
 // The bytes that may pad the end of a file.
 bool Pads(char c) { return c == 0x1A || c == 0; }
 
-bool EndsData(char c) { return c == '\n' || c == '\r'; }
-
 // The UTF-8 byte-order mark that editors put before the first line of a text file.
 constexpr char kByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
 constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark;
@@ -50,9 +48,10 @@ void FileConnection::FailRead(const OsResult& r, const char* detail) {
 void FileConnection::Refill() {
   bufferOffset_ += static_cast<std::int64_t>(fill_) - (supplied_ ? 1 : 0);
   supplied_ = false;
-  fill_ = pos_ = 0;
+  std::memmove(buffer_, buffer_ + fill_, held_);
+  std::size_t n = held_;
+  held_ = fill_ = pos_ = 0;
   if (dataEnd_ == kDataEndNotFound) FindDataEnd();
-  std::size_t n = 0;
   for (;;) {
     // Reading stops at the data end: the bytes that pad the file after it are never taken.
     const std::int64_t left = dataEnd_ - (bufferOffset_ + static_cast<std::int64_t>(n));
@@ -70,15 +69,24 @@ void FileConnection::Refill() {
     if (fileStart && n < kByteOrderMarkSize && !endSeen_ && MayBeByteOrderMark(buffer_, n)) {
       continue;
     }
-    if (n > 0) {
-      fill_ = n;
-      lastWasLf_ = buffer_[n - 1] == '\n';
-      if (fileStart && n >= kByteOrderMarkSize && MayBeByteOrderMark(buffer_, n)) {
+    // CRs at the end of the block are told by what follows them: they wait for the next one.
+    std::size_t data = n;
+    if (!endSeen_) {
+      while (data > 0 && buffer_[data - 1] == '\r') --data;
+      if (data == 0 && n < kBlockSize) continue;
+      if (data == 0) data = n;  // a block of nothing but CRs
+    }
+    if (data > 0) {
+      fill_ = data;
+      held_ = n - data;
+      dataAtEnd_ = endSeen_;
+      lastWasLf_ = buffer_[data - 1] == '\n';
+      if (fileStart && data >= kByteOrderMarkSize && MayBeByteOrderMark(buffer_, data)) {
         // The mark is not part of the first line: its columns count after it, and a file of
         // nothing else has no line.
         pos_ = kByteOrderMarkSize;
         recordStart_ = reached_ = static_cast<std::int64_t>(kByteOrderMarkSize);
-        if (n == kByteOrderMarkSize) {
+        if (data == kByteOrderMarkSize) {
           lastWasLf_ = true;
           return Refill();  // the mark was all: the next block is the first with a character
         }
@@ -124,6 +132,46 @@ void FileConnection::FindDataEnd() {
   dataEnd_ = 0;
 }
 
+bool FileConnection::CrEndsData() {
+  const std::int64_t at = bufferOffset_ + static_cast<std::int64_t>(pos_);
+  if (at >= crRunStart_ && at < crRunEnd_) return crRunEndsData_;
+  std::size_t i = pos_ + 1;
+  while (i < fill_ && buffer_[i] == '\r') ++i;
+  std::int64_t runEnd = bufferOffset_ + static_cast<std::int64_t>(i);
+  bool endsData = true;  // at the end of the data
+  if (i < fill_) {
+    endsData = buffer_[i] == '\n';
+  } else if (!dataAtEnd_) {
+    // The held CRs follow a byte that is no CR, so only a block of nothing but CRs gets here.
+    endsData = CrsAfterBlockEndData(runEnd);
+  }
+  crRunStart_ = at;
+  crRunEnd_ = runEnd;
+  crRunEndsData_ = endsData;
+  return endsData;
+}
+
+bool FileConnection::CrsAfterBlockEndData(std::int64_t& runEnd) {
+  // A pipe cannot be looked at ahead: its long runs of CRs are data.
+  if (!identity_.regular) return false;
+  char block[kBlockSize];
+  while (runEnd < dataEnd_) {
+    const auto want =
+        static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, dataEnd_ - runEnd));
+    const OsResult r = table().os().ReadAt(handle(), runEnd, block, want);
+    if (!r.ok()) FailRead(r);
+    if (r.value == 0) break;  // the file has become shorter: its data ends here
+    for (std::int64_t i = 0; i < r.value; ++i) {
+      if (block[i] != '\r') {
+        runEnd += i;
+        return block[i] == '\n';
+      }
+    }
+    runEnd += r.value;
+  }
+  return true;
+}
+
 int FileConnection::NextRefetched() {
   if (refetchAt_ >= bufferOffset_) {
     refetching_ = false;
@@ -151,8 +199,9 @@ int FileConnection::NextRefetched() {
     refetchOffset_ = refetchAt_;
     refetchLength_ = got;
   }
+  // Every byte of the record before the buffer was handed out as data already, a CR too.
   char c = refetch_[refetchAt_ - refetchOffset_];
-  if (EndsData(c)) return kRecordEnd;
+  if (c == '\n') return kRecordEnd;
   ++refetchAt_;
   return static_cast<unsigned char>(c);
 }
@@ -169,10 +218,14 @@ std::int64_t FileConnection::SkipChars(std::int64_t count) {
     std::size_t k = static_cast<std::size_t>(
         std::min<std::int64_t>(count - taken, static_cast<std::int64_t>(fill_ - pos_)));
     std::size_t i = 0;
-    while (i < k && !EndsData(buffer_[pos_ + i])) ++i;
+    while (i < k && buffer_[pos_ + i] != '\n' && buffer_[pos_ + i] != '\r') ++i;
     pos_ += i;
     taken += static_cast<std::int64_t>(i);
-    if (i < k) break;
+    if (i < k) {
+      if (buffer_[pos_] == '\n' || CrEndsData()) break;
+      ++pos_;  // a CR of the data
+      ++taken;
+    }
   }
   return taken;
 }
@@ -209,7 +262,7 @@ void FileConnection::BeginRead() {
   if (flags().writing) {
     Flush();
     flags().writing = false;
-    pos_ = fill_ = 0;
+    pos_ = fill_ = held_ = 0;
     lastWasLf_ = true;
     supplied_ = endSeen_ = false;
     FileWritten();
@@ -238,7 +291,8 @@ void FileConnection::BeginWrite() {
     }
     bufferOffset_ = at;
     writtenEnd_ = at;
-    pos_ = fill_ = 0;
+    pos_ = fill_ = held_ = 0;
+    crRunStart_ = crRunEnd_ = 0;
     supplied_ = refetching_ = false;
     refetchLength_ = 0;
     flags().writing = true;
@@ -325,7 +379,7 @@ void FileConnection::Rewind() {
   OsResult r = table().os().Seek(handle(), 0, OsWhence::Start);
   if (!r.ok()) table().RaiseOn(*this, ReportNumber::RewindTerminal, DescribeOsError(r.error));
   bufferOffset_ = recordStart_ = reached_ = 0;
-  pos_ = fill_ = 0;
+  pos_ = fill_ = held_ = 0;
   lastWasLf_ = true;
   supplied_ = endSeen_ = refetching_ = false;
   refetchLength_ = 0;
