@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,6 +143,24 @@ TEST_F(StrayBytesTest, ACrEndsALineOnlyWithNothingButCrsAfterItOnTheLine) {
        Rows(0, 1, fixed) + "30001" + std::string(2000, '\r') + "\n" + Rows(2, 5, fixed), 0, "", 5},
   };
   RunCases(cases);
+}
+
+TEST_F(StrayBytesTest, AnswerLinesKeepTheCrsThatDoNotEndThem) {
+  WriteFile(folder_ / "data.txt", Rows(0, 5, Layout::Fixed));
+  WriteFile(folder_ / "links.txt", "old\r\n");
+  // CRs before each LF end the answers; the CR of "4\r9" is part of the answer, quoted back
+  // when it is refused, and so is the one in the name given at "UNIT 2?".
+  const std::vector<std::string> answers = {
+      "\r",  "data.txt\r\r", "links.txt\r", "N\r", "4\r9", "5\r\r\r", "n\r",
+      "n\r", "i\r",          "n\r",         "n\r", "1\r",  "0\r",     "out\rput.txt\r\r"};
+  const RunResult result = RunZelkova(folder_.path(), AnswerLines(answers));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_THAT(result.err, ::testing::StartsWith(
+                              "zelkova: \"4\\x0D9\" refused at \"How many nodes in the matrix?"));
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  EXPECT_EQ(ReadFile(folder_ / "out\rput.txt"),
+            ExpectedLinks(kRows, RowNumbers(kNodes), false, false));
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), "old\r\n");
 }
 
 TEST_F(StrayBytesTest, NulAndCtrlZBytesAreDataUpToTheLastOtherByte) {
