@@ -52,6 +52,9 @@ class UnitConnection : public InputRecord, public OutputRecord {
   // True when what was written can be taken back: a REWIND puts the file at its start, and
   // the next WRITE cuts it there (a file that can seek).
   virtual bool CanRewrite() const { return false; }
+  // True when the file's first two bytes, as last read from its start, are the byte-order mark
+  // of UTF-16 text (FF FE or FE FF); its lines then hold no text that the records can read.
+  virtual bool BeganWithUtf16Mark() const { return false; }
 
   UnitKind kind() const { return kind_; }
   // The name used at the open, blanks trimmed: "CON" for the console, "internal" for a text

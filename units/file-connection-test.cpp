@@ -192,6 +192,67 @@ TEST_F(FileConnectionTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
   }
 }
 
+TEST_F(FileConnectionTest, AUtf16MarkAtTheStartIsToldAndReadAsBytes) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    int line;
+    std::string bytes;
+    bool marked;
+    Lines records;
+  };
+  const std::string nul(1, '\0');
+  const Case cases[] = {
+      {__LINE__,
+       "\xFF\xFE"
+       "1" +
+           nul + " " + nul + "2" + nul + "\r" + nul + "\n" + nul,
+       true,
+       {"\xFF\xFE"
+        "1" +
+        nul + " " + nul + "2" + nul + "\r" + nul}},
+      {__LINE__,
+       "\xFE\xFF" + nul + "1" + nul + "\r" + nul + "\n",
+       true,
+       {"\xFE\xFF" + nul + "1" + nul + "\r" + nul}},
+      {__LINE__, "\xFF\xFE", true, {"\xFF\xFE"}},
+      {__LINE__,
+       "\xFF\xFE"
+       "a\r\nb\r\n",
+       true,
+       {"\xFF\xFE"
+        "a",
+        "b"}},
+      {__LINE__, "\xFF", false, {"\xFF"}},
+      {__LINE__, "\xFE\xFE\r\n", false, {"\xFE\xFE"}},
+      {__LINE__, "\xFF\xFF\r\n", false, {"\xFF\xFF"}},
+      {__LINE__, "\xEF\xBB\xBF\xFF\xFE\r\n", false, {"\xFF\xFE"}},  // after a UTF-8 mark
+      {__LINE__, "a\r\n\xFF\xFE\r\n", false, {"a", "\xFF\xFE"}},    // only at the start
+      {__LINE__, "", false, {}},
+  };
+  // Whole blocks, and reads of one byte, as a pipe may give them.
+  for (std::size_t limit : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(limit);
+      MemoryRun fresh;
+      std::swap(run_.units, fresh.units);
+      fresh.os.LimitReads(limit);
+      OpenData(c.bytes);
+      EXPECT_FALSE(run_.units->BeganWithUtf16Mark(1));  // nothing read yet
+      EXPECT_EQ(ReadAll(), c.records);
+      EXPECT_EQ(run_.units->BeganWithUtf16Mark(1), c.marked);
+      run_.units->RewindUnit(1);
+      EXPECT_EQ(ReadAll(), c.records);
+      EXPECT_EQ(run_.units->BeganWithUtf16Mark(1), c.marked);
+      // Neither the console nor a unit not connected is a file with a mark.
+      EXPECT_FALSE(run_.units->BeganWithUtf16Mark(kConsoleUnit));
+      EXPECT_FALSE(run_.units->BeganWithUtf16Mark(7));
+      run_.units->CloseAllUnits();
+      std::swap(run_.units, fresh.units);
+    }
+  }
+}
+
 TEST_F(FileConnectionTest, AByteOrderMarkIsPassedOverAfterEveryRewindAndColumnsCountAfterIt) {
   std::string line;
   for (int i = 0; i < 3000; ++i) line += static_cast<char>('0' + i % 10);

@@ -24,6 +24,17 @@ bool MayBeByteOrderMark(const char* data, std::size_t n) {
   return std::memcmp(data, kByteOrderMark, std::min(n, kByteOrderMarkSize)) == 0;
 }
 
+// The marks that begin a file of UTF-16 text, of either byte order.
+constexpr char kUtf16Marks[2][2] = {{'\xFF', '\xFE'}, {'\xFE', '\xFF'}};
+
+// True when the `n` bytes at `data` are a UTF-16 mark or the start of one.
+bool MayBeUtf16Mark(const char* data, std::size_t n) {
+  for (const auto& mark : kUtf16Marks) {
+    if (std::memcmp(data, mark, std::min(n, sizeof mark)) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 FileConnection::FileConnection(UnitTable& owner, std::string name, FileHandle file, OsAccess access,
@@ -64,11 +75,13 @@ void FileConnection::Refill() {
       if (r.value == 0 || r.value == left) endSeen_ = true;
       n += static_cast<std::size_t>(r.value);
     }
-    // At the start of the file the byte-order mark is told only with all its bytes at hand.
+    // At the start of the file a byte-order mark is told only with all its bytes at hand.
     const bool fileStart = bufferOffset_ == 0;
-    if (fileStart && n < kByteOrderMarkSize && !endSeen_ && MayBeByteOrderMark(buffer_, n)) {
+    if (fileStart && n < kByteOrderMarkSize && !endSeen_ &&
+        (MayBeByteOrderMark(buffer_, n) || MayBeUtf16Mark(buffer_, n))) {
       continue;
     }
+    if (fileStart) utf16Marked_ = n >= 2 && MayBeUtf16Mark(buffer_, 2);
     // CRs at the end of the block are told by what follows them: they wait for the next one.
     std::size_t data = n;
     if (!endSeen_) {

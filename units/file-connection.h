@@ -48,6 +48,7 @@ class FileConnection final : public UnitConnection {
   OsResult CloseHandle() override { return file_.Close(); }
   const OsFileInfo* File() const override { return &identity_; }
   bool CanRewrite() const override { return seekable_; }
+  bool BeganWithUtf16Mark() const override { return utf16Marked_; }
 
   int NextChar() override {
     if (refetching_) return NextRefetched();
@@ -192,6 +193,7 @@ class FileConnection final : public UnitConnection {
   bool supplied_ = false;       // the buffer holds only the supplied last LF
   bool endSeen_ = false;        // no more bytes to read: a read returned none, or the data end
   bool dataAtEnd_ = false;      // the buffer's bytes reach the end of the data
+  bool utf16Marked_ = false;    // the file's first bytes, when last read, were a UTF-16 mark
   // The last run of CRs told: the file offsets [crRunStart_, crRunEnd_) and whether it ends a
   // record's data, so that a run is looked at once however many of its CRs are asked about.
   std::int64_t crRunStart_ = 0;

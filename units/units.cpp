@@ -34,6 +34,8 @@ void Units::RewindUnit(int unit) { table_->RewindUnit(unit); }
 
 bool Units::CanRewrite(int unit) { return table_->CanRewrite(unit); }
 
+bool Units::BeganWithUtf16Mark(int unit) { return table_->BeganWithUtf16Mark(unit); }
+
 void Units::set_question(std::string_view question) { table_->set_question(question); }
 
 std::string_view Units::lastConsoleLine() const { return table_->lastConsoleLine(); }

@@ -52,6 +52,10 @@ class Units {
   // at its start and the next WRITE cuts it there. True for a file that can seek; false for a
   // device, a pipe or a FIFO.
   bool CanRewrite(int unit);
+  // True when `unit` is connected to a file whose first bytes, as last read from its start, are
+  // a UTF-16 byte-order mark (FF FE or FE FF): a file of UTF-16 text, whose lines hold no text
+  // that a READ can take. False for an unconnected unit, a device or a file not read yet.
+  bool BeganWithUtf16Mark(int unit);
 
   // The question the dialogue is asking: an end of the console's input stops the run with a
   // report that names it. Set before each console READ that answers a question.
