@@ -64,6 +64,8 @@ std::string_view FaultReason(RowFault fault) {
       return "outside -32768 to 32767";
     case RowFault::OutOfRealRange:
       return "a value outside the range of real numbers";
+    case RowFault::Utf16File:
+      return "a UTF-16 file: save it as UTF-8";
   }
   return {};
 }

@@ -22,6 +22,7 @@ enum class RowFault : std::uint8_t {
   MoreValues,      // F6101 a field after the last node's
   OutOfRange,      // F6100 a whole value outside 16 bits
   OutOfRealRange,  // F6100 a value that no double holds: it rounds to 0 or to infinity
+  Utf16File,       // F6101 the data file is UTF-16 text: no row of it holds a value as text
 };
 
 // The report number of a fault (ReportNumber::IntegerBadChar or ReportNumber::IntegerOverflow).

@@ -375,6 +375,8 @@ TEST(SeparatedRowTest, ReportNumbersAndReasons) {
   EXPECT_EQ(ReportFor(RowFault::MoreValues), ReportNumber::IntegerBadChar);
   EXPECT_EQ(ReportFor(RowFault::OutOfRange), ReportNumber::IntegerOverflow);
   EXPECT_EQ(ReportFor(RowFault::OutOfRealRange), ReportNumber::IntegerOverflow);
+  EXPECT_EQ(ReportFor(RowFault::Utf16File), ReportNumber::IntegerBadChar);
+  EXPECT_EQ(FaultReason(RowFault::Utf16File), "a UTF-16 file: save it as UTF-8");
   EXPECT_EQ(FaultReason(RowFault::None), "");
 }
 

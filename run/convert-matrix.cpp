@@ -136,6 +136,10 @@ void RowConversion::ReadRow(int rowNumber) {
   if (lineLength < kDataLineLength) dataLine.resize(kDataLineLength, ' ');
   console_.ShowDataAt(2, 21, console_.formats().prompt,
                       std::string_view(dataLine.data(), kShownLength));
+  // A file of UTF-16 text holds no row that can be read: its first row says why.
+  if (rowNumber == 1 && units.BeganWithUtf16Mark(kDataUnit)) {
+    StopRow(units, dataLine, row, {RowFault::Utf16File, 1});
+  }
 
   senderNode_ = static_cast<std::int16_t>(rowNumber);
   if (state_.separatedValues) {

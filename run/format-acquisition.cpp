@@ -221,7 +221,10 @@ bool ReadFormatLine(Console& console, RunState& state) {
 
 bool PrepareFormatText(Console& console, RunState& state) {
   if (state.answers.formatLinePresent) {
-    if (!ConvertFormatLine(console, state)) return false;
+    // The format line of a UTF-16 file is no text to convert: the first row tells what the
+    // file is.
+    const bool text = !console.units().BeganWithUtf16Mark(kDataUnit);
+    if (text && !ConvertFormatLine(console, state)) return false;
   } else {
     BuildFromAnswers(console, state);
   }

@@ -38,9 +38,10 @@ void SkipDataLines(Console& console, int count);
 // writes the failure screen and returns false: the run then ends normally.
 bool ReadFormatLine(Console& console, RunState& state);
 
-// Makes `state.formatText` final: converts the format line that was read or builds a format from
-// the answers (asking the two questions it needs), and shows it on rows 18 and 20. False when the
-// format line cannot be converted; its report has then been written and the run ends normally.
+// Makes `state.formatText` final: converts the format line that was read (unless the data file
+// is UTF-16 text, whose first row stops the run) or builds a format from the answers (asking the
+// two questions it needs), and shows it on rows 18 and 20. False when the format line cannot be
+// converted; its report has then been written and the run ends normally.
 bool PrepareFormatText(Console& console, RunState& state);
 
 }  // namespace zelkova

@@ -145,6 +145,50 @@ TEST_F(StrayBytesTest, ACrEndsALineOnlyWithNothingButCrsAfterItOnTheLine) {
   RunCases(cases);
 }
 
+// `text` as UTF-16 of the byte order `littleEndian` says, after its byte-order mark.
+std::string Utf16(const std::string& text, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char c : text) {
+    bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return bytes;
+}
+
+TEST_F(StrayBytesTest, AUtf16FileStopsAtItsFirstRowWithTheReason) {
+  const std::string reason = RowReport("row 1, column 1 (a UTF-16 file: save it as UTF-8)");
+  const Layout fixed = Layout::Fixed;
+  const Layout separated = Layout::Separated;
+  const Layout formatLine = Layout::FormatLine;
+  for (const bool littleEndian : {true, false}) {
+    SCOPED_TRACE(littleEndian ? "FF FE" : "FE FF");
+    const std::vector<Case> cases = {
+        {__LINE__, "values separated by blanks", separated,
+         Utf16(Rows(0, 5, separated), littleEndian), 0, reason, 0},
+        {__LINE__, "values separated by semicolons, a header skipped", separated,
+         Utf16("a;b;c;d;e\r\n0;1;0;2;0\r\n3;0;0;0;1\r\n0;0;4;0;0\r\n1;1;0;0;5\r\n0;0;3;4;5\r\n",
+               littleEndian),
+         1, reason, 0},
+        {__LINE__, "fixed columns", fixed, Utf16(Rows(0, 5, fixed), littleEndian), 0, reason, 0},
+        // The format line's F descriptors are not converted: they are no text either.
+        {__LINE__, "a format line", formatLine,
+         Utf16("(5F1.0)\r\n" + Rows(0, 5, fixed), littleEndian), 0, reason, 0},
+    };
+    RunCases(cases);
+  }
+  // The preview shows the file's first lines all the same, the mark's bytes first.
+  WriteFile(folder_ / "data.txt", Utf16(Rows(0, 5, separated), true));
+  std::filesystem::remove(folder_ / "links.txt");
+  const RunResult result = RunZelkova(folder_.path(), Answers(separated, 0));
+  EXPECT_THAT(result.out, ::testing::HasSubstr(std::string("\xFF\xFE"
+                                                           "0\0 \0"
+                                                           "1",
+                                                           6)));
+  // A UTF-8 mark is passed over as before.
+  std::filesystem::remove(folder_ / "links.txt");
+  RunCases(
+      {{__LINE__, "a UTF-8 mark", separated, "\xEF\xBB\xBF" + Rows(0, 5, separated), 0, "", 5}});
+}
+
 TEST_F(StrayBytesTest, AnswerLinesKeepTheCrsThatDoNotEndThem) {
   WriteFile(folder_ / "data.txt", Rows(0, 5, Layout::Fixed));
   WriteFile(folder_ / "links.txt", "old\r\n");
