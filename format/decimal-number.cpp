@@ -58,6 +58,8 @@ std::string_view FaultReason(RowFault fault) {
       return "not a number";
     case RowFault::CommaInNumber:
       return "a comma in a number";
+    case RowFault::PointInNumber:
+      return "a point in a number of a row with decimal commas";
     case RowFault::MoreValues:
       return "more values than nodes";
     case RowFault::OutOfRange:
