@@ -153,6 +153,15 @@ std::string AtBlockEnds(const std::string& bytes, std::size_t before) {
   return text;
 }
 
+// `text` as UTF-16 of the byte order `littleEndian` says, after its byte-order mark.
+std::string Utf16(const std::string& text, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char c : text) {
+    bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return bytes;
+}
+
 TEST_F(FaultSuiteTest, DataFileFaults) {
   struct Case {
     int line;
@@ -298,6 +307,18 @@ TEST_F(FaultSuiteTest, DataFileFaults) {
        5,
        0,
        {0, "", fiveLinks}},
+      {__LINE__,
+       "a UTF-16 file, little-endian",
+       Utf16(MatrixLines(five, 1), true),
+       5,
+       0,
+       {1, "F6101: READ(internal", HeadLine(5, false)}},
+      {__LINE__,
+       "a UTF-16 file, big-endian, a line skipped",
+       Utf16("title\r\n" + MatrixLines(five, 1), false),
+       5,
+       1,
+       {1, "F6101: READ(internal", HeadLine(5, false)}},
       {__LINE__, "a row of 1,000,000 characters", longRow, 5, 0, {0, "", fiveLinks}},
       {__LINE__, "a skipped line of 1,000,000 characters", longLead, 5, 1, {0, "", fiveLinks}},
   };
