@@ -78,12 +78,16 @@ std::string_view FaultReason(RowFault fault) {
       return "not a number";
     case RowFault::CommaInNumber:
       return "a comma in a number";
+    case RowFault::PointInNumber:
+      return "a point in a number of a row with decimal commas";
     case RowFault::MoreValues:
       return "more values than nodes";
     case RowFault::OutOfRange:
       return "outside -32768 to 32767";
     case RowFault::OutOfRealRange:
       return "a value outside the range of real numbers";
+    case RowFault::Utf16File:
+      return "a UTF-16 file: save it as UTF-8";
   }
   return {};
 }

@@ -19,9 +19,11 @@ enum class RowFault : std::uint8_t {
   Fraction,        // F6101 a value that is not whole where a whole number is expected
   NotANumber,      // F6101
   CommaInNumber,   // F6101 a comma where it may be a decimal point or a thousands separator
+  PointInNumber,   // F6101 a point where the row's decimal commas make it a thousands separator
   MoreValues,      // F6101 a field after the last node's
   OutOfRange,      // F6100 a whole value outside 16 bits
   OutOfRealRange,  // F6100 a value that no double holds: it rounds to 0 or to infinity
+  Utf16File,       // F6101 the data file is UTF-16 text: no row of it holds a value as text
 };
 
 // The report number of a fault (ReportNumber::IntegerBadChar or ReportNumber::IntegerOverflow).

@@ -228,14 +228,15 @@ TEST(RecordViewTest, FileFieldsAcrossBlockEndsReadAsWithoutView) {
   }
 }
 
-// A data line read whole under (A): the characters come in pieces of the view, up to the CR,
-// the LF or the block end, and the same line results as one character at a time.
+// A data line read whole under (A): the characters come in pieces of the view, up to a CR, the
+// LF or the block end, and the same line results as one character at a time; a CR with more
+// than CRs after it on its line is a character of the line.
 TEST(RecordViewTest, TextReadAcrossBlockEnds) {
   TempFolder folder;
   std::string first(1500, 'a');
   for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>('a' + i % 26);
   const std::string bytes =
-      first + "\r\n" + "short\rhidden\n" + "\x1A" + "z" + std::string(3000, 'q');
+      first + "\r\n" + "short\rseen\r\r\n" + "\x1A" + "z" + std::string(3000, 'q');
   WriteWholeFile(folder / "lines.txt", bytes);
   MemoryRun run;
   run.units->OpenUnit(1, folder / "lines.txt", OpenStatus::Old);
@@ -245,7 +246,7 @@ TEST(RecordViewTest, TextReadAcrossBlockEnds) {
   readLine();
   EXPECT_EQ(line, first + std::string(500, ' '));
   readLine();
-  EXPECT_EQ(line, "short" + std::string(1995, ' '));
+  EXPECT_EQ(line, "short\rseen" + std::string(1990, ' '));
   readLine();
   EXPECT_EQ(line,
             "\x1A"

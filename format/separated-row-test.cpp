@@ -190,11 +190,53 @@ TEST(SeparatedRowTest, KeptIds) {
 }
 
 TEST(SeparatedRowTest, DecimalCommasInSemicolonRows) {
+  const std::string point = "F6101 column 7 (a point in a number of a row with decimal commas)";
   RunCases({
       {__LINE__, "2,0;3,5e1;-0,0", kNone, 3, "2 35 0"},
-      {__LINE__, "1,000;2.0", kNone, 2, "1 2"},
       {__LINE__, ",5e1;5,", kNone, 2, "5 5"},
+      // A row with a decimal comma: a point in a number may be a thousands separator.
+      {__LINE__, "1,000;2.0", kNone, 2, point + " / 1 -999"},
+      {__LINE__, "1,000;1.000", kNone, 2, point + " / 1 -999"},
+      {__LINE__, "1,000;  1.000,5", kNone, 2,
+       "F6101 column 9 (a point in a number of a row with decimal commas) / 1 -999"},
+      {__LINE__, "1.5;2,5", kNone, 2,
+       "F6101 column 1 (a point in a number of a row with decimal commas) / -999 -999"},
+      {__LINE__, "1,000;\"2.0\"", kNone, 2, point + " / 1 -999"},
+      {__LINE__, "\"2,0\";.5e1", kNone, 2, point + " / 2 -999"},  // a quoted decimal comma
+      {__LINE__, "3;.;4,0", kNone, 3,
+       "F6101 column 3 (not a number) / 3 -999 -999"},  // no number without its point
+      {__LINE__, "3;x.y;4,0", kNone, 3, "F6101 column 3 (not a number) / 3 -999 -999"},
+      {__LINE__, "1,0;2.0", kKept, 1,
+       "F6101 column 5 (a point in a number of a row with decimal commas) / id 1: -999"},
+      {__LINE__, "2.0;1,5", kKept, 1,
+       "F6101 column 1 (a point in a number of a row with decimal commas) / id -999: -999"},
+      {__LINE__, "1;2;3.0;1,2", kNone, 3,
+       "F6101 column 5 (a point in a number of a row with decimal commas) / 1 2 -999"},
+      // A decimal comma after the last value marks the row too.
+      {__LINE__, "1;2.0;3,5", kNone, 2,
+       "F6101 column 3 (a point in a number of a row with decimal commas) / 1 -999"},
+      // No decimal comma: a point is the decimal point, as the same number is in another row.
+      {__LINE__, "1;1.000;2", kNone, 3, "1 1 2"},
+      {__LINE__, "1.5e1;2", kNone, 2, "15 2"},
+      {__LINE__, "1,;,0;2.0", kNone, 3, "1 0 2"},  // commas without a digit on both sides
+      {__LINE__, "1, 5;2.0", kNone, 2, "F6101 column 1 (not a number) / -999 -999"},
+      // A skipped ID is any text: its commas and points count for nothing.
+      {__LINE__, "\"Smith, 2,5\";2.0;3", kSkipped, 2, "2 3"},
+      {__LINE__, "Dr.2,5;2.0;3", kSkipped, 2, "2 3"},
+      {__LINE__, "a.b;2,5;3", kSkipped, 2,
+       "F6101 column 5 (a fraction where a whole number is "
+       "expected) / -999 -999"},
+      // Only in rows of semicolons.
+      {__LINE__, "1,5\t2.0", kNone, 2, "F6101 column 1 (a comma in a number) / -999 -999"},
   });
+  std::int16_t id = 0;
+  std::vector<double> reals(3, kUntouched);
+  const RowStop stop = ReadSeparatedRow("0,25;1.000;3", IdField::None, id, reals);
+  EXPECT_EQ(stop.fault, RowFault::PointInNumber);
+  EXPECT_EQ(stop.column, 6);
+  EXPECT_EQ(ReadReals("0,25;1.000;3", kNone, 3, RowPath::General),
+            "F6101 column 6 (a point in a number of a row with decimal commas) / 0.25 -999 -999");
+  EXPECT_EQ(ReadReals("0.25;1.000;3", kNone, 3), "0.25 1 3");
 }
 
 TEST(SeparatedRowTest, WholeNumberReals) {
@@ -265,7 +307,8 @@ TEST(SeparatedRowTest, FractionsCommasAndRange) {
        "F6101 column 1 (a fraction where a whole number is expected) / -999"},
       {__LINE__, "1,5;2", kNone, 2,
        "F6101 column 1 (a fraction where a whole number is expected) / -999 -999"},
-      {__LINE__, "1.000,5;2", kNone, 2, "F6101 column 1 (not a number) / -999 -999"},
+      {__LINE__, "1.000,5;2", kNone, 2,
+       "F6101 column 1 (a point in a number of a row with decimal commas) / -999 -999"},
       {__LINE__, "2,5\t1", kNone, 2, "F6101 column 1 (a comma in a number) / -999 -999"},
       {__LINE__, "1,2,3\t1", kNone, 2, "F6101 column 1 (a comma in a number) / -999 -999"},
       {__LINE__, "\t,\t", kNone, 2, "F6101 column 2 (not a number) / 0 -999"},
@@ -372,9 +415,14 @@ TEST(SeparatedRowTest, ReportNumbersAndReasons) {
   EXPECT_EQ(ReportFor(RowFault::Fraction), ReportNumber::IntegerBadChar);
   EXPECT_EQ(ReportFor(RowFault::NotANumber), ReportNumber::IntegerBadChar);
   EXPECT_EQ(ReportFor(RowFault::CommaInNumber), ReportNumber::IntegerBadChar);
+  EXPECT_EQ(ReportFor(RowFault::PointInNumber), ReportNumber::IntegerBadChar);
+  EXPECT_EQ(FaultReason(RowFault::PointInNumber),
+            "a point in a number of a row with decimal commas");
   EXPECT_EQ(ReportFor(RowFault::MoreValues), ReportNumber::IntegerBadChar);
   EXPECT_EQ(ReportFor(RowFault::OutOfRange), ReportNumber::IntegerOverflow);
   EXPECT_EQ(ReportFor(RowFault::OutOfRealRange), ReportNumber::IntegerOverflow);
+  EXPECT_EQ(ReportFor(RowFault::Utf16File), ReportNumber::IntegerBadChar);
+  EXPECT_EQ(FaultReason(RowFault::Utf16File), "a UTF-16 file: save it as UTF-8");
   EXPECT_EQ(FaultReason(RowFault::None), "");
 }
 

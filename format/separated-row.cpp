@@ -36,13 +36,18 @@ constexpr char SeparatorChar(Separator separator) {
 
 // The text of one field as a number: the blanks around it are no part of it, and a comma is
 // the decimal point of a row separated by semicolons; in any other row it is left out of the
-// number and told at the end.
+// number and told at the end. In a row of semicolons that holds decimal commas a point may be a
+// thousands separator: it is left out too, and a field that is a number without it is told.
 class FieldNumber {
  public:
-  constexpr explicit FieldNumber(Separator separator)
-      : decimalComma_(separator == Separator::Semicolon) {}
+  constexpr FieldNumber(Separator separator, bool decimalCommas)
+      : decimalComma_(separator == Separator::Semicolon), pointsRefused_(decimalCommas) {}
 
   constexpr void Take(char c) {
+    if (c == '.' && pointsRefused_) {
+      point_ = true;
+      return;
+    }
     if (c == ',') {
       if (!decimalComma_) {
         comma_ = true;
@@ -62,6 +67,7 @@ class FieldNumber {
   // The value of the text as a whole number or as a real; an empty text (blanks only) is 0.
   template <typename Out>
   constexpr RowFault Value(Out& out) const {
+    if (point_) return number_.IsNumber() ? RowFault::PointInNumber : RowFault::NotANumber;
     if (number_.Empty()) {
       if (comma_) return RowFault::NotANumber;  // nothing but commas
       out = 0;
@@ -78,7 +84,9 @@ class FieldNumber {
 
  private:
   bool decimalComma_;
+  bool pointsRefused_;
   bool comma_ = false;
+  bool point_ = false;  // a point left out
   bool trail_ = false;  // a blank after the number
   DecimalNumber number_;
 };
@@ -87,7 +95,7 @@ class FieldNumber {
 constexpr std::int32_t kNotPlain = -1;
 
 constexpr std::int32_t TextValue(std::string_view text, Separator separator) {
-  FieldNumber number(separator);
+  FieldNumber number(separator, false);
   for (char c : text) number.Take(c);
   std::int16_t value = 0;
   return number.Value(value) == RowFault::None ? value : kNotPlain;
@@ -126,6 +134,22 @@ static_assert(TextValue("9999", Separator::Blanks) == 9999 &&
 // A sink of field characters that keeps none: a skipped ID.
 struct PassOver {
   constexpr void Take(char) {}
+};
+
+// A sink of field characters that looks for a decimal comma: a digit, a comma and a digit.
+class DecimalCommaSearch {
+ public:
+  constexpr void Take(char c) {
+    found_ = found_ || (IsDecimalDigit(c) && last_ == ',' && digitBeforeLast_);
+    digitBeforeLast_ = IsDecimalDigit(last_);
+    last_ = c;
+  }
+  constexpr bool found() const { return found_; }
+
+ private:
+  char last_ = ' ';
+  bool digitBeforeLast_ = false;
+  bool found_ = false;
 };
 
 // The characters of a row, with what the quote rule needs to know of them.
@@ -263,9 +287,30 @@ const char* TakePlainFields(const char* p, const char* end, std::span<Value> val
   return p;
 }
 
+// True when a field of a row of semicolons that is read as a number (a value or a kept ID, not
+// a skipped ID, which is any text) holds a decimal comma.
+bool HoldsDecimalComma(const RowText& row, IdField idField) {
+  const char* p = row.begin();
+  const char* const end = row.end();
+  if (p == end || std::memchr(p, ',', static_cast<std::size_t>(end - p)) == nullptr) return false;
+  if (idField == IdField::Skipped) {
+    PassOver passOver;
+    p = CutField<Separator::Semicolon>(row, p, passOver);
+    if (p < end) ++p;
+  }
+  while (p < end) {
+    DecimalCommaSearch search;
+    p = CutField<Separator::Semicolon>(row, p, search);
+    if (search.found()) return true;
+    if (p < end) ++p;
+  }
+  return false;
+}
+
+// `decimalCommas`: the row, of semicolons, holds a decimal comma.
 template <Separator kSeparator, typename Value>
 RowStop ReadFields(const RowText& row, IdField idField, std::int16_t& id, std::span<Value> values,
-                   RowPath path) {
+                   RowPath path, bool decimalCommas = false) {
   const char* p = row.begin();
   const char* const end = row.end();
   const auto skipBlanks = [end](const char* at) {
@@ -287,7 +332,7 @@ RowStop ReadFields(const RowText& row, IdField idField, std::int16_t& id, std::s
       p = CutField<kSeparator>(row, p, passOver);
     } else {
       if (!idPending && index == values.size()) return {RowFault::MoreValues, row.Column(start)};
-      FieldNumber number(kSeparator);
+      FieldNumber number(kSeparator, decimalCommas);
       p = CutField<kSeparator>(row, p, number);
       fault = idPending ? number.Value(id) : number.Value(values[index++]);
     }
@@ -311,7 +356,8 @@ RowStop ReadRow(std::string_view row, IdField idField, std::int16_t& id, std::sp
     case Separator::Tab:
       return ReadFields<Separator::Tab>(text, idField, id, values, path);
     case Separator::Semicolon:
-      return ReadFields<Separator::Semicolon>(text, idField, id, values, path);
+      return ReadFields<Separator::Semicolon>(text, idField, id, values, path,
+                                              HoldsDecimalComma(text, idField));
     case Separator::Comma:
       return ReadFields<Separator::Comma>(text, idField, id, values, path);
     case Separator::Blanks:

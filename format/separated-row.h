@@ -63,6 +63,11 @@ Separator ChooseSeparator(std::string_view row, RowPath path = RowPath::Fast);
 //   large), into doubles the double nearest to it. Anything else is not a number. In a row
 //   separated by semicolons a comma is a decimal point; in any other row a field that would be
 //   a number without its commas is a comma in a number.
+// - Decimal commas. A row of semicolons holds decimal commas when a field read as a number (a
+//   value or a kept ID, quoted or not) holds a digit, a comma and a digit. In such a row a point
+//   may be a thousands separator: a field with a point that would be a number without its
+//   points is a point in a number; one that would not is not a number. In a row of semicolons
+//   without decimal commas a point is a decimal point.
 // - Length. A field after the last value is one value too many, whatever it holds.
 RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
                          std::span<std::int16_t> values, RowPath path = RowPath::Fast);

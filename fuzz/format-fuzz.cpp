@@ -287,14 +287,17 @@ std::vector<std::string_view> FileLines(std::string_view fields) {
   return lines;
 }
 
-// True when the file's lines read as the fake's lines do: a file reads a CR as a line end and
-// passes over a byte-order mark at its start, and a file longer than one block fetches the start
-// of a long line again after a backward move, where a comma stops a READ.
+// True when the file's lines read as the fake's lines do: a file reads the CRs that end a line
+// as part of its line end (a CR inside a line is data, as in the fake) and passes over a
+// byte-order mark at its start, and a file longer than one block fetches the start of a long
+// line again after a backward move, where a comma stops a READ.
 bool FileReadsAsLines(std::string_view fields, const std::vector<std::string_view>& lines) {
   std::size_t bytes = 0;
-  for (std::string_view line : lines) bytes += line.size() + 2;
-  return fields.find('\r') == std::string_view::npos && fields.substr(0, 3) != "\xEF\xBB\xBF" &&
-         bytes <= FileConnection::kBlockSize;
+  for (std::string_view line : lines) {
+    if (!line.empty() && line.back() == '\r') return false;
+    bytes += line.size() + 2;
+  }
+  return fields.substr(0, 3) != "\xEF\xBB\xBF" && bytes <= FileConnection::kBlockSize;
 }
 
 void CompareReads(const CompiledFormat& format, std::string_view fields) {

@@ -81,6 +81,9 @@ class FixedEnvironmentOs final : public Os {
   OsResult Read(int handle, char* data, std::size_t count) override {
     return real_.Read(handle, data, count);
   }
+  OsResult ReadAt(int handle, std::int64_t offset, char* data, std::size_t count) override {
+    return real_.ReadAt(handle, offset, data, count);
+  }
   OsResult Write(int handle, const char* data, std::size_t count) override {
     return real_.Write(handle, data, count);
   }
@@ -182,10 +185,14 @@ Input SplitInput(std::string_view bytes) {
   return input;
 }
 
+// The data of a typed line: the CRs before its LF are part of its line end.
+std::string_view LineData(const std::string& typed) {
+  return std::string_view(typed).substr(0, typed.find_last_not_of('\r') + 1);
+}
+
 // The number that the numeric answer reader takes from a typed line.
 int NumberOf(const std::string& typed) {
-  std::string_view line = typed;
-  line = line.substr(0, line.find('\r'));
+  const std::string_view line = LineData(typed);
   AnswerLine answerLine;
   answerLine.fill(' ');
   std::copy_n(line.begin(), std::min(line.size(), answerLine.size()), answerLine.begin());
@@ -201,8 +208,8 @@ void ClampNodeCount(std::vector<std::string>& answers, std::string_view data) {
   const long rows = static_cast<long>(std::count(data.begin(), data.end(), '\n')) + 1;
   const long most = std::max<long>(kLowestNodeCount, kCellBudget / rows);
   for (std::size_t i = 1; i < answers.size(); ++i) {
-    // A line that ends with Ctrl-Z ends the input.
-    if (!answers[i].empty() && answers[i].back() == '\x1a') return;
+    // A line whose data ends with Ctrl-Z ends the input.
+    if (LineData(answers[i]).ends_with('\x1a')) return;
     const int count = NumberOf(answers[i]);
     if (count < kLowestNodeCount || count > kHighestNodeCount) continue;
     if (count > most) answers[i] = std::to_string(most);

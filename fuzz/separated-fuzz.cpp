@@ -1,9 +1,9 @@
 // Fuzz target of the separated-row reading: an arbitrary row read by the fast loop, by the general
 // reading alone, and by a plain reference reading written here on its own (a split on the chosen
-// separator, the quotes taken off, the blanks trimmed, the grammar checked by hand, wholeness by
-// arithmetic on the digit string and the value by std::from_chars), into 16-bit whole numbers and
-// into doubles. Any difference in the separator, the values, the ID or the stop (fault and
-// column) aborts.
+// separator, the quotes taken off, the decimal commas of a row of semicolons looked for in its
+// fields, the blanks trimmed, the grammar checked by hand, wholeness by arithmetic on the digit
+// string and the value by std::from_chars), into 16-bit whole numbers and into doubles. Any
+// difference in the separator, the values, the ID or the stop (fault and column) aborts.
 //
 // The input's first byte gives the node count (its low six bits, 0 to 63) and the ID field (its
 // top two bits: 0 none, 1 kept, 2 skipped, 3 none); the rest is the row.
@@ -166,6 +166,32 @@ std::vector<Field> SplitFields(std::string_view row, const std::vector<Role>& ro
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// True when `text` holds a digit, a comma and a digit, one after another.
+bool HoldsDecimalComma(const std::string& text) {
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == ',' && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) return true;
+  }
+  return false;
+}
+
+template <typename Value>
+RowFault ReferenceValue(std::string text, Separator separator, Value& out);
+
+// The fault of a field's text with a point in a row of semicolons with decimal commas: the text
+// without its points is a number (a point in one), or it is not.
+RowFault PointFault(const std::string& text) {
+  std::string rest;
+  for (char c : text) {
+    if (c != '.') rest += c;
+  }
+  double ignored = 0;
+  const bool blank = rest.find_first_not_of(' ') == std::string::npos;
+  if (blank || ReferenceValue(rest, Separator::Semicolon, ignored) == RowFault::NotANumber) {
+    return RowFault::NotANumber;
+  }
+  return RowFault::PointInNumber;
+}
+
 // The value of a field's text, or the fault: a whole number by arithmetic on its digits, a real
 // by std::from_chars on the text with its comma as the point, `e` for its exponent letter and no
 // leading `+`, which must take the text whole.
@@ -262,6 +288,16 @@ Outcome<Value> ReferenceRead(std::string_view row, Separator separator,
   Outcome<Value> outcome;
   outcome.values.assign(nodes, kUnset);
   const std::vector<Field> fields = SplitFields(row, roles, separator);
+  // Every field but a skipped ID can make a row of semicolons one with decimal commas.
+  bool decimalCommas = false;
+  for (std::size_t k = idField == IdField::Skipped ? 1 : 0; k < fields.size(); ++k) {
+    decimalCommas = decimalCommas || HoldsDecimalComma(fields[k].text);
+  }
+  decimalCommas = decimalCommas && separator == Separator::Semicolon;
+  const auto valueOf = [&](const std::string& text, auto& out) {
+    if (decimalCommas && text.find('.') != std::string::npos) return PointFault(text);
+    return ReferenceValue(text, separator, out);
+  };
   std::size_t next = 0;
   if (idField != IdField::None) {
     if (fields.empty()) {
@@ -270,7 +306,7 @@ Outcome<Value> ReferenceRead(std::string_view row, Separator separator,
       ++next;
       if (idField == IdField::Kept) {
         std::int16_t id = 0;
-        const RowFault fault = ReferenceValue(fields[0].text, separator, id);
+        const RowFault fault = valueOf(fields[0].text, id);
         if (fault != RowFault::None) {
           outcome.fault = fault;
           outcome.column = fields[0].column;
@@ -287,7 +323,7 @@ Outcome<Value> ReferenceRead(std::string_view row, Separator separator,
       outcome.column = field.column;
       return outcome;
     }
-    const RowFault fault = ReferenceValue(field.text, separator, outcome.values[k]);
+    const RowFault fault = valueOf(field.text, outcome.values[k]);
     if (fault != RowFault::None) {
       outcome.fault = fault;
       outcome.column = field.column;

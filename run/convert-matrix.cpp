@@ -26,8 +26,8 @@ constexpr std::size_t kShownLength = 75;  // characters of a data line shown on 
 constexpr std::string_view kWidenedNote = " Link fields widened so that every value fits: ";
 
 // The reading of the `nodeCount` rows of unit 1, each shown on row 21 and decoded, with the link
-// lines of each row written when a format for them is given. The row format is compiled once
-// for the whole conversion: a notation error in `formatText` is an error step, raised when the
+// lines of each row written when a format for them is given. The row format was compiled once
+// when it was acquired: a notation error in `formatText` is an error step, raised when the
 // decoding of the first row reaches it, after the head line has been written, as if the text
 // were compiled for every row. A row's values are 16-bit whole numbers in the integer style and
 // doubles in the floating-point style.
@@ -39,8 +39,7 @@ class RowConversion {
         answers_(state.answers),
         nodeCount_(answers_.nodeCount),
         floatWeights_(answers_.floatWeights),
-        rowFormat_(
-            CompileFormat(std::string_view(state.formatText.data(), state.formatText.size()))),
+        rowFormat_(state.rowFormat),
         wholeValues_(floatWeights_ ? 0 : static_cast<std::size_t>(nodeCount_)),
         realValues_(floatWeights_ ? static_cast<std::size_t>(nodeCount_) : 0),
         links_(3 * static_cast<std::size_t>(nodeCount_)),
@@ -139,6 +138,10 @@ void RowConversion::ReadRow(int rowNumber) {
   if (lineLength < kDataLineLength) dataLine.resize(kDataLineLength, ' ');
   console_.ShowDataAt(2, 21, console_.formats().prompt,
                       std::string_view(dataLine.data(), kShownLength));
+  // A file of UTF-16 text holds no row that can be read: its first row says why.
+  if (rowNumber == 1 && units.BeganWithUtf16Mark(kDataUnit)) {
+    StopRow(units, dataLine, row, {RowFault::Utf16File, 1});
+  }
 
   senderNode_ = static_cast<std::int16_t>(rowNumber);
   if (state_.separatedValues) {

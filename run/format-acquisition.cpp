@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "console/answer.h"
+#include "format/check.h"
 #include "format/compiled-format.h"
 #include "format/decimal-digits.h"
+#include "format/format-control.h"
 #include "format/integer-layout.h"
 #include "format/items.h"
 #include "format/statements.h"
@@ -160,6 +162,58 @@ FormatText SeparatedShown() {
   return shown;
 }
 
+// The host of a walk of format control over a row format without a record: it hands out the
+// data steps that the items of a READ would get, and notes the literal at which the READ would
+// stop before any further item.
+class ItemWalk final : public FormatHost {
+ public:
+  void TransferLiteral(const char*, std::size_t) override { stopped_ = true; }
+  void EndRecord() override {}
+  bool IsTerminal() const override { return false; }
+  // A row is decoded from a text variable.
+  bool RecordEndsRepeatFreely() const override { return true; }
+  std::int64_t Position() const override { return 0; }
+  // Format control reports nothing itself but the Error step, which the walk never meets.
+  [[noreturn]] void Fail(ReportNumber) override {
+    FailCheck("a walk of the row format that fails nothing", __FILE__, __LINE__);
+  }
+  [[noreturn]] void FailInFormat(ReportNumber, std::uint32_t) override {
+    FailCheck("a walk of the row format without its Error step", __FILE__, __LINE__);
+  }
+
+  bool stopped() const { return stopped_; }
+
+ private:
+  bool stopped_ = false;
+};
+
+// True for the steps that give an item no number of its field: A, and I of width 0.
+bool TakesNoNumber(const Step& step) {
+  return step.kind == StepKind::Character || (step.kind == StepKind::Integer && step.width == 0);
+}
+
+// The index of the data step that the first number of a row (a kept ID or a value) meets when
+// that step takes no number, or -1: format control walks the format for the row's items, with
+// its reversion, up to the item that a literal, the end of the data steps or an error of the
+// notation would stop first.
+std::int32_t FirstNumberWithoutNumericStep(const CompiledFormat& format, const Answers& answers) {
+  CompiledFormat walked = format;
+  // An error of the notation ends the walk as the end of the data steps does.
+  if (walked.steps.back().kind == StepKind::Error) walked.steps.back() = Step{};
+  ItemWalk host;
+  FormatControl control(walked, host, false);
+  const bool idFirst = answers.rowsHaveId;
+  const int items = answers.nodeCount + (idFirst ? 1 : 0);
+  for (int item = 0; item < items; ++item) {
+    const Step& step = control.NextDataStep(true);
+    if (host.stopped() || !IsDataStep(step.kind)) break;
+    const bool skippedId = idFirst && item == 0 && answers.skipIds;
+    if (!skippedId && TakesNoNumber(step))
+      return static_cast<std::int32_t>(&step - &walked.steps[0]);
+  }
+  return -1;
+}
+
 void ShowFormat(Console& console, const RunFormats& formats, const FormatText& text) {
   console.SetCursor(5, 18);
   Write(console.units(), kConsoleUnit, formats.twoTextsPrompt,
@@ -168,6 +222,15 @@ void ShowFormat(Console& console, const RunFormats& formats, const FormatText& t
 }
 
 }  // namespace
+
+CompiledFormat CompileRowFormat(const FormatText& text, const Answers& answers, bool formatLine) {
+  CompiledFormat format = CompileFormat(std::string_view(text.data(), text.size()));
+  if (!formatLine) return format;
+  const std::int32_t refused = FirstNumberWithoutNumericStep(format, answers);
+  // An L step takes no number: the item stops the READ there with F6207.
+  if (refused >= 0) format.steps[static_cast<std::size_t>(refused)].kind = StepKind::Logical;
+  return format;
+}
 
 bool HasOpeningParenthesis(const FormatText& text) {
   for (int position = 1; position <= kParenthesisLimit; ++position) {
@@ -221,10 +284,15 @@ bool ReadFormatLine(Console& console, RunState& state) {
 
 bool PrepareFormatText(Console& console, RunState& state) {
   if (state.answers.formatLinePresent) {
-    if (!ConvertFormatLine(console, state)) return false;
+    // The format line of a UTF-16 file is no text to convert: the first row tells what the
+    // file is.
+    const bool text = !console.units().BeganWithUtf16Mark(kDataUnit);
+    if (text && !ConvertFormatLine(console, state)) return false;
   } else {
     BuildFromAnswers(console, state);
   }
+  state.rowFormat =
+      CompileRowFormat(state.formatText, state.answers, state.answers.formatLinePresent);
   ShowFormat(console, state.formats, state.separatedValues ? SeparatedShown() : state.formatText);
   return true;
 }

@@ -30,6 +30,15 @@ bool HasOpeningParenthesis(const FormatText& text);
 // any "(". Stops at the first fault, leaving the text as changed so far.
 FormatLineCheck ConvertFDescriptors(FormatText& text);
 
+// `text` compiled as the format of the rows, whose items are the ID when rows have one and then
+// the node count of values. For a format line, the data step that format control hands the
+// first number of a row (a kept ID, or a value) when that step is A, or I of width 0, which
+// would give the number of the field's bytes or of no characters at all, is made an L step: the
+// decoding of the first row then stops the run where an item meets it, with F6207, as an E, D or
+// G step stops it in the integer style. A skipped ID takes any descriptor, unless the step that
+// edits it also edits such a number.
+CompiledFormat CompileRowFormat(const FormatText& text, const Answers& answers, bool formatLine);
+
 // Reads and drops the next `count` lines of unit 1, each one whole record whatever it holds: the
 // leading lines of the data file's head, and on a second reading its format line too.
 void SkipDataLines(Console& console, int count);
@@ -38,9 +47,11 @@ void SkipDataLines(Console& console, int count);
 // writes the failure screen and returns false: the run then ends normally.
 bool ReadFormatLine(Console& console, RunState& state);
 
-// Makes `state.formatText` final: converts the format line that was read or builds a format from
-// the answers (asking the two questions it needs), and shows it on rows 18 and 20. False when the
-// format line cannot be converted; its report has then been written and the run ends normally.
+// Makes `state.formatText` final: converts the format line that was read (unless the data file
+// is UTF-16 text, whose first row stops the run) or builds a format from the answers (asking the
+// two questions it needs), compiles it into `state.rowFormat` and shows it on rows 18 and 20.
+// False when the format line cannot be converted; its report has then been written and the run
+// ends normally.
 bool PrepareFormatText(Console& console, RunState& state);
 
 }  // namespace zelkova

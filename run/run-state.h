@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/number-reader.h"
+#include "format/compiled-format.h"
 #include "run/run-formats.h"
 
 namespace zelkova {
@@ -42,6 +43,8 @@ struct RunState {
   const RunFormats formats = CompileRunFormats();  // compiled once, when the run is set up
   Answers answers;
   FormatText formatText;
+  // `formatText` compiled once it is final, for the decoding of every row.
+  CompiledFormat rowFormat;
   std::int16_t columnWidth = 0;    // digits per matrix column, when there is no format line
   std::int16_t leadingSpaces = 0;  // spaces before the first column, when there is no format line
   // The answer 0 to the digits per column: each row is a line of separated values, read

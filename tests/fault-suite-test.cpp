@@ -155,6 +155,15 @@ std::string AtBlockEnds(const std::string& bytes, std::size_t before) {
   return text;
 }
 
+// `text` as UTF-16 of the byte order `littleEndian` says, after its byte-order mark.
+std::string Utf16(const std::string& text, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char c : text) {
+    bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return bytes;
+}
+
 TEST_F(FaultSuiteTest, DataFileFaults) {
   struct Case {
     int line;
@@ -176,8 +185,9 @@ TEST_F(FaultSuiteTest, DataFileFaults) {
     longRow += line + "\r\n";
     longLead += Digits(five[r]) + "\r\n";
   }
+  // The lone CR and what follows it stand after the values' columns: data that no field reads.
   std::string mixed = Digits(five[0]) + "\n" + Digits(five[1]) + "\r\n" + Digits(five[2]) +
-                      "\r99999 never seen\n" + Digits(five[3]) + "\r\r\n" + Digits(five[4]);
+                      "\r99999 never read\n" + Digits(five[3]) + "\r\r\n" + Digits(five[4]);
   const Case cases[] = {
       {__LINE__,
        "fewer rows than nodes",
@@ -240,16 +250,38 @@ TEST_F(FaultSuiteTest, DataFileFaults) {
        12,
        0,
        {0, "", twelveLinks}},
-      // A block of nothing but NUL bytes reads as the end of the file, even with lines after
-      // it: the preview meets it at its third line.
+      // NUL bytes with other bytes after them are data, however many: a line of them is a
+      // row that cannot be read.
       {__LINE__,
        "1500 NUL bytes between the second and the third line",
        MatrixLines(Matrix(five.begin(), five.begin() + 2), 1) + std::string(1500, '\0') + "\r\n" +
            MatrixLines(Matrix(five.begin() + 2, five.end()), 1),
        5,
        0,
-       {1, "F6501: READ(data.txt", ""}},
-      // A lone CR ends a line's data but not the line: the whole file is one record.
+       {1, "F6101: READ(internal",
+        ExpectedLinks(Matrix(five.begin(), five.begin() + 2), RowNumbers(5), false, false)}},
+      {__LINE__,
+       "2048 NUL bytes in the columns of the third row",
+       MatrixLines(Matrix(five.begin(), five.begin() + 2), 1) + Digits(five[2]).substr(0, 2) +
+           std::string(2048, '\0') + Digits(five[2]).substr(2) + "\r\n" +
+           MatrixLines(Matrix(five.begin() + 3, five.end()), 1),
+       5,
+       0,
+       {1, "F6101: READ(internal",
+        ExpectedLinks(Matrix(five.begin(), five.begin() + 2), RowNumbers(5), false, false)}},
+      {__LINE__,
+       "a skipped line of 3000 Ctrl-Z bytes",
+       std::string(3000, '\x1a') + "\r\n" + MatrixLines(five, 1),
+       5,
+       1,
+       {0, "", fiveLinks}},
+      {__LINE__,
+       "1025 NUL bytes after the last row, no line end",
+       MatrixLines(five, 1).substr(0, 7 * 5 - 2) + std::string(1025, '\0'),
+       5,
+       0,
+       {0, "", fiveLinks}},
+      // A lone CR is data: the whole file is one line, too few for the preview.
       {__LINE__,
        "CR-only line ends",
        PaddedRows(kTwelve, 20, "\r"),
@@ -262,6 +294,33 @@ TEST_F(FaultSuiteTest, DataFileFaults) {
        5,
        0,
        {0, "", fiveLinks}},
+      {__LINE__,
+       "a lone CR in the columns of the fourth row",
+       MatrixLines(Matrix(five.begin(), five.begin() + 3), 1) + Digits(five[3]).substr(0, 3) +
+           "\r" + Digits(five[3]).substr(3) + "\r\n" + Digits(five[4]),
+       5,
+       0,
+       {1, "F6101: READ(internal",
+        ExpectedLinks(Matrix(five.begin(), five.begin() + 3), RowNumbers(5), false, false)}},
+      {__LINE__,
+       "2000 CRs before a line end",
+       Digits(five[0]) + std::string(2000, '\r') + "\n" +
+           MatrixLines(Matrix(five.begin() + 1, five.end()), 1),
+       5,
+       0,
+       {0, "", fiveLinks}},
+      {__LINE__,
+       "a UTF-16 file, little-endian",
+       Utf16(MatrixLines(five, 1), true),
+       5,
+       0,
+       {1, "F6101: READ(internal", HeadLine(5, false)}},
+      {__LINE__,
+       "a UTF-16 file, big-endian, a line skipped",
+       Utf16("title\r\n" + MatrixLines(five, 1), false),
+       5,
+       1,
+       {1, "F6101: READ(internal", HeadLine(5, false)}},
       {__LINE__, "a row of 1,000,000 characters", longRow, 5, 0, {0, "", fiveLinks}},
       {__LINE__, "a skipped line of 1,000,000 characters", longLead, 5, 1, {0, "", fiveLinks}},
   };
@@ -1178,6 +1237,25 @@ TEST_F(FaultSuiteTest, EscapeSequencesInTheDataReachTheTerminalAsGlyphs) {
     // ESC itself was shown as its glyph, the left arrow.
     EXPECT_THAT(own, HasSubstr("\xe2\x86\x90]0;owned"));
   }
+}
+
+TEST_F(FaultSuiteTest, ACrOfTheDataReachesTheTerminalAsItsGlyph) {
+  // A CR with more than CRs after it on its line is data: the preview and the row shown during
+  // the conversion give it its glyph instead of moving the cursor to the row's start.
+  const Matrix matrix = DigitMatrix(5, 5);
+  std::string data = "lead\rline\r\n";
+  for (const auto& row : matrix) data += Digits(row) + "\rafter\r\r\n";
+  WriteFile(folder_ / "data.txt", data);
+  FaultRun run;
+  run.terminal = true;
+  const FaultResult result = Run(Dialogue("data.txt", "links.txt", 5, "", 1), run);
+  ExpectEnd(result, 0, "");
+  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix, RowNumbers(5), false, false));
+  const std::string glyph = "\xe2\x99\xaa";  // U+266A, the glyph of byte 0x0D
+  EXPECT_THAT(result.out, HasSubstr("lead" + glyph + "line"));
+  EXPECT_THAT(result.out, HasSubstr(Digits(matrix[4]) + glyph + "after"));
+  // The CRs that end the lines are not shown.
+  EXPECT_THAT(result.out, ::testing::Not(HasSubstr(glyph + glyph)));
 }
 
 }  // namespace

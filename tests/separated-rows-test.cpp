@@ -164,5 +164,48 @@ TEST_F(SeparatedRowsTest, ARowThatCannotBeReadStopsTheRunAndSaysWhy) {
   }
 }
 
+TEST_F(SeparatedRowsTest, APointInARowOfSemicolonsWithDecimalCommasStopsTheRun) {
+  // Whether a point is a decimal point is decided row by row: the same 1.000 reads as 1 in a row
+  // without a decimal comma and stops the run in one with.
+  struct Case {
+    int line;
+    std::string rows;  // five rows, each ended by CR LF
+    bool floatWeights;
+    std::string report;  // the report's last line; empty for a normal end
+    Matrix converted;    // the rows whose links the output file holds
+  };
+  const Matrix ones = {{1, 0, 0, 0, 2}, {0, 0, 3, 0, 0}};
+  const std::string head = "1;0;0;0;2\r\n0;0;3;0;0\r\n";
+  const std::string tail = "0;0;0;0;0\r\n0;0;0;0;0\r\n";
+  const Matrix withPoints = {{1, 0, 0, 0, 2}, {0, 0, 3, 0, 0}, {1, 1, 0, 0, 0}};
+  const Case cases[] = {
+      {__LINE__, head + "1,000;1.000;0;0;0\r\n" + tail, false,
+       "- invalid character in integer field: row 3, column 7 (a point in a number of a row with "
+       "decimal commas)",
+       ones},
+      {__LINE__, head + "0;2,5;1.000,5;0;0\r\n" + tail, true,
+       "- invalid character in integer field: row 3, column 7 (a point in a number of a row "
+       "with decimal commas)",
+       ones},
+      {__LINE__, head + "1;1.000;0;0;0\r\n" + tail, false, "", withPoints},
+      {__LINE__, head + "1.000;1,000;0;0;0\r\n" + tail, false,
+       "- invalid character in integer field: row 3, column 1 (a point in a number of a row with "
+       "decimal commas)",
+       ones},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove(folder_ / "links.txt");
+    WriteFile(folder_ / "data.txt", c.rows);
+    const RunResult result =
+        RunZelkova(folder_.path(), Answers(5, 0, 0, false, {"0"}, c.floatWeights));
+    EXPECT_EQ(result.status, c.report.empty() ? 0 : 1);
+    EXPECT_EQ(result.err, c.report.empty()
+                              ? ""
+                              : "\r\nrun-time error F6101: READ(internal)\r\n" + c.report + "\r\n");
+    EXPECT_EQ(Output(), ExpectedLinks(c.converted, RowNumbers(5), c.floatWeights, false));
+  }
+}
+
 }  // namespace
 }  // namespace zelkova::runs

@@ -790,6 +790,70 @@ TEST_F(WholeRunTest, RowsThatCannotBeDecodedStopTheRun) {
   }
 }
 
+TEST_F(WholeRunTest, AFormatLineReadsNumbersWithNumericDescriptors) {
+  // An A descriptor, or I of width 0, for a value or a kept ID stops the first row as an E
+  // descriptor there stops it in the integer style: the same report, at the same column.
+  struct Case {
+    int line;
+    std::string formatLine;
+    int idDigits;  // 0: rows have no ID
+    bool skipIds;
+    bool floatWeights;
+    std::string likeFormat;  // the format line whose stop this one's is; empty: it converts
+    std::string message;     // the stop's message, where the decoding stood
+  };
+  const std::string mismatch = "integer item without a matching edit descriptor: ";
+  const Case cases[] = {
+      {__LINE__, "(5a3)", 0, false, false, "(5e3.0)", mismatch + "row 1, column 1"},
+      {__LINE__, "(5a)", 0, false, false, "(5e3.0)", mismatch + "row 1, column 1"},
+      {__LINE__, "(5i0)", 0, false, false, "(5e3.0)", mismatch + "row 1, column 1"},
+      // F turned into I: shown as "(5i0  )".
+      {__LINE__, "(5F0.0)", 0, false, false, "(5e3.0)", mismatch + "row 1, column 1"},
+      {__LINE__, "(i3,2i3,3a3)", 0, false, false, "(i3,2i3,3e3.0)", mismatch + "row 1, column 10"},
+      {__LINE__, "(i3,5a3)", 3, false, false, "(i3,5e3.0)", mismatch + "row 1, column 4"},
+      {__LINE__, "(a3,5i3)", 3, false, false, "(e3.0,5i3)", mismatch + "row 1, column 1"},
+      {__LINE__, "(i0,5i3)", 3, false, false, "(e3.0,5i3)", mismatch + "row 1, column 1"},
+      {__LINE__, "(5a3)", 0, false, true, "(5l3)", mismatch + "row 1, column 1"},
+      {__LINE__, "(i3,5a3)", 3, true, true, "(i3,5l3)", mismatch + "row 1, column 4"},
+      // A skipped ID takes any descriptor; Z reads the digits as hexadecimal ones.
+      {__LINE__, "(a3,5i3)", 3, true, false, "", ""},
+      {__LINE__, "(a3,5i3)", 3, true, true, "", ""},
+      {__LINE__, "(i3,5z3)", 3, false, false, "", ""},
+  };
+  const Matrix matrix = MakeMatrix(5, 1, 9, 2);
+  const std::vector<int> ids = {1, 2, 3, 4, 5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Dialogue d;
+    d.nodeCount = "5";
+    d.formatLine = true;
+    d.idDigits = c.idDigits;
+    d.skipIds = c.skipIds;
+    d.floatWeights = c.floatWeights;
+    const std::string rows =
+        c.idDigits > 0 ? MatrixLines(matrix, 3, ids, 3) : MatrixLines(matrix, 3);
+    std::filesystem::remove(folder_ / "links.txt");
+    WriteFile(folder_ / "data.txt", c.formatLine + "\r\n" + rows);
+    const RunResult result = Run(d);
+    if (c.likeFormat.empty()) {
+      ExpectNormalEnd(result);
+      EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(5), c.floatWeights, false));
+      continue;
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, ReportStart("F6207", "READ(internal") + c.message + "\r\n");
+    // The head line is written, and the format line shown as it is.
+    EXPECT_EQ(Output(), HeadLine(5, c.floatWeights));
+    const bool converted = c.formatLine == "(5F0.0)";
+    EXPECT_THAT(result.out, HasSubstr(" Format used: " + (converted ? "(5i0  )" : c.formatLine)));
+    std::filesystem::remove(folder_ / "links.txt");
+    WriteFile(folder_ / "data.txt", c.likeFormat + "\r\n" + rows);
+    const RunResult like = Run(d);
+    EXPECT_EQ(like.status, 1);
+    EXPECT_EQ(like.err, result.err);
+  }
+}
+
 TEST_F(WholeRunTest, AShortDataFileSaysWhichRowIsMissing) {
   const Matrix matrix = MakeMatrix(20, 1, 9, 2);
   const Matrix eleven(matrix.begin(), matrix.begin() + 11);
@@ -808,17 +872,24 @@ TEST_F(WholeRunTest, AShortDataFileSaysWhichRowIsMissing) {
 // so far out once overflowed and the run crashed.)
 TEST_F(WholeRunTest, AFormatThatMovesFarPastTheRowReadsBlanks) {
   const Matrix matrix = MakeMatrix(8, 1, 9, 1);
-  WriteFile(folder_ / "data.txt",
-            "(4(TL1()a8827(032767(327677(638(tl3,277(32767(32767(1x))))))))))\r\n" +
-                MatrixLines(matrix, 2));
+  const std::string moves = "(032767(327677(638(tl3,277(32767(32767(1x))))))))))";
   Dialogue d;
   d.nodeCount = std::to_string(8);
   d.formatLine = true;
+  d.keepZeros = true;
+  // The fields far past the row hold nothing but blanks: every value is 0.
+  WriteFile(folder_ / "data.txt", "(4(TL1()8825x,i2" + moves + "\r\n" + MatrixLines(matrix, 2));
   ExpectNormalEnd(Run(d));
-  // A over an integer takes two characters as its bytes: two blanks are 8224, which widens the
-  // weight field to five columns.
-  EXPECT_EQ(Output(),
-            ExpectedLinks(Matrix(8, std::vector<int>(8, 8224)), RowNumbers(8), false, false));
+  EXPECT_EQ(Output(), ExpectedLinks(Matrix(8, std::vector<int>(8, 0)), RowNumbers(8), false, true));
+  // Under A, the last two of its columns, the value would be their bytes (two blanks, 8224):
+  // the first row stops where it meets it.
+  std::filesystem::remove(folder_ / "links.txt");
+  WriteFile(folder_ / "data.txt", "(4(TL1()a8827" + moves + "\r\n" + MatrixLines(matrix, 2));
+  const RunResult result = Run(d);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, ReportStart("F6207", "READ(internal") +
+                            "integer item without a matching edit descriptor: row 1, column 1\r\n");
+  EXPECT_EQ(Output(), HeadLine(8, false));
 }
 
 TEST_F(WholeRunTest, BuiltFormatsFromOddAnswers) {

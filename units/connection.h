@@ -56,6 +56,9 @@ class UnitConnection : public InputRecord, public OutputRecord {
   // TakeHandle gives it the one a waiting open made.
   virtual bool AwaitsReader() const { return false; }
   virtual void TakeHandle(FileHandle) {}
+  // True when the file's first two bytes, as last read from its start, are the byte-order mark
+  // of UTF-16 text (FF FE or FE FF); its lines then hold no text that the records can read.
+  virtual bool BeganWithUtf16Mark() const { return false; }
 
   UnitKind kind() const { return kind_; }
   // The name used at the open, blanks trimmed: "CON" for the console, "internal" for a text

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,9 @@ TEST_F(FileConnectionTest, LineEndsAndBlockEnds) {
       {__LINE__, "a\nb\n", {"a", "b"}},
       {__LINE__, "a\r\nb", {"a", "b"}},  // a last line without line end
       {__LINE__, "\r\n\r\n", {"", ""}},
-      {__LINE__, "a\rhidden\nb\n", {"a", "b"}},  // after a lone CR nothing is seen
-      {__LINE__, "a\rb\rc\r", {"a"}},            // CR-only line ends make one record
-      {__LINE__, "a\r\n" + ctrlZ, {"a"}},        // Ctrl-Z after the last line end
+      {__LINE__, "a\rseen\nb\n", {"a\rseen", "b"}},  // a lone CR is data
+      {__LINE__, "a\rb\rc\r", {"a\rb\rc"}},          // CR-only line ends make one record
+      {__LINE__, "a\r\n" + ctrlZ, {"a"}},            // Ctrl-Z after the last line end
       {__LINE__, "a\r\nb" + ctrlZ + ctrlZ, {"a", "b"}},
       {__LINE__, "a\r\n" + nul + nul, {"a"}},
       {__LINE__, "a" + ctrlZ + "b\r\n", {"a" + ctrlZ + "b"}},  // followed by data: data
@@ -82,6 +83,76 @@ TEST_F(FileConnectionTest, LineEndsAndBlockEnds) {
     run_.units->CloseAllUnits();
     std::swap(run_.units, fresh.units);
   }
+}
+
+TEST_F(FileConnectionTest, ACrEndsTheDataOnlyBeforeCrsUpToTheLineEnd) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    int line;
+    std::string bytes;
+    Lines records;
+  };
+  const std::string x1023(1023, 'x');
+  const std::string x1022(1022, 'x');
+  const std::string crs1024(1024, '\r');
+  const std::string crs3000(3000, '\r');
+  const Case cases[] = {
+      {__LINE__, "a\r\r\nb\r\r\r\n", {"a", "b"}},
+      {__LINE__, "a\r", {"a"}},
+      {__LINE__, "a\r\r\r", {"a"}},
+      {__LINE__, "\r\n\r", {"", ""}},
+      {__LINE__, "a\r\rb\r\n", {"a\r\rb"}},
+      {__LINE__, "\rb\n", {"\rb"}},
+      {__LINE__, "a\r" + std::string(5, '\0'), {"a"}},  // the padding after it is no data
+      {__LINE__, "a\r\x1A\r\n", {"a\r\x1A"}},
+      // At a block's end the CR waits for the next block, where what follows it is.
+      {__LINE__, x1023 + "\r\nb\n", {x1023, "b"}},
+      {__LINE__, x1023 + "\rb\n", {x1023 + "\rb"}},
+      {__LINE__, x1022 + "\r\r\nb", {x1022, "b"}},
+      {__LINE__, x1022 + "\r\rb", {x1022 + "\r\rb"}},
+      {__LINE__, x1023 + "\r", {x1023}},
+      {__LINE__, x1023 + "\r" + crs3000 + "b\r\n", {x1023 + "\r" + crs3000 + "b"}},
+      // Blocks of nothing but CRs: what comes after them decides.
+      {__LINE__, crs1024 + "\n", {""}},
+      {__LINE__, crs1024 + "b\n", {crs1024 + "b"}},
+      {__LINE__, "a" + crs3000 + "\nb", {"a", "b"}},
+      {__LINE__, "a" + crs3000 + "b\n", {"a" + crs3000 + "b"}},
+      {__LINE__, "a" + crs3000, {"a"}},
+      {__LINE__, "a" + crs3000 + std::string(2000, '\0'), {"a"}},
+  };
+  // Whole blocks, and reads of one byte and of 700, as a pipe may give them.
+  for (std::size_t limit : {0, 1, 700}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(limit);
+      MemoryRun fresh;
+      std::swap(run_.units, fresh.units);
+      fresh.os.LimitReads(limit);
+      OpenData(c.bytes);
+      EXPECT_EQ(ReadAll(), c.records);
+      run_.units->CloseAllUnits();
+      std::swap(run_.units, fresh.units);
+    }
+  }
+}
+
+TEST_F(FileConnectionTest, ACrOfTheDataIsSkippedAndFetchedAgainAsData) {
+  std::string line;
+  for (int i = 0; i < 3000; ++i) line += i % 7 == 4 ? '\r' : static_cast<char>('0' + i % 10);
+  OpenData(line + "\r\r\nnext\r\n");
+  ReadStatement read = run_.units->StartRead(1);
+  InputRecord& r = read.input();
+  EXPECT_EQ(r.SkipChars(2500), 2500);
+  r.SeekColumn(2);  // no longer buffered: fetched again from the file
+  EXPECT_TRUE(r.Refetched());
+  EXPECT_EQ(TakeRecord(r, 4), line.substr(2, 4));
+  r.SeekColumn(0);
+  EXPECT_EQ(r.SkipChars(5000), 3000);  // up to the CRs that end the data
+  EXPECT_EQ(r.NextChar(), InputRecord::kRecordEnd);
+  r.SeekColumn(0);
+  EXPECT_EQ(TakeRecord(r), line);
+  r.EndInputRecord();
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "next");
 }
 
 TEST_F(FileConnectionTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
@@ -121,6 +192,67 @@ TEST_F(FileConnectionTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
   }
 }
 
+TEST_F(FileConnectionTest, AUtf16MarkAtTheStartIsToldAndReadAsBytes) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    int line;
+    std::string bytes;
+    bool marked;
+    Lines records;
+  };
+  const std::string nul(1, '\0');
+  const Case cases[] = {
+      {__LINE__,
+       "\xFF\xFE"
+       "1" +
+           nul + " " + nul + "2" + nul + "\r" + nul + "\n" + nul,
+       true,
+       {"\xFF\xFE"
+        "1" +
+        nul + " " + nul + "2" + nul + "\r" + nul}},
+      {__LINE__,
+       "\xFE\xFF" + nul + "1" + nul + "\r" + nul + "\n",
+       true,
+       {"\xFE\xFF" + nul + "1" + nul + "\r" + nul}},
+      {__LINE__, "\xFF\xFE", true, {"\xFF\xFE"}},
+      {__LINE__,
+       "\xFF\xFE"
+       "a\r\nb\r\n",
+       true,
+       {"\xFF\xFE"
+        "a",
+        "b"}},
+      {__LINE__, "\xFF", false, {"\xFF"}},
+      {__LINE__, "\xFE\xFE\r\n", false, {"\xFE\xFE"}},
+      {__LINE__, "\xFF\xFF\r\n", false, {"\xFF\xFF"}},
+      {__LINE__, "\xEF\xBB\xBF\xFF\xFE\r\n", false, {"\xFF\xFE"}},  // after a UTF-8 mark
+      {__LINE__, "a\r\n\xFF\xFE\r\n", false, {"a", "\xFF\xFE"}},    // only at the start
+      {__LINE__, "", false, {}},
+  };
+  // Whole blocks, and reads of one byte, as a pipe may give them.
+  for (std::size_t limit : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      SCOPED_TRACE(limit);
+      MemoryRun fresh;
+      std::swap(run_.units, fresh.units);
+      fresh.os.LimitReads(limit);
+      OpenData(c.bytes);
+      EXPECT_FALSE(run_.units->BeganWithUtf16Mark(1));  // nothing read yet
+      EXPECT_EQ(ReadAll(), c.records);
+      EXPECT_EQ(run_.units->BeganWithUtf16Mark(1), c.marked);
+      run_.units->RewindUnit(1);
+      EXPECT_EQ(ReadAll(), c.records);
+      EXPECT_EQ(run_.units->BeganWithUtf16Mark(1), c.marked);
+      // Neither the console nor a unit not connected is a file with a mark.
+      EXPECT_FALSE(run_.units->BeganWithUtf16Mark(kConsoleUnit));
+      EXPECT_FALSE(run_.units->BeganWithUtf16Mark(7));
+      run_.units->CloseAllUnits();
+      std::swap(run_.units, fresh.units);
+    }
+  }
+}
+
 TEST_F(FileConnectionTest, AByteOrderMarkIsPassedOverAfterEveryRewindAndColumnsCountAfterIt) {
   std::string line;
   for (int i = 0; i < 3000; ++i) line += static_cast<char>('0' + i % 10);
@@ -150,8 +282,8 @@ TEST_F(FileConnectionTest, WriteAfterAFirstLineWithAByteOrderMarkKeepsTheMark) {
   EXPECT_EQ(ReadWholeFile(Path("data.txt")), "\xEF\xBB\xBFone\r\nTWO\r\n");
 }
 
-TEST_F(FileConnectionTest, CtrlZAndNulAtABlockEndAreReadAgainWithTheNextBlock) {
-  // A block that ends in such bytes keeps them for the next one, where data follows them.
+TEST_F(FileConnectionTest, CtrlZAndNulAtABlockEndAreDataOfTheRecordGoingOn) {
+  // Data follows them in the next block: they stay in the record.
   std::string first(1020, 'x');
   std::string bytes = first + "\x1A\x1A" + std::string(2, '\0') + "tail\r\nz\r\n";
   OpenData(bytes);
@@ -161,10 +293,104 @@ TEST_F(FileConnectionTest, CtrlZAndNulAtABlockEndAreReadAgainWithTheNextBlock) {
   EXPECT_EQ(records[1], "z");
 }
 
-TEST_F(FileConnectionTest, BlockOfOnlyCtrlZIsTheEnd) {
+TEST_F(FileConnectionTest, BlocksOfOnlyCtrlZBeforeMoreDataAreData) {
   OpenData("a\n" + std::string(1022, '\x1A') + std::string(1024, '\x1A') + "more\n");
-  // The second block holds only Ctrl-Z bytes: it counts as no bytes.
-  EXPECT_EQ(ReadAll(), std::vector<std::string>{"a"});
+  // The second block holds only Ctrl-Z bytes: data, since a line follows them.
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"a", std::string(2046, '\x1A') + "more"}));
+}
+
+TEST_F(FileConnectionTest, NulAndCtrlZAreDataUpToTheLastOtherByte) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    int line;
+    std::string before;  // then the run
+    std::string after;
+    Lines records;  // with "=" standing for the run
+  };
+  const Case cases[] = {
+      {__LINE__, "a\r\n", "b\r\n", {"a", "=b"}},
+      {__LINE__, "a\r\n", "\r\nb\r\n", {"a", "=", "b"}},
+      {__LINE__, "a", "b", {"a=b"}},
+      {__LINE__, std::string(1020, 'x'), "y\r\n", {std::string(1020, 'x') + "=y"}},
+      {__LINE__, std::string(1023, 'x'), "y", {std::string(1023, 'x') + "=y"}},
+      // At the end of the file the run pads it: no part of the data.
+      {__LINE__, "a\r\n", "", {"a"}},
+      {__LINE__, "a", "", {"a"}},
+      {__LINE__, std::string(1022, 'x') + "\r\n", "", {std::string(1022, 'x')}},
+      {__LINE__, "", "", {}},
+      {__LINE__, "a\r\n", "\r\n", {"a", "="}},
+  };
+  const std::string kinds[] = {std::string(1, '\0'), "\x1A", std::string("\x1A\0\0", 3)};
+  for (const std::size_t length : {1, 1023, 1024, 1025, 3000}) {
+    for (const std::string& kind : kinds) {
+      std::string run;
+      while (run.size() < length) run += kind;
+      run.resize(length);
+      for (const Case& c : cases) {
+        // Whole blocks, and positioned and plain reads cut short.
+        for (const std::size_t limit : {0, 700}) {
+          SCOPED_TRACE(c.line);
+          SCOPED_TRACE(length);
+          SCOPED_TRACE(static_cast<int>(kind.size()));
+          SCOPED_TRACE(limit);
+          Lines expected;
+          for (std::string record : c.records) {
+            const std::size_t at = record.find('=');
+            if (at != std::string::npos) record.replace(at, 1, run);
+            expected.push_back(record);
+          }
+          MemoryRun fresh;
+          std::swap(run_.units, fresh.units);
+          fresh.os.LimitReads(limit);
+          OpenData(c.before + run + c.after);
+          EXPECT_EQ(ReadAll(), expected);
+          run_.units->CloseAllUnits();
+          std::swap(run_.units, fresh.units);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FileConnectionTest, TheDataEndOfTheOpenHoldsAfterRewind) {
+  const std::string nuls(3000, '\0');
+  OpenData("1\r\n" + nuls + "2\r\n3" + nuls);
+  const std::vector<std::string> records{"1", nuls + "2", "3"};
+  EXPECT_EQ(ReadAll(), records);
+  // The end was searched from the file's end backwards, over the blocks of the last run.
+  EXPECT_EQ(run_.os.calls(OsOp::ReadAt), 3);
+  // Bytes added after the open are past its end: they are never read.
+  {
+    std::FILE* file = std::fopen(Path("data.txt").c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    std::fputs("4\r\n5\r\n", file);
+    std::fclose(file);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    run_.units->RewindUnit(1);
+    EXPECT_EQ(ReadAll(), records);
+  }
+  // The end is not searched again.
+  EXPECT_EQ(run_.os.calls(OsOp::ReadAt), 3);
+}
+
+TEST_F(FileConnectionTest, ReadingAgainAfterWritingFindsTheEndTheWritingLeft) {
+  OpenData("one\r\n" + std::string(5, '\0'));
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
+  WriteRecord(*run_.units, 1, "TWO");
+  WriteRecord(*run_.units, 1, "three");
+  run_.units->RewindUnit(1);
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"one", "TWO", "three"}));
+  run_.units->CloseAllUnits();
+  EXPECT_EQ(ReadWholeFile(Path("data.txt")), "one\r\nTWO\r\nthree\r\n");
+}
+
+TEST_F(FileConnectionTest, AFailedSearchForTheDataEndStopsTheFirstRead) {
+  OpenData("line\r\n");
+  run_.os.AddFault(OsOp::ReadAt, 1, OsCause::Other, EIO);
+  EXPECT_TRUE(
+      Stops([&] { ReadRecord(*run_.units, 1); }, 6500, StatementKind::Read, Path("data.txt")));
 }
 
 TEST_F(FileConnectionTest, RecordsLongerThanTheBuffer) {
@@ -465,7 +691,8 @@ TEST_F(FileConnectionTest, NamedPipeAsDataFile) {
   run_.units->OpenUnit(1, name, OpenStatus::Old);
   ::close(writer);
   EXPECT_EQ(ReadRecord(*run_.units, 1), "one");
-  EXPECT_EQ(ReadRecord(*run_.units, 1), "two");
+  // A pipe's end is not known before it comes: every byte up to it is data.
+  EXPECT_EQ(ReadRecord(*run_.units, 1), "two\x1A");
   // A pipe cannot go back to its start.
   EXPECT_TRUE(Stops([&] { run_.units->RewindUnit(1); }, 6403, StatementKind::Rewind, name));
   run_.units->CloseAllUnits();

@@ -12,9 +12,8 @@
 namespace zelkova {
 namespace {
 
-bool EndsBlock(char c) { return c == 0x1A || c == 0; }
-
-bool EndsData(char c) { return c == '\n' || c == '\r'; }
+// The bytes that may pad the end of a file.
+bool Pads(char c) { return c == 0x1A || c == 0; }
 
 // The UTF-8 byte-order mark that editors put before the first line of a text file.
 constexpr char kByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
@@ -25,6 +24,17 @@ bool MayBeByteOrderMark(const char* data, std::size_t n) {
   return std::memcmp(data, kByteOrderMark, std::min(n, kByteOrderMarkSize)) == 0;
 }
 
+// The marks that begin a file of UTF-16 text, of either byte order.
+constexpr char kUtf16Marks[2][2] = {{'\xFF', '\xFE'}, {'\xFE', '\xFF'}};
+
+// True when the `n` bytes at `data` are a UTF-16 mark or the start of one.
+bool MayBeUtf16Mark(const char* data, std::size_t n) {
+  for (const auto& mark : kUtf16Marks) {
+    if (std::memcmp(data, mark, std::min(n, sizeof mark)) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 FileConnection::FileConnection(UnitTable& owner, std::string name, FileHandle file, OsAccess access,
@@ -33,7 +43,8 @@ FileConnection::FileConnection(UnitTable& owner, std::string name, FileHandle fi
       file_(std::move(file)),
       access_(access),
       identity_(identity),
-      seekable_(seekable) {}
+      seekable_(seekable),
+      fileSize_(identity.size) {}
 
 void FileConnection::EndOfFile() {
   flags().atEnd = true;
@@ -51,23 +62,37 @@ void FileConnection::Refill() {
   std::memmove(buffer_, buffer_ + fill_, held_);
   std::size_t n = held_;
   held_ = fill_ = pos_ = 0;
+  if (dataEnd_ == kDataEndNotFound) FindDataEnd();
   for (;;) {
+    // Reading stops at the data end: the bytes that pad the file after it are never taken.
+    const std::int64_t left = dataEnd_ - (bufferOffset_ + static_cast<std::int64_t>(n));
+    if (left <= 0) endSeen_ = true;
     if (n < kBlockSize && !endSeen_) {
-      OsResult r = table().os().Read(handle(), buffer_ + n, kBlockSize - n);
+      const auto want = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(kBlockSize - n), left));
+      OsResult r = table().os().Read(handle(), buffer_ + n, want);
       if (!r.ok()) FailRead(r);
-      if (r.value == 0) endSeen_ = true;
+      if (r.value == 0 || r.value == left) endSeen_ = true;
       n += static_cast<std::size_t>(r.value);
     }
-    // At the start of the file the byte-order mark is told only with all its bytes at hand.
+    // At the start of the file a byte-order mark is told only with all its bytes at hand.
     const bool fileStart = bufferOffset_ == 0;
-    if (fileStart && n < kByteOrderMarkSize && !endSeen_ && MayBeByteOrderMark(buffer_, n)) {
+    if (fileStart && n < kByteOrderMarkSize && !endSeen_ &&
+        (MayBeByteOrderMark(buffer_, n) || MayBeUtf16Mark(buffer_, n))) {
       continue;
     }
+    if (fileStart) utf16Marked_ = n >= 2 && MayBeUtf16Mark(buffer_, 2);
+    // CRs at the end of the block are told by what follows them: they wait for the next one.
     std::size_t data = n;
-    while (data > 0 && EndsBlock(buffer_[data - 1])) --data;
+    if (!endSeen_) {
+      while (data > 0 && buffer_[data - 1] == '\r') --data;
+      if (data == 0 && n < kBlockSize) continue;
+      if (data == 0) data = n;  // a block of nothing but CRs
+    }
     if (data > 0) {
       fill_ = data;
       held_ = n - data;
+      dataAtEnd_ = endSeen_;
       lastWasLf_ = buffer_[data - 1] == '\n';
       if (fileStart && data >= kByteOrderMarkSize && MayBeByteOrderMark(buffer_, data)) {
         // The mark is not part of the first line: its columns count after it, and a file of
@@ -81,10 +106,8 @@ void FileConnection::Refill() {
       }
       return;
     }
-    // Only Ctrl-Z and NUL bytes: they count as no bytes, which is the end of the file.
-    if (endSeen_ || n == kBlockSize) break;
+    if (endSeen_) break;
   }
-  endSeen_ = true;
   if (!lastWasLf_) {
     // A last line without its line end is a complete record.
     buffer_[0] = '\n';
@@ -94,6 +117,72 @@ void FileConnection::Refill() {
     return;
   }
   EndOfFile();
+}
+
+void FileConnection::FindDataEnd() {
+  dataEnd_ = kNoDataEnd;
+  if (!identity_.regular) return;
+  char block[kBlockSize];
+  for (std::int64_t end = fileSize_; end > 0;) {
+    const std::int64_t from = std::max<std::int64_t>(end - std::int64_t{kBlockSize}, 0);
+    const auto want = static_cast<std::size_t>(end - from);
+    std::size_t got = 0;
+    while (got < want) {
+      const OsResult r = table().os().ReadAt(handle(), from + static_cast<std::int64_t>(got),
+                                             block + got, want - got);
+      if (!r.ok()) FailRead(r);
+      if (r.value == 0) break;  // the file has become shorter: its bytes end here
+      got += static_cast<std::size_t>(r.value);
+    }
+    for (std::size_t i = got; i > 0; --i) {
+      if (!Pads(block[i - 1])) {
+        dataEnd_ = from + static_cast<std::int64_t>(i);
+        return;
+      }
+    }
+    end = from;
+  }
+  dataEnd_ = 0;
+}
+
+bool FileConnection::CrEndsData() {
+  const std::int64_t at = bufferOffset_ + static_cast<std::int64_t>(pos_);
+  if (at >= crRunStart_ && at < crRunEnd_) return crRunEndsData_;
+  std::size_t i = pos_ + 1;
+  while (i < fill_ && buffer_[i] == '\r') ++i;
+  std::int64_t runEnd = bufferOffset_ + static_cast<std::int64_t>(i);
+  bool endsData = true;  // at the end of the data
+  if (i < fill_) {
+    endsData = buffer_[i] == '\n';
+  } else if (!dataAtEnd_) {
+    // The held CRs follow a byte that is no CR, so only a block of nothing but CRs gets here.
+    endsData = CrsAfterBlockEndData(runEnd);
+  }
+  crRunStart_ = at;
+  crRunEnd_ = runEnd;
+  crRunEndsData_ = endsData;
+  return endsData;
+}
+
+bool FileConnection::CrsAfterBlockEndData(std::int64_t& runEnd) {
+  // A pipe cannot be looked at ahead: its long runs of CRs are data.
+  if (!identity_.regular) return false;
+  char block[kBlockSize];
+  while (runEnd < dataEnd_) {
+    const auto want =
+        static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, dataEnd_ - runEnd));
+    const OsResult r = table().os().ReadAt(handle(), runEnd, block, want);
+    if (!r.ok()) FailRead(r);
+    if (r.value == 0) break;  // the file has become shorter: its data ends here
+    for (std::int64_t i = 0; i < r.value; ++i) {
+      if (block[i] != '\r') {
+        runEnd += i;
+        return block[i] == '\n';
+      }
+    }
+    runEnd += r.value;
+  }
+  return true;
 }
 
 int FileConnection::NextRefetched() {
@@ -123,8 +212,9 @@ int FileConnection::NextRefetched() {
     refetchOffset_ = refetchAt_;
     refetchLength_ = got;
   }
+  // Every byte of the record before the buffer was handed out as data already, a CR too.
   char c = refetch_[refetchAt_ - refetchOffset_];
-  if (EndsData(c)) return kRecordEnd;
+  if (c == '\n') return kRecordEnd;
   ++refetchAt_;
   return static_cast<unsigned char>(c);
 }
@@ -141,10 +231,14 @@ std::int64_t FileConnection::SkipChars(std::int64_t count) {
     std::size_t k = static_cast<std::size_t>(
         std::min<std::int64_t>(count - taken, static_cast<std::int64_t>(fill_ - pos_)));
     std::size_t i = 0;
-    while (i < k && !EndsData(buffer_[pos_ + i])) ++i;
+    while (i < k && buffer_[pos_ + i] != '\n' && buffer_[pos_ + i] != '\r') ++i;
     pos_ += i;
     taken += static_cast<std::int64_t>(i);
-    if (i < k) break;
+    if (i < k) {
+      if (buffer_[pos_] == '\n' || CrEndsData()) break;
+      ++pos_;  // a CR of the data
+      ++taken;
+    }
   }
   return taken;
 }
@@ -184,6 +278,7 @@ void FileConnection::BeginRead() {
     pos_ = fill_ = held_ = 0;
     lastWasLf_ = true;
     supplied_ = endSeen_ = false;
+    FileWritten();
   }
   refetching_ = false;
   recordStart_ = reached_ = ReadOffset();
@@ -208,7 +303,9 @@ void FileConnection::BeginWrite() {
       if (!r.ok()) FailWrite(r);
     }
     bufferOffset_ = at;
+    writtenEnd_ = at;
     pos_ = fill_ = held_ = 0;
+    crRunStart_ = crRunEnd_ = 0;
     supplied_ = refetching_ = false;
     refetchLength_ = 0;
     flags().writing = true;
@@ -218,9 +315,16 @@ void FileConnection::BeginWrite() {
   recordStart_ = recordEnd_ = BufferEnd();
 }
 
+void FileConnection::FileWritten() {
+  if (!identity_.regular) return;
+  fileSize_ = writtenEnd_;
+  dataEnd_ = kDataEndNotFound;
+}
+
 void FileConnection::Flush() {
   if (fill_ > 0 && !failed()) Send(handle(), buffer_, fill_);
   bufferOffset_ += static_cast<std::int64_t>(fill_);
+  writtenEnd_ = std::max(writtenEnd_, bufferOffset_);
   pos_ = fill_ = 0;
   flags().dirty = false;
 }
@@ -282,6 +386,7 @@ void FileConnection::Rewind() {
   if (flags().writing) {
     Flush();
     flags().writing = false;
+    FileWritten();
   }
   flags().atEnd = false;
   OsResult r = table().os().Seek(handle(), 0, OsWhence::Start);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,12 +17,21 @@ namespace zelkova {
 // The block buffer serves reading or writing, as the flag `writing` says.
 //
 //   reading:  buffer_ [0 ...... pos_ ...... fill_ ...... fill_ + held_)
-//                      taken     not taken   Ctrl-Z/NUL bytes that end the block, kept to
-//                                            start the next one
+//                      taken     not taken   CRs that end the block, kept to start the next
+//                                            one, which tells what they are
 //   writing:  buffer_ [0 ...... pos_ ...... fill_)   not written yet; pos_ is the next column
 //
 // buffer_[0] stands at file offset bufferOffset_. The current record starts at recordStart_,
 // which may lie before the buffer in a record longer than it.
+//
+// A record's data ends at its LF, or at the first CR from which only CRs follow up to the LF
+// or to the end of the data (CR LF, CR CR LF, a last CR); any other CR is data. Only a block
+// of nothing but CRs ends in CRs without its next bytes at hand: they are looked at in the
+// file without being taken.
+//
+// The data of a regular file ends at dataEnd_, after its last byte that is neither NUL nor
+// Ctrl-Z: such bytes after it pad the file's end, as some systems write whole blocks, and are
+// never read; before it they are data like any other byte.
 class FileConnection final : public UnitConnection {
  public:
   static constexpr std::size_t kBlockSize = 1024;
@@ -40,16 +50,20 @@ class FileConnection final : public UnitConnection {
   bool CanRewrite() const override { return seekable_; }
   bool AwaitsReader() const override { return file_.get() < 0; }
   void TakeHandle(FileHandle file) override { file_ = std::move(file); }
+  bool BeganWithUtf16Mark() const override { return utf16Marked_; }
 
   int NextChar() override {
     if (refetching_) return NextRefetched();
     if (pos_ == fill_) Refill();
     char c = buffer_[pos_];
-    if (c == '\n' || c == '\r') return kRecordEnd;
+    if (c == '\n' || c == '\r') {
+      if (c == '\n' || CrEndsData()) return kRecordEnd;
+    }
     ++pos_;
     return static_cast<unsigned char>(c);
   }
-  // The rest of the block up to the data end of the record; nothing while refetching.
+  // The rest of the block up to the first LF or CR; nothing while refetching. NextChar tells
+  // whether a CR there is data.
   std::string_view PeekChars(std::size_t want) override {
     if (refetching_) return {};
     std::size_t count = fill_ - pos_;
@@ -123,10 +137,22 @@ class FileConnection final : public UnitConnection {
     return drop_ == 0 && pos_ == fill_ && recordEnd_ <= BufferEnd() &&
            count + 2 <= kBlockSize - pos_;
   }
+  // True when the CR at pos_ ends the record's data: only CRs follow it up to an LF or to the
+  // end of the data.
+  bool CrEndsData();
+  // For a run of CRs that reaches the end of a block of nothing but CRs: true when only CRs
+  // follow in the file up to an LF or the data end, which `runEnd` receives the offset of.
+  bool CrsAfterBlockEndData(std::int64_t& runEnd);
   // Brings the next block, passing over a byte-order mark at the start of the file; at the end
-  // of the file supplies the missing last LF once, then stops the run with an end of file.
+  // of the data supplies the missing last LF once, then stops the run with an end of file.
   void Refill();
+  // Sets dataEnd_ from the last bytes of the file's `fileSize_` bytes, read backwards in blocks;
+  // a file that is not regular has its data up to where its reads end.
+  void FindDataEnd();
   void Flush();
+  // Reading again after writing: the file ends where the writing left it, and its data end is
+  // found again from there.
+  void FileWritten();
   void PutSlow(const char* data, std::size_t count);
   int NextRefetched();
   // Writing: the file offset just after the buffer's unwritten bytes.
@@ -147,18 +173,34 @@ class FileConnection final : public UnitConnection {
   OsFileInfo identity_;
   bool seekable_;
 
+  // dataEnd_ before FindDataEnd has set it, and for a file without one.
+  static constexpr std::int64_t kDataEndNotFound = -1;
+  static constexpr std::int64_t kNoDataEnd = INT64_MAX;
+
   char buffer_[kBlockSize];
   std::size_t pos_ = 0;
   std::size_t fill_ = 0;
   std::size_t held_ = 0;
   std::int64_t bufferOffset_ = 0;
+  // The size of the file as opened, found once; after a write through this connection, where
+  // the writing left its end. The data end found from it holds until the next write.
+  std::int64_t fileSize_;
+  std::int64_t dataEnd_ = kDataEndNotFound;
+  std::int64_t writtenEnd_ = 0;  // writing: the file's end, the cut and the blocks sent
   std::int64_t recordStart_ = 0;
   std::int64_t reached_ = 0;    // reading: the furthest offset of the current record reached
   std::int64_t recordEnd_ = 0;  // writing: the furthest offset of the current record written
   std::int64_t drop_ = 0;       // writing: characters to drop (a move back into a pipe's sent part)
   bool lastWasLf_ = true;       // the last byte taken into the buffer was LF
   bool supplied_ = false;       // the buffer holds only the supplied last LF
-  bool endSeen_ = false;        // a read returned no bytes
+  bool endSeen_ = false;        // no more bytes to read: a read returned none, or the data end
+  bool dataAtEnd_ = false;      // the buffer's bytes reach the end of the data
+  bool utf16Marked_ = false;    // the file's first bytes, when last read, were a UTF-16 mark
+  // The last run of CRs told: the file offsets [crRunStart_, crRunEnd_) and whether it ends a
+  // record's data, so that a run is looked at once however many of its CRs are asked about.
+  std::int64_t crRunStart_ = 0;
+  std::int64_t crRunEnd_ = 0;
+  bool crRunEndsData_ = false;
 
   // A backward move into a part of a long record that has left the buffer reads it again here.
   bool refetching_ = false;

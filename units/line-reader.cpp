@@ -53,7 +53,8 @@ bool LineReader::Fill(OsResult& failure) {
 
 LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest, std::string* whole) {
   LineTaken t;
-  int before = -1;  // the byte before `t.last`
+  std::size_t crRun = 0;  // the CRs at the end of what was consumed
+  int lastData = -1;      // the last byte consumed before them
   for (;;) {
     if (begin_ == end_ && !Fill(t.failure)) {
       if (!t.failure.ok()) {
@@ -65,7 +66,7 @@ LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest, std::
         return t;
       }
       // The input ended within the line: the LF supplied after it ends the line like any
-      // other, so a CR before it makes the line end CR LF.
+      // other, so CRs before it are part of the line end.
       t.ended = true;
       break;
     }
@@ -78,9 +79,13 @@ LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest, std::
     t.copied += copy;
     std::size_t take = dropRest ? chunk : copy;
     if (whole) whole->append(p, take);
-    if (take > 0) {
-      before = take >= 2 ? static_cast<unsigned char>(p[take - 2]) : t.last;
-      t.last = static_cast<unsigned char>(p[take - 1]);
+    std::size_t crs = 0;
+    while (crs < take && p[take - 1 - crs] == '\r') ++crs;
+    if (crs == take) {
+      crRun += take;
+    } else {
+      crRun = crs;
+      lastData = static_cast<unsigned char>(p[take - 1 - crs]);
     }
     t.length += take;
     begin_ += take;
@@ -93,22 +98,24 @@ LineTaken LineReader::TakeLine(char* out, std::size_t room, bool dropRest, std::
       // The caller's room is full: a line end right behind the copied bytes still belongs to
       // this line.
       if (end_ - begin_ < 2) Fill(t.failure);
-      if (begin_ < end_ && buffer_[begin_] == '\n') {
-        ++begin_;
-        t.ended = true;
-      } else if (end_ - begin_ >= 2 && buffer_[begin_] == '\r' && buffer_[begin_ + 1] == '\n') {
-        begin_ += 2;
-        t.ended = true;
+      std::size_t at = begin_;
+      while (at < end_ && buffer_[at] == '\r') ++at;
+      if (at == end_ || buffer_[at] != '\n') {
+        t.last = crRun > 0 ? '\r' : lastData;  // the last byte consumed
         return t;
       }
+      const std::size_t crsAfter = at - begin_;
+      if (whole) whole->append(buffer_ + begin_, crsAfter);
+      crRun += crsAfter;
+      t.length += crsAfter;
+      begin_ = at + 1;
+      t.ended = true;
       break;
     }
   }
-  if (t.ended && t.last == '\r') {
-    t.last = before;
-    t.crlf = true;
-    if (whole) whole->pop_back();
-  }
+  t.endCrs = crRun;
+  t.last = lastData;
+  if (whole) whole->resize(whole->size() - crRun);
   return t;
 }
 

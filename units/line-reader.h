@@ -12,18 +12,21 @@ namespace zelkova {
 
 class LineEditor;
 
-// What TakeLine found.
+// What TakeLine found. A line's data ends at its LF, or at the first CR from which only CRs
+// follow up to the LF: those CRs are part of the line end (CR LF, CR CR LF), any other CR is
+// data.
 struct LineTaken {
   enum class Status { Line, End, Failed } status = Status::Line;
   std::size_t copied = 0;  // bytes copied into the caller's room
   std::size_t length = 0;  // bytes of the line before its LF that were consumed
   bool ended = false;      // the line's LF was consumed
-  bool crlf = false;       // ... and a CR right before it, which `length` counts
-  int last = -1;           // the last byte before the line end (LF or CR LF), or -1
+  std::size_t endCrs = 0;  // ... and the CRs right before it, which `length` counts
+  int last = -1;           // the last byte of the data of an ended line, or -1; the last
+                           // byte consumed of one not ended
   OsResult failure;        // the failed read, for Failed
 
   // The bytes of the line's data that were consumed: those before its line end.
-  std::size_t data() const { return crlf ? length - 1 : length; }
+  std::size_t data() const { return length - endCrs; }
 };
 
 class LineReader {
@@ -33,10 +36,11 @@ class LineReader {
 
   // Takes the next line: copies up to `room` bytes of it (its LF excluded) into `out`. With
   // `dropRest` the rest of a longer line is consumed too; otherwise it stays for the next call
-  // (a line end directly after the copied bytes is consumed all the same). A line that ends
-  // without LF at the end of the input, or at a terminal with Ctrl-D, is a complete line.
-  // End is a read of no bytes before any byte of a line. With `whole`, every byte of the line
-  // that was consumed, less its line end, is appended to it as well.
+  // (a line end directly after the copied bytes, CRs and LF pending at hand, is consumed all
+  // the same). A line that ends without LF at the end of the input, or at a terminal with
+  // Ctrl-D, is a complete line. End is a read of no bytes before any byte of a line. With
+  // `whole`, the data of the line, every byte consumed less its line end, is appended to it as
+  // well.
   LineTaken TakeLine(char* out, std::size_t room, bool dropRest, std::string* whole = nullptr);
 
   bool terminal() const { return terminal_; }

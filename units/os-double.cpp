@@ -99,6 +99,13 @@ OsResult OsDouble::Read(int handle, char* data, std::size_t count) {
   return {static_cast<std::int64_t>(n)};
 }
 
+OsResult OsDouble::ReadAt(int handle, std::int64_t offset, char* data, std::size_t count) {
+  if (const Fault* f = Meet(OsOp::ReadAt, handle)) return {0, f->cause, f->error};
+  if (Memory(handle)) return {0, OsCause::NotSeekable, ESPIPE};
+  if (readLimit_ != 0) count = std::min(count, readLimit_);
+  return real_.ReadAt(handle, offset, data, count);
+}
+
 OsResult OsDouble::Write(int handle, const char* data, std::size_t count) {
   if (const Fault* f = Meet(OsOp::Write, handle)) return {0, f->cause, f->error};
   if (writeLimit_ != 0) count = std::min(count, writeLimit_);

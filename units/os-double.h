@@ -12,8 +12,18 @@
 
 namespace zelkova {
 
-// The calls of Os that a fault can be attached to.
-enum class OsOp : std::uint8_t { Open, Create, Close, Read, Write, Cut, Seek, InspectHandle };
+// The calls of Os that a fault can be attached to; InspectHandle stays the last.
+enum class OsOp : std::uint8_t {
+  Open,
+  Create,
+  Close,
+  Read,
+  ReadAt,
+  Write,
+  Cut,
+  Seek,
+  InspectHandle
+};
 
 class OsDouble final : public Os {
  public:
@@ -43,8 +53,8 @@ class OsDouble final : public Os {
   void ThrowAt(OsOp op, int nth);
   // Every write writes at most `bytes` bytes (0: no limit).
   void LimitWrites(std::size_t bytes) { writeLimit_ = bytes; }
-  // Every read of a handle not kept in memory reads at most `bytes` bytes (0: no limit), as a
-  // pipe may give them.
+  // Every read of a handle not kept in memory, a positioned one too, reads at most `bytes` bytes
+  // (0: no limit), as a pipe may give them.
   void LimitReads(std::size_t bytes) { readLimit_ = bytes; }
   // Only these names can be opened, created or inspected; every other name is refused as
   // missing (for a harness that must not touch other files).
@@ -61,6 +71,7 @@ class OsDouble final : public Os {
   OsResult Create(const std::string& name, bool exclusive) override;
   OsResult Close(int handle) override;
   OsResult Read(int handle, char* data, std::size_t count) override;
+  OsResult ReadAt(int handle, std::int64_t offset, char* data, std::size_t count) override;
   OsResult Write(int handle, const char* data, std::size_t count) override;
   OsResult Cut(int handle, std::int64_t position) override;
   OsResult Seek(int handle, std::int64_t offset, OsWhence whence) override;
@@ -119,7 +130,7 @@ class OsDouble final : public Os {
   std::vector<Fault> faults_;
   std::vector<Fault> throws_;
   std::set<int> open_;
-  int counts_[8] = {};
+  int counts_[static_cast<int>(OsOp::InspectHandle) + 1] = {};
   std::size_t writeLimit_ = 0;
   std::size_t readLimit_ = 0;
   bool allowOnly_ = false;

@@ -74,6 +74,49 @@ TEST_F(PosixOsTest, FilesPassBytesUnchanged) {
   EXPECT_EQ(ReadWholeFile(folder_ / "bytes"), "a\r");
 }
 
+TEST_F(PosixOsTest, PositionedReadsLeaveThePositionWhereItWas) {
+  const std::string bytes("0123456789\0\x1A", 12);
+  WriteWholeFile(folder_ / "bytes", bytes);
+  OsResult opened = os_->OpenExisting(folder_ / "bytes", OsAccess::ReadOnly, false);
+  ASSERT_TRUE(opened.ok());
+  const int fd = static_cast<int>(opened.value);
+  EXPECT_EQ(os_->InspectHandle(fd).size, 12);
+  EXPECT_EQ(os_->Inspect(folder_ / "bytes").size, 12);
+  char two[2];
+  EXPECT_EQ(os_->Read(fd, two, 2).value, 2);
+  struct Case {
+    int line;
+    std::int64_t offset;
+    std::size_t count;
+    std::string got;
+  };
+  const Case cases[] = {
+      {__LINE__, 5, 3, "567"},
+      {__LINE__, 0, 1, "0"},
+      {__LINE__, 9, 8, std::string("9\0\x1A", 3)},  // up to the end of the file
+      {__LINE__, 12, 4, ""},
+      {__LINE__, 400, 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    char back[16];
+    const OsResult r = os_->ReadAt(fd, c.offset, back, c.count);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(std::string(back, static_cast<std::size_t>(r.value)), c.got);
+    EXPECT_EQ(os_->Seek(fd, 0, OsWhence::Current).value, 2);
+  }
+  os_->Close(fd);
+
+  // A pipe has no size and no positions.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  EXPECT_EQ(os_->InspectHandle(fds[0]).size, 0);
+  char one;
+  EXPECT_EQ(os_->ReadAt(fds[0], 0, &one, 1).cause, OsCause::NotSeekable);
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
 TEST_F(PosixOsTest, FailuresOfTransfers) {
   OsResult full = os_->OpenExisting("/dev/full", OsAccess::WriteOnly, false);
   ASSERT_TRUE(full.ok());

@@ -69,6 +69,7 @@ OsFileInfo InfoOf(const struct stat& st) {
   info.directory = S_ISDIR(st.st_mode);
   info.regular = S_ISREG(st.st_mode);
   info.fifo = S_ISFIFO(st.st_mode);
+  info.size = info.regular ? static_cast<std::int64_t>(st.st_size) : 0;
   info.device = static_cast<std::uint64_t>(st.st_dev);
   info.inode = static_cast<std::uint64_t>(st.st_ino);
   return info;
@@ -215,6 +216,12 @@ class PosixOs final : public Os {
 
   OsResult Read(int handle, char* data, std::size_t count) override {
     ssize_t n = Retry([&] { return ::read(handle, data, count); });
+    if (n < 0) return Failure(errno);
+    return {static_cast<std::int64_t>(n)};
+  }
+
+  OsResult ReadAt(int handle, std::int64_t offset, char* data, std::size_t count) override {
+    ssize_t n = Retry([&] { return ::pread(handle, data, count, static_cast<off_t>(offset)); });
     if (n < 0) return Failure(errno);
     return {static_cast<std::int64_t>(n)};
   }

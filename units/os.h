@@ -44,7 +44,8 @@ struct OsFileInfo {
   bool exists = false;
   bool directory = false;
   bool regular = false;
-  bool fifo = false;  // a named or anonymous pipe
+  bool fifo = false;      // a named or anonymous pipe
+  std::int64_t size = 0;  // the bytes a regular file holds
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   // A name that names nothing: why (NotFound, or AccessDenied for a folder on the way that may
@@ -122,6 +123,9 @@ class Os {
   virtual OsResult Create(const std::string& name, bool exclusive) = 0;
   virtual OsResult Close(int handle) = 0;
   virtual OsResult Read(int handle, char* data, std::size_t count) = 0;
+  // Reads up to `count` bytes from `offset` of a file that can seek, leaving the handle's
+  // position where it was; `value` is the count read, 0 at or past the end of the file.
+  virtual OsResult ReadAt(int handle, std::int64_t offset, char* data, std::size_t count) = 0;
   // One write call: `value` is the count written, which may be fewer than asked.
   virtual OsResult Write(int handle, const char* data, std::size_t count) = 0;
   // Cuts the file at `position`.

@@ -28,6 +28,7 @@ class ScriptedOs final : public Os {
   OsResult Create(const std::string&, bool) override { return Failed(); }
   OsResult Close(int) override { return Failed(); }
   OsResult Read(int, char*, std::size_t) override { return Failed(); }
+  OsResult ReadAt(int, std::int64_t, char*, std::size_t) override { return Failed(); }
   OsResult Write(int handle, const char* data, std::size_t count) override;
   OsResult Cut(int, std::int64_t) override { return Failed(); }
   OsResult Seek(int, std::int64_t, OsWhence) override { return Failed(); }

@@ -582,6 +582,37 @@ TEST(TerminalConnectionTest, RedirectedLines) {
       Stops([&] { ReadRecord(*run.units, kConsoleUnit); }, 6501, StatementKind::Read, "CON"));
 }
 
+TEST(TerminalConnectionTest, ALineKeepsTheCrsThatDoNotEndIt) {
+  struct Case {
+    int line;
+    std::vector<std::string> reads;  // the piped input, in the pieces the reads give
+    std::string record;              // the first line's record, also the line quoted back
+  };
+  const Case cases[] = {
+      {__LINE__, {"ab\rcd\nnext\n"}, "ab\rcd"},
+      {__LINE__, {"12\r34\r\nnext\n"}, "12\r34"},
+      {__LINE__, {"a\r\rb\r\nnext\n"}, "a\r\rb"},
+      {__LINE__, {"\rb\nnext\n"}, "\rb"},
+      {__LINE__, {"ab\r\r\nnext\n"}, "ab"},
+      {__LINE__, {"\r\r\r\nnext\n"}, ""},
+      {__LINE__, {"ab\r", "\r", "\nnext\n"}, "ab"},
+      {__LINE__, {"ab\r", "c\nnext\n"}, "ab\rc"},
+      {__LINE__, {"ab\r\r"}, "ab"},  // the last line, ended by CRs alone
+      {__LINE__, {"ab\r\rc"}, "ab\r\rc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    MemoryRun run(c.reads, false, false);
+    EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), c.record);
+    EXPECT_EQ(run.units->lastConsoleLine(), c.record);
+    if (c.reads.back().ends_with("next\n")) {
+      EXPECT_EQ(ReadRecord(*run.units, kConsoleUnit), "next");
+    }
+    EXPECT_TRUE(
+        Stops([&] { ReadRecord(*run.units, kConsoleUnit); }, 6501, StatementKind::Read, "CON"));
+  }
+}
+
 TEST(TerminalConnectionTest, LongRedirectedLineGivesItsFirst132Characters) {
   std::string longLine(200, 'x');
   longLine[131] = 'y';
@@ -608,9 +639,13 @@ TEST(TerminalConnectionTest, LineCutTellsARedirectedLineThatLostItsEnd) {
       {__LINE__, std::string(131, 'a'), 131, false},  // the input's last line, without LF
       {__LINE__, std::string(132, 'a') + "\n", 132, true},
       {__LINE__, std::string(132, 'a') + "\r\n", 132, true},
-      {__LINE__, std::string(131, 'a') + "\r\r\n", 131, true},
+      // Every CR before the LF is part of the line end; a CR before other bytes is data.
+      {__LINE__, std::string(131, 'a') + "\r\r\n", 131, false},
+      {__LINE__, std::string(131, 'a') + std::string(300, '\r') + "\n", 131, false},
+      {__LINE__, std::string(132, 'a') + "\r\r\n", 132, true},
       {__LINE__, std::string(200, 'a') + "\n", 132, true},
-      {__LINE__, std::string("ab\r") + std::string(200, 'a') + "\n", 2, true},
+      {__LINE__, std::string("ab\r") + std::string(200, 'a') + "\n", 132, true},
+      {__LINE__, std::string("ab\r") + std::string(128, 'a') + "\n", 131, false},
       {__LINE__, "\n", 0, false},
   };
   for (const Case& c : cases) {
@@ -664,6 +699,8 @@ TEST(TerminalConnectionTest, CtrlZAtTheLineEndIsTheEndOfFile) {
       {__LINE__, "\x1A\n", true},
       {__LINE__, "abc\x1A\n", true},
       {__LINE__, "abc\x1A\r\n", true},
+      {__LINE__, "abc\x1A\r\r\r\n", true},
+      {__LINE__, "abc\x1A\rd\n", false},
       {__LINE__,
        "a\x1A"
        "bc\n",

@@ -176,9 +176,8 @@ void TerminalConnection::FetchLine() {
   if (reader_->terminal() && t.length >= kBufferSize) Fail(ReportNumber::ConsoleLineTooLong);
   // A redirected line longer than the buffer gives its first characters; its end is gone.
   cut_ = !t.ended || t.data() >= kBufferSize;
-  // The data of the line ends at its first CR.
-  const void* cr = std::memchr(buffer_, '\r', t.copied);
-  length_ = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_) : t.copied;
+  // The CRs that end the line are no part of its data.
+  length_ = std::min(t.copied, t.data());
   pos_ = 0;
   fetched_ = true;
 }

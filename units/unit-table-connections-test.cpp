@@ -532,6 +532,11 @@ TEST_F(ConnectionTest, TypedNamesUpToAConsoleRecord) {
       {__LINE__, "  " + std::string(127, 'm') + "  \n", std::string(127, 'm')},
       {__LINE__, "sub/" + std::string(127, 'm') + "\r\n", "sub/" + std::string(127, 'm')},
       {__LINE__, "\u00e9t\u00e9.txt\n", "\u00e9t\u00e9.txt"},
+      // The CRs before the LF end the line; any other CR is part of the name.
+      {__LINE__, std::string(131, 'm') + "\r\r\n", std::string(131, 'm')},
+      {__LINE__, "name.txt\r\r\r\n", "name.txt"},
+      {__LINE__, "na\rme.txt\n", "na\rme.txt"},
+      {__LINE__, "  spaced\r \r\n", "spaced\r"},
   };
   for (bool terminal : {false, true}) {
     for (const Case& c : cases) {
@@ -559,7 +564,8 @@ TEST_F(ConnectionTest, TypedNameLongerThanAConsoleRecordStops) {
       {__LINE__, std::string(132, 'm') + "\n"},
       {__LINE__, std::string(132, 'm') + "\r\n"},
       {__LINE__, std::string(140, 'm') + "\n"},
-      {__LINE__, std::string(131, 'm') + "\r\r\n"},
+      {__LINE__, std::string(132, 'm') + "\r\r\n"},
+      {__LINE__, std::string(131, 'm') + "\rm\r\n"},
       {__LINE__, std::string(200, ' ') + "short.txt\n"},
       {__LINE__, std::string(5000, 'm') + "\n"},
   };

@@ -80,6 +80,11 @@ UnitConnection* UnitTable::Select(int unit, bool output) {
   return nullptr;
 }
 
+bool UnitTable::BeganWithUtf16Mark(int unit) {
+  const UnitConnection* connection = Select(unit, false);
+  return connection != nullptr && connection->BeganWithUtf16Mark();
+}
+
 UnitConnection& UnitTable::SelectOrOpen(int unit, bool output) {
   UnitConnection* connection = Select(unit, output);
   return connection ? *connection : ImplicitOpen(unit, !output);

@@ -60,6 +60,10 @@ class UnitTable {
   void WaitForReader(int unit);
   void ReplaceExistingFiles() { replaceExisting_ = true; }
 
+  // True when `unit` is connected to a file that began with a UTF-16 byte-order mark when it
+  // was last read from its start.
+  bool BeganWithUtf16Mark(int unit);
+
   // Tab completes file names in the next console line typed (at a terminal that edits lines).
   void OfferNameCompletion() { input_.OfferNameCompletion(); }
 

@@ -56,6 +56,8 @@ void Units::WaitForReader(int unit) { table_->WaitForReader(unit); }
 
 void Units::ReplaceExistingFiles() { table_->ReplaceExistingFiles(); }
 
+bool Units::BeganWithUtf16Mark(int unit) { return table_->BeganWithUtf16Mark(unit); }
+
 void Units::set_question(std::string_view question) { table_->set_question(question); }
 
 std::string_view Units::lastConsoleLine() const { return table_->lastConsoleLine(); }

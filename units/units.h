@@ -84,6 +84,10 @@ class Units {
   // From now on an OPEN that asks for a new file replaces a file of that name instead of
   // stopping the run: it opens the file as an old one, which the first WRITE cuts at its start.
   void ReplaceExistingFiles();
+  // True when `unit` is connected to a file whose first bytes, as last read from its start, are
+  // a UTF-16 byte-order mark (FF FE or FE FF): a file of UTF-16 text, whose lines hold no text
+  // that a READ can take. False for an unconnected unit, a device or a file not read yet.
+  bool BeganWithUtf16Mark(int unit);
 
   // The question the dialogue is asking: an end of the console's input stops the run with a
   // report that names it. Set before each console READ that answers a question.
