@@ -74,11 +74,27 @@ class VariableRecord final : public InputRecord {
   std::size_t position_ = 0;
 };
 
+// The bytes a compiled format holds beside the object itself.
+double FormatBytes(const CompiledFormat& format) {
+  return static_cast<double>(format.steps.capacity() * sizeof(Step) + format.literals.capacity() +
+                             format.plainIntegers.capacity() * sizeof(PlainField) +
+                             format.plainTexts.capacity());
+}
+
+// The compilation alone; the counters give the memory of the compiled format, and of the same
+// format once a WRITE has made the texts of its plain fields.
 void CompileLinkFormat(benchmark::State& state) {
   for (auto _ : state) {
     CompiledFormat format = CompileFormat("(2i5,i2)  ");
     benchmark::DoNotOptimize(format.steps.data());
   }
+  CompiledFormat format = CompileFormat("(2i5,i2)  ");
+  state.counters["bytes"] = FormatBytes(format) + sizeof format;
+  MemoryRecord record;
+  std::int16_t values[3] = {1, 2, 3};
+  const WriteItem items[] = {IntegerArray(values, 3)};
+  EditWrite(record, format, items);
+  state.counters["bytesAfterWrite"] = FormatBytes(format) + sizeof format;
 }
 BENCHMARK(CompileLinkFormat);
 

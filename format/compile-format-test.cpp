@@ -175,5 +175,21 @@ TEST(CompileFormatTest, OneAllocationForTheSteps) {
   EXPECT_TRUE(format.literals.empty());
 }
 
+TEST(CompileFormatTest, ThePlainTextsAreMadeAtTheFirstWriteNotByTheCompilation) {
+  CompiledFormat format = CompileFormat("(2i5,i2)");
+  ASSERT_EQ(format.plainIntegers.size(), 3u);
+  // Two shapes, I5 and I2; the compilation makes none of their texts.
+  EXPECT_EQ(format.plainTextsSize, 2 * kPlainShapeBytes);
+  EXPECT_TRUE(format.plainTexts.empty());
+  const char* texts = PlainTexts(format);
+  ASSERT_EQ(format.plainTexts.size(), 2 * kPlainShapeBytes);
+  // Each shape's text of 7 is what the field shows, and the second call makes nothing anew.
+  const auto seven = static_cast<std::size_t>(7 - kPlainTextsLow) * kPlainTextSize;
+  EXPECT_EQ(std::string(texts + format.plainIntegers[0].texts + seven, 5), "    7");
+  EXPECT_EQ(std::string(texts + format.plainIntegers[2].texts + seven, 2), " 7");
+  EXPECT_EQ(format.plainIntegers[0].texts, format.plainIntegers[1].texts);
+  EXPECT_EQ(PlainTexts(format), texts);
+}
+
 }  // namespace
 }  // namespace zelkova

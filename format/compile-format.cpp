@@ -49,11 +49,11 @@ std::vector<PlainField> PlainIntegerFields(const std::vector<Step>& steps) {
   return {};
 }
 
-// The texts of the plain fields' values, made once for each shape (width and minimum digits)
-// of up to kPlainTextSize columns by the very routine that writes a field.
-std::vector<char> PlainTexts(std::vector<PlainField>& fields) {
-  constexpr std::size_t kCount = kPlainTextsHigh - kPlainTextsLow + 1;
-  std::vector<char> texts;
+// Gives each plain field of up to kPlainTextSize columns the offset of its shape's texts, the
+// same for every field of the same width and minimum digits; returns the size of them all. The
+// texts themselves are made at the first WRITE (PlainTexts).
+std::size_t PlaceShapes(std::vector<PlainField>& fields) {
+  std::size_t size = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     PlainField& field = fields[i];
     if (field.width > static_cast<std::int32_t>(kPlainTextSize)) continue;
@@ -63,15 +63,10 @@ std::vector<char> PlainTexts(std::vector<PlainField>& fields) {
       }
     }
     if (field.texts >= 0) continue;
-    field.texts = static_cast<std::int32_t>(texts.size());
-    texts.resize(texts.size() + kCount * kPlainTextSize);
-    char* text = texts.data() + field.texts;
-    for (std::int32_t value = kPlainTextsLow; value <= kPlainTextsHigh; ++value) {
-      PutIntegerField(text, field.width, field.minDigits, static_cast<std::int16_t>(value));
-      text += kPlainTextSize;
-    }
+    field.texts = static_cast<std::int32_t>(size);
+    size += kPlainShapeBytes;
   }
-  return texts;
+  return size;
 }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -100,7 +95,7 @@ class Compiler {
     while (CompileItem()) {
     }
     format_.plainIntegers = PlainIntegerFields(format_.steps);
-    format_.plainTexts = PlainTexts(format_.plainIntegers);
+    format_.plainTextsSize = PlaceShapes(format_.plainIntegers);
     return std::move(format_);
   }
 
@@ -480,5 +475,23 @@ class Compiler {
 }  // namespace
 
 CompiledFormat CompileFormat(std::string_view text) { return Compiler(text).Run(); }
+
+const char* PlainTexts(const CompiledFormat& format) {
+  std::vector<char>& texts = format.plainTexts;
+  if (texts.size() == format.plainTextsSize) return texts.data();
+  texts.resize(format.plainTextsSize);
+  // The shapes' offsets come in order of the fields that first have them.
+  std::int32_t next = 0;
+  for (const PlainField& field : format.plainIntegers) {
+    if (field.texts != next) continue;
+    next += static_cast<std::int32_t>(kPlainShapeBytes);
+    char* text = texts.data() + field.texts;
+    for (std::int32_t value = kPlainTextsLow; value <= kPlainTextsHigh; ++value) {
+      PutIntegerField(text, field.width, field.minDigits, static_cast<std::int16_t>(value));
+      text += kPlainTextSize;
+    }
+  }
+  return texts.data();
+}
 
 }  // namespace zelkova

@@ -91,7 +91,7 @@ struct PlainField {
   std::int32_t width = 0;
   std::int32_t minDigits = 1;
   std::int32_t begin = 0;  // the column where the field starts
-  // Where CompiledFormat::plainTexts holds the field's text for every value from
+  // Where CompiledFormat::plainTexts holds (once prepared) the field's text for every value from
   // kPlainTextsLow to kPlainTextsHigh, kPlainTextSize characters each; -1 when it holds none.
   std::int32_t texts = -1;
 
@@ -107,6 +107,18 @@ inline constexpr std::size_t kPlainTextSize = 8;
 // Each text is made by PutIntegerField, whose store of a narrow field it must hold.
 static_assert(kPlainTextSize >= kFieldStoreWidth);
 
+// The texts of one field shape's values.
+inline constexpr std::size_t kPlainShapeBytes =
+    (kPlainTextsHigh - kPlainTextsLow + 1) * kPlainTextSize;
+
+// What a compiled format holds: a Step (about 60 bytes) for each item, the literals' characters,
+// and for a plain list of I descriptors a PlainField (16 bytes) for each field. The texts of
+// the plain fields' values, kPlainShapeBytes (17408) for each field shape of up to
+// kPlainTextSize columns, are made at the first WRITE that edits its plain lines, never by the
+// compilation: the head line "(2i5,i2)  " compiles into about 740 bytes (format_bench's
+// CompileLinkFormat counts them: room for a step for each character of the text, three fields),
+// and takes 34816 bytes more for the texts of its two shapes when the first link line is
+// written.
 struct CompiledFormat {
   std::vector<Step> steps;  // ends in exactly one End or one Error step
   std::string literals;     // the characters of every literal step
@@ -114,8 +126,15 @@ struct CompiledFormat {
   // repeat counts written out, at most kPlainLineLimit characters in all; otherwise empty. A
   // WRITE of integers makes lines of them, a new line for each further pass of the format.
   std::vector<PlainField> plainIntegers;
-  std::vector<char> plainTexts;  // the texts of the plain fields' values, by field shape
+  // The texts of the plain fields' values by field shape, plainTextsSize bytes once made; made
+  // by PlainTexts at the first WRITE that needs them.
+  std::size_t plainTextsSize = 0;
+  mutable std::vector<char> plainTexts;
 };
+
+// The texts of the plain fields' values of `format`, made at the first call by the very
+// routine that writes a field.
+const char* PlainTexts(const CompiledFormat& format);
 
 // The most characters a plain list of I descriptors may take.
 inline constexpr std::int64_t kPlainLineLimit = 256;

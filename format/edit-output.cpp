@@ -443,7 +443,7 @@ void EditPlainLines(char* line, std::size_t count, std::size_t stride, std::size
   IntegerCursor cursor = values;
   const PlainField* const first = format.plainIntegers.data();
   const PlainField* const last = first + taken;
-  const char* const texts = format.plainTexts.data();
+  const char* const texts = PlainTexts(format);
   for (std::size_t k = 0; k < count; ++k, line += stride) {
     for (const PlainField* plain = first; plain != last; ++plain) {
       const std::int16_t value = cursor.Next();

@@ -249,6 +249,7 @@ Outcome WriteFile(const CompiledFormat& format, const std::vector<WriteItem>& it
 CompiledFormat GeneralCopy(const CompiledFormat& format) {
   CompiledFormat general = format;
   general.plainIntegers.clear();
+  general.plainTextsSize = 0;
   general.plainTexts.clear();
   return general;
 }
