@@ -15,7 +15,7 @@
 #include "format/edit-input.h"
 #include "format/edit-output.h"
 #include "format/items.h"
-#include "format/separated-row.h"
+#include "format/separated-row-internal.h"
 #include "format/statements.h"
 #include "units/os.h"
 #include "units/units.h"
@@ -209,7 +209,7 @@ void ReadSeparatedValues(benchmark::State& state) {
   std::int16_t id = 0;
   std::int16_t values[2000];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ReadSeparatedRow(row, IdField::None, id, values, path));
+    benchmark::DoNotOptimize(ReadSeparatedRowBy(row, IdField::None, id, values, path));
     benchmark::DoNotOptimize(values);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(row.size()));

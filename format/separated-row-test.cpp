@@ -1,7 +1,5 @@
 // Tests of the separated-row reading: the choice of the separator, quotes, fields and values,
 // the exact stop of a bad row, and the fast loop against the general reading.
-#include "format/separated-row.h"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/separated-row-internal.h"
 #include "units/error-stop.h"
 
 namespace zelkova {
@@ -22,7 +21,7 @@ constexpr std::int16_t kUntouched = -999;
 std::string Read(const std::string& row, IdField idField, int nodes, RowPath path = RowPath::Fast) {
   std::int16_t id = kUntouched;
   std::vector<std::int16_t> values(static_cast<std::size_t>(nodes), kUntouched);
-  const RowStop stop = ReadSeparatedRow(row, idField, id, values, path);
+  const RowStop stop = ReadSeparatedRowBy(row, idField, id, values, path);
   std::string text;
   if (stop.fault != RowFault::None) {
     text = "F" + std::to_string(static_cast<int>(ReportFor(stop.fault))) + " column " +
@@ -45,7 +44,7 @@ std::string ReadReals(const std::string& row, IdField idField, int nodes,
                       RowPath path = RowPath::Fast) {
   std::int16_t id = kUntouched;
   std::vector<double> values(static_cast<std::size_t>(nodes), kUntouched);
-  const RowStop stop = ReadSeparatedRow(row, idField, id, values, path);
+  const RowStop stop = ReadSeparatedRowBy(row, idField, id, values, path);
   std::string text;
   if (stop.fault != RowFault::None) {
     text = "F" + std::to_string(static_cast<int>(ReportFor(stop.fault))) + " column " +

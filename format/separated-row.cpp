@@ -10,6 +10,7 @@
 
 #include "format/decimal-digits.h"
 #include "format/decimal-number.h"
+#include "format/separated-row-internal.h"
 #include "units/error-stop.h"
 
 namespace zelkova {
@@ -371,12 +372,22 @@ RowStop ReadRow(std::string_view row, IdField idField, std::int16_t& id, std::sp
 Separator ChooseSeparator(std::string_view row, RowPath path) { return Choose(RowText(row), path); }
 
 RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
-                         std::span<std::int16_t> values, RowPath path) {
-  return ReadRow(row, idField, id, values, path);
+                         std::span<std::int16_t> values) {
+  return ReadRow(row, idField, id, values, RowPath::Fast);
 }
 
 RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
-                         std::span<double> values, RowPath path) {
+                         std::span<double> values) {
+  return ReadRow(row, idField, id, values, RowPath::Fast);
+}
+
+RowStop ReadSeparatedRowBy(std::string_view row, IdField idField, std::int16_t& id,
+                           std::span<std::int16_t> values, RowPath path) {
+  return ReadRow(row, idField, id, values, path);
+}
+
+RowStop ReadSeparatedRowBy(std::string_view row, IdField idField, std::int16_t& id,
+                           std::span<double> values, RowPath path) {
   return ReadRow(row, idField, id, values, path);
 }
 

@@ -33,14 +33,6 @@ struct RowStop {
   std::int64_t column = 0;
 };
 
-// Which way the fields are read: Fast takes runs of plain digits in a tight loop and leaves
-// every other field to the general reading, which General uses for all of them. Both give the
-// same values and the same stop; General is there to show it.
-enum class RowPath : std::uint8_t { Fast, General };
-
-// The separator of a row (the line less its line end).
-Separator ChooseSeparator(std::string_view row, RowPath path = RowPath::Fast);
-
 // Reads the row's fields from left to right: with `idField` Kept the first into `id`, and the
 // next ones into `values` (one for each node); `id` is not changed otherwise. Values that the
 // row does not hold are 0 (a kept ID too). The first field that fails stops the reading: the
@@ -70,8 +62,8 @@ Separator ChooseSeparator(std::string_view row, RowPath path = RowPath::Fast);
 //   without decimal commas a point is a decimal point.
 // - Length. A field after the last value is one value too many, whatever it holds.
 RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
-                         std::span<std::int16_t> values, RowPath path = RowPath::Fast);
+                         std::span<std::int16_t> values);
 RowStop ReadSeparatedRow(std::string_view row, IdField idField, std::int16_t& id,
-                         std::span<double> values, RowPath path = RowPath::Fast);
+                         std::span<double> values);
 
 }  // namespace zelkova

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "format/separated-row.h"
+#include "format/separated-row-internal.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ template <typename Value>
 Outcome<Value> ReadWith(std::string_view row, IdField idField, std::size_t nodes, RowPath path) {
   Outcome<Value> outcome;
   outcome.values.assign(nodes, kUnset);
-  const RowStop stop = ReadSeparatedRow(row, idField, outcome.id, outcome.values, path);
+  const RowStop stop = ReadSeparatedRowBy(row, idField, outcome.id, outcome.values, path);
   outcome.fault = stop.fault;
   outcome.column = stop.fault == RowFault::None ? 0 : stop.column;
   return outcome;
