@@ -341,9 +341,9 @@ class Reader final : public FormatHost {
         if (c == InputRecord::kRecordEnd) return EndField(taken);
         fieldTaken_ = ++taken;
         if (c == ',' && !textEnded && record.Refetched()) Fail(ReportNumber::CommaRefetched);
-        const ReportNumber result = TakeFieldChar(c, blankZero, random, textEnded, field);
-        if (result == kFieldEnds) return EndField(taken);
-        if (result != ReportNumber::None) Fail(result);
+        const FieldChar result = TakeFieldChar(c, blankZero, random, textEnded, field);
+        if (result.stop != ReportNumber::None) Fail(result.stop);
+        if (result.ends) return EndField(taken);
       }
       if (taken < width && record.AtEndlessBlanks()) {
         std::int64_t rest = width - taken;

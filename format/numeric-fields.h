@@ -177,30 +177,32 @@ class HexField {
   std::int64_t lastBad_ = -1;
 };
 
-// What TakeFieldChar returns when the character ends the field: no report of the table.
-inline constexpr ReportNumber kFieldEnds = static_cast<ReportNumber>(-1);
+// What one character did to a numeric field: the field goes on, or it ends with this
+// character (a comma), or the character or the value stops the run with `stop`.
+struct FieldChar {
+  bool ends = false;
+  ReportNumber stop = ReportNumber::None;
+};
 
 // What one character does to a numeric field: in sequential mode a comma ends the field (it is
 // taken with it); in random access it ends the field text, the rest of the field being
 // passed; a blank or a tab is a zero when `blankZero` and is dropped otherwise; any other
-// character goes into the field text. Returns None while the field goes on, kFieldEnds when
-// it ends here, or the report of a character or value that the field cannot take. A field
-// that wants to know of them is told of a blank dropped (PassBlank) and of the comma that ends
-// it (TakeComma).
+// character goes into the field text, which may refuse it. A field that wants to know of them
+// is told of a blank dropped (PassBlank) and of the comma that ends it (TakeComma).
 template <typename Field>
-constexpr ReportNumber TakeFieldChar(int c, bool blankZero, bool random, bool& textEnded,
-                                     Field& field) {
-  if (textEnded) return ReportNumber::None;
-  if (c != ',' && c != ' ' && c != '\t') return field.Take(c);
+constexpr FieldChar TakeFieldChar(int c, bool blankZero, bool random, bool& textEnded,
+                                  Field& field) {
+  if (textEnded) return {};
+  if (c != ',' && c != ' ' && c != '\t') return {false, field.Take(c)};
   if (c == ',') {
     if constexpr (requires { field.TakeComma(); }) field.TakeComma();
-    if (!random) return kFieldEnds;
+    if (!random) return {true, ReportNumber::None};
     textEnded = true;
-    return ReportNumber::None;
+    return {};
   }
-  if (blankZero) return field.Take('0');
+  if (blankZero) return {false, field.Take('0')};
   if constexpr (requires { field.PassBlank(); }) field.PassBlank();
-  return ReportNumber::None;
+  return {};
 }
 
 // The cut of a field that lies whole in memory at `text`: no record end can come. It took
@@ -217,12 +219,12 @@ constexpr HeldCut CutHeld(const char* text, std::int64_t width, bool blankZero, 
   HeldCut cut;
   while (cut.taken < width) {
     const int c = static_cast<unsigned char>(text[cut.taken++]);
-    const ReportNumber result = TakeFieldChar(c, blankZero, random, textEnded, field);
-    if (result == kFieldEnds) break;
-    if (result != ReportNumber::None) {
-      cut.stop = result;
+    const FieldChar result = TakeFieldChar(c, blankZero, random, textEnded, field);
+    if (result.stop != ReportNumber::None) {
+      cut.stop = result.stop;
       break;
     }
+    if (result.ends) break;
   }
   return cut;
 }
