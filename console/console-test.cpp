@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "console/answer.h"
-#include "console/number-reader.h"
 #include "console/screen-session-double.h"
 
 namespace zelkova {
@@ -24,12 +23,10 @@ TEST(ScreenConventions, PromptAfterAReadErasesTheRowAndTakesTheAnswerAfterTheTex
     console.ReadLetter();  // the console is at a line start after this
     console.EraseAt(5, 12);
     console.PromptAt(5, 12, "Number of nodes: ");
-    NumberReader reader;
     float value = 0;
     std::int16_t number = 0;
     std::int16_t endPosition = 0;
-    AnswerLine line;
-    reader.ReadNumber(console, value, number, endPosition, line);
+    console.ReadNumber(value, number, endPosition);
     console.PromptAt(0, 20, " number " + std::to_string(number));
   });
   ASSERT_TRUE(session.WaitForText(0, 12, std::string(79, '#')));
@@ -204,7 +201,7 @@ TEST(ScreenConventions, OneLetterAnswers) {
   }
 }
 
-TEST(NumberReader, TypedAtTheConsole) {
+TEST(ReadNumber, TypedAtTheConsole) {
   struct Case {
     int line;
     std::string typed;
@@ -227,13 +224,11 @@ TEST(NumberReader, TypedAtTheConsole) {
       console.ClearScreen();
       console.EraseAt(5, 10);
       console.PromptAt(5, 10, "Number: ");
-      NumberReader reader;
       float value = 0;
       std::int16_t number = 0;
       std::int16_t endPosition = 0;
-      AnswerLine line;
-      line.fill('x');
-      reader.ReadNumber(console, value, number, endPosition, line);
+      console.ReadNumber(value, number, endPosition);
+      const AnswerLine& line = console.answerLine();
       std::string shown = " ";  // taken as carriage control after the read
       shown += std::to_string(number);
       shown += ' ';
@@ -271,12 +266,10 @@ TEST(ScreenConventions, EndOfFileAtEachConsoleReadStopsTheRun) {
        "\x04"},
       {__LINE__,
        [](Console& console) {
-         NumberReader reader;
          float value = 0;
          std::int16_t number = 0;
          std::int16_t endPosition = 0;
-         AnswerLine line;
-         reader.ReadNumber(console, value, number, endPosition, line);
+         console.ReadNumber(value, number, endPosition);
        },
        "\x04"},
   };

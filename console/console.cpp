@@ -95,4 +95,15 @@ void Console::NoteRefused(std::string_view cause) {
   WriteAll(os, kStandardError, note.data(), note.size());
 }
 
+void Console::ReadNumber(float& value, std::int16_t& number, std::int16_t& endPosition) {
+  answerLine_.fill(' ');
+  numberText_.fill(' ');
+  Read(units_, kConsoleUnit, formats_.answerLine,
+       {TextArray(answerLine_.data(), 1, static_cast<std::int32_t>(answerLine_.size()))});
+  const NumberAnswer answer = ParseNumberAnswer(answerLine_, numberText_);
+  value = answer.value;
+  number = answer.number;
+  endPosition = answer.endPosition;
+}
+
 }  // namespace zelkova

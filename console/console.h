@@ -1,11 +1,14 @@
 // The console of a run (`Console`): the conventions every screen of the dialogue follows.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "console/answer.h"
 #include "console/fixed-formats.h"
 #include "console/terminal.h"
 #include "format/compiled-format.h"
@@ -49,6 +52,13 @@ class Console {
   void ShowDataAt(int column, int row, const CompiledFormat& format, std::string_view text);
   // "  press Enter to continue" at (5, 23), one line read and ignored, the row erased.
   void WaitForEnter();
+  // The numeric answer reader: reads one console line with (80A1) into answerLine() and returns
+  // the value of the run of digits that begins at its first non-blank character, in `value`,
+  // its rounded low 16 bits in `number` (a value above 32767 gives 32767) and the position
+  // that ends the run in `endPosition` (0 for a blank line).
+  void ReadNumber(float& value, std::int16_t& number, std::int16_t& endPosition);
+  // The first 80 characters of the line ReadNumber read last, blank-padded.
+  const AnswerLine& answerLine() const { return answerLine_; }
 
   // Names the question that the next console READs answer: the texts of its prompt records,
   // each less the blanks around it, joined by one blank. An end of the answers stops the run
@@ -67,6 +77,8 @@ class Console {
   std::string blankLine_;  // 70 blanks, written to erase a row
   std::string question_;   // the question being asked (Ask)
   FixedFormats formats_;
+  AnswerLine answerLine_{};            // blanked and refilled by every ReadNumber
+  std::array<char, 80> numberText_{};  // the text handed to TextToReal, blanked every call
 };
 
 }  // namespace zelkova

@@ -457,6 +457,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("a stopped run wrote no report", errors);
   }
   CheckReports(errors);
-  CheckOutputFile(ReadOutputFile(workspace.outputName()), program.state().answers, status == 1);
+  CheckOutputFile(ReadOutputFile(workspace.outputName()), program.answers(), status == 1);
   return 0;
 }

@@ -12,29 +12,27 @@ struct TypedNumber {
   std::int16_t number = 0;
 };
 
-TypedNumber AskTyped(Console& console, RunState& state, int row, std::string_view prompt,
-                     std::string_view above) {
+TypedNumber AskTyped(Console& console, int row, std::string_view prompt, std::string_view above) {
   console.PromptAt(kQuestionColumn, row, prompt);
   console.Ask({above, prompt});
   TypedNumber typed;
   std::int16_t endPosition = 0;
-  state.numberReader.ReadNumber(console, typed.value, typed.number, endPosition, state.answerLine);
+  console.ReadNumber(typed.value, typed.number, endPosition);
   return typed;
 }
 
 }  // namespace
 
-std::int16_t AskNumber(Console& console, RunState& state, int row, std::string_view prompt,
-                       std::string_view above) {
-  return AskTyped(console, state, row, prompt, above).number;
+std::int16_t AskNumber(Console& console, int row, std::string_view prompt, std::string_view above) {
+  return AskTyped(console, row, prompt, above).number;
 }
 
-std::int16_t AskNumberInRange(Console& console, RunState& state, int row,
-                              const NumberQuestion& question, std::string_view above) {
+std::int16_t AskNumberInRange(Console& console, int row, const NumberQuestion& question,
+                              std::string_view above) {
   const NumberRange range = question.range;
   for (;;) {
     // The digits typed are a whole number, or one too large for a single-precision value.
-    const TypedNumber typed = AskTyped(console, state, row, question.prompt, above);
+    const TypedNumber typed = AskTyped(console, row, question.prompt, above);
     if (typed.value >= static_cast<float>(range.low) &&
         typed.value <= static_cast<float>(range.high)) {
       return typed.number;

@@ -21,7 +21,8 @@
 namespace zelkova {
 namespace {
 
-constexpr std::size_t kShownLength = 75;  // characters of a data line shown on row 21
+constexpr std::size_t kShownLength = 75;       // characters of a data line shown on row 21
+constexpr std::size_t kDataLineLength = 2000;  // the least the data line holds
 
 constexpr std::string_view kWidenedNote = " Link fields widened so that every value fits: ";
 
@@ -33,13 +34,14 @@ constexpr std::string_view kWidenedNote = " Link fields widened so that every va
 // doubles in the floating-point style.
 class RowConversion {
  public:
-  RowConversion(Console& console, RunState& state)
+  RowConversion(Console& console, const Answers& answers, const RowFormat& rowFormat)
       : console_(console),
-        state_(state),
-        answers_(state.answers),
+        answers_(answers),
+        separatedValues_(rowFormat.separatedValues),
         nodeCount_(answers_.nodeCount),
         floatWeights_(answers_.floatWeights),
-        rowFormat_(state.rowFormat),
+        rowFormat_(rowFormat.compiled),
+        dataLine_(kDataLineLength, ' '),
         wholeValues_(floatWeights_ ? 0 : static_cast<std::size_t>(nodeCount_)),
         realValues_(floatWeights_ ? static_cast<std::size_t>(nodeCount_) : 0),
         links_(3 * static_cast<std::size_t>(nodeCount_)),
@@ -72,11 +74,14 @@ class RowConversion {
   void WriteLinks(const CompiledFormat& outputFormat, std::int32_t linkCount);
 
   Console& console_;
-  RunState& state_;
   const Answers& answers_;
+  const bool separatedValues_;
   const int nodeCount_;
   const bool floatWeights_;
-  const CompiledFormat rowFormat_;
+  const CompiledFormat& rowFormat_;
+  // The whole data line of a matrix row as read, however long, blank-padded to at least
+  // kDataLineLength characters; its storage follows the longest row.
+  std::string dataLine_;
   // The row's values: 16-bit whole numbers in the integer style, doubles in the floating-point
   // style; value n is element n - 1.
   std::vector<std::int16_t> wholeValues_;
@@ -130,7 +135,7 @@ WrittenValues RowConversion::ConvertRows(const CompiledFormat* outputFormat,
 
 void RowConversion::ReadRow(int rowNumber) {
   Units& units = console_.units();
-  std::string& dataLine = state_.dataLine;
+  std::string& dataLine = dataLine_;
   const std::string row = "row " + std::to_string(rowNumber);
   const ReadItem lineItems[] = {LineItem(dataLine)};
   Read(units, kDataUnit, console_.formats().line, lineItems, row + ofRows_);
@@ -144,7 +149,7 @@ void RowConversion::ReadRow(int rowNumber) {
   }
 
   senderNode_ = static_cast<std::int16_t>(rowNumber);
-  if (state_.separatedValues) {
+  if (separatedValues_) {
     const std::string_view line(dataLine.data(), lineLength);
     const RowStop stop =
         floatWeights_
@@ -241,12 +246,12 @@ void RestartRows(Console& console, const Answers& answers) {
 // as the rows are read, up to the first row with such a value, and again when a field must
 // widen; a device or a pipe, which cannot take back what it got, has the rows read once for
 // their widths before anything is written.
-void ConvertMatrix(Console& console, RunState& state) {
+void ConvertMatrix(Console& console, const RunFormats& formats, const Answers& answers,
+                   const RowFormat& rowFormat) {
   Units& units = console.units();
-  const Answers& answers = state.answers;
   const bool floatWeights = answers.floatWeights;
   const LinkFields standard = StandardFields(answers.nodeCount);
-  RowConversion conversion(console, state);
+  RowConversion conversion(console, answers, rowFormat);
 
   const bool rewritable = units.CanRewrite(kOutputUnit);
   const WrittenValues written =
@@ -268,7 +273,7 @@ void ConvertMatrix(Console& console, RunState& state) {
     if (rewritable) units.RewindUnit(kOutputUnit);
     const std::string headLine = HeadLineFor(fields, floatWeights);
     console.SetCursor(5, 23);
-    Write(units, kConsoleUnit, state.formats.twoTextsPrompt,
+    Write(units, kConsoleUnit, formats.twoTextsPrompt,
           {TextItem(kWidenedNote), TextItem(headLine)});
   }
   WriteLinkList(console, conversion, fields, floatWeights, false);

@@ -75,7 +75,7 @@ int PieceColumns(std::int16_t value, int columns) {
 // column and ")", each number under I of its columns: 2 for the ID width and the spaces, 3 for
 // a node count up to 999 and 4 above, 1 for the digits per column, each widened by the columns
 // a larger number needs, so that no answer is written as asterisks.
-std::string BuiltRowText(const Answers& answers, const RunState& state) {
+std::string BuiltRowText(const Answers& answers, const RowFormat& row) {
   const auto descriptor = [](std::int16_t value, int columns) {
     return 'I' + std::to_string(PieceColumns(value, columns));
   };
@@ -87,29 +87,28 @@ std::string BuiltRowText(const Answers& answers, const RunState& state) {
   } else {
     text += "',";
   }
-  if (state.leadingSpaces >= 1) {
-    text += descriptor(state.leadingSpaces, 2);
+  if (row.leadingSpaces >= 1) {
+    text += descriptor(row.leadingSpaces, 2);
     text += ",'x,',";
   }
   text += descriptor(answers.nodeCount, answers.nodeCount > 999 ? 4 : 3);
   text += ",'i',";
-  text += descriptor(state.columnWidth, 1);
+  text += descriptor(row.columnWidth, 1);
   text += ",')')";
   return text;
 }
 
-// Writes the pieces of a built format into `state.formatText` by one internal write. The text
-// is not checked here.
-void WriteBuiltFormat(Console& console, RunState& state) {
-  const Answers& answers = state.answers;
+// Writes the pieces of a built format into `row.text` by one internal write. The text is not
+// checked here.
+void WriteBuiltFormat(Console& console, const Answers& answers, RowFormat& row) {
   std::array<WriteItem, 4> items{};
   std::size_t itemCount = 0;
   if (answers.rowsHaveId) items[itemCount++] = IntegerItem(answers.idDigits);
-  if (state.leadingSpaces >= 1) items[itemCount++] = IntegerItem(state.leadingSpaces);
+  if (row.leadingSpaces >= 1) items[itemCount++] = IntegerItem(row.leadingSpaces);
   items[itemCount++] = IntegerItem(answers.nodeCount);
-  items[itemCount++] = IntegerItem(state.columnWidth);
-  WriteInternal(console.units(), state.formatText.data(), state.formatText.size(),
-                CompileFormat(BuiltRowText(answers, state)),
+  items[itemCount++] = IntegerItem(row.columnWidth);
+  WriteInternal(console.units(), row.text.data(), row.text.size(),
+                CompileFormat(BuiltRowText(answers, row)),
                 std::span<const WriteItem>(items.data(), itemCount));
 }
 
@@ -121,11 +120,11 @@ bool StartsWithDigit(const AnswerLine& line) {
 
 // The digits per column, under the hint of what 0 means: asked again until the answer starts
 // with a digit, so that an empty line or a letter is never taken as a width of 0.
-std::int16_t AskColumnWidth(Console& console, RunState& state) {
+std::int16_t AskColumnWidth(Console& console) {
   console.PromptAt(5, 16, kDigitsHint);
   for (;;) {
-    const std::int16_t width = AskNumber(console, state, 15, kDigitsQuestion);
-    if (StartsWithDigit(state.answerLine)) return width;
+    const std::int16_t width = AskNumber(console, 15, kDigitsQuestion);
+    if (StartsWithDigit(console.answerLine())) return width;
     console.NoteRefused();
     console.EraseAt(5, 15);
   }
@@ -133,25 +132,25 @@ std::int16_t AskColumnWidth(Console& console, RunState& state) {
 
 // Turns the format line's F descriptors into I descriptors; false, with the report written,
 // when one of them cannot be turned.
-bool ConvertFormatLine(Console& console, RunState& state) {
-  const FormatLineCheck check = ConvertFDescriptors(state.formatText);
+bool ConvertFormatLine(Console& console, const RunFormats& formats, FormatText& text) {
+  const FormatLineCheck check = ConvertFDescriptors(text);
   if (check.fault == FormatLineFault::None) return true;
-  WriteConversionReport(console, state.formats, state.formatText, check);
+  WriteConversionReport(console, formats, text, check);
   return false;
 }
 
 // Asks the digits per column and the spaces before the first column, and builds
-// `state.formatText` from the answers. The answer 0 to the digits chooses rows of separated
-// values, which need no format: the spaces are not asked and `state.formatText` stays blank.
-void BuildFromAnswers(Console& console, RunState& state) {
-  state.formatText.fill(' ');
+// `row.text` from the answers. The answer 0 to the digits chooses rows of separated values,
+// which need no format: the spaces are not asked and `row.text` stays blank.
+void BuildFromAnswers(Console& console, const Answers& answers, RowFormat& row) {
+  row.text.fill(' ');
   console.EraseAt(5, 15);
   console.EraseAt(5, 16);
-  state.columnWidth = AskColumnWidth(console, state);
-  state.separatedValues = state.columnWidth == 0;
-  if (state.separatedValues) return;
-  state.leadingSpaces = AskNumber(console, state, 17, kSpacesQuestion);
-  WriteBuiltFormat(console, state);
+  row.columnWidth = AskColumnWidth(console);
+  row.separatedValues = row.columnWidth == 0;
+  if (row.separatedValues) return;
+  row.leadingSpaces = AskNumber(console, 17, kSpacesQuestion);
+  WriteBuiltFormat(console, answers, row);
 }
 
 // `kSeparatedShown`, blank-padded as a format text is.
@@ -274,27 +273,31 @@ void SkipDataLines(Console& console, int count) {
   }
 }
 
-bool ReadFormatLine(Console& console, RunState& state) {
-  Read(console.units(), kDataUnit, console.formats().line,
-       {TextItem(state.formatText.data(), state.formatText.size())});
-  if (HasOpeningParenthesis(state.formatText)) return true;
-  WriteFailureScreen(console, state.formats, state.formatText);
-  return false;
+std::optional<FormatText> ReadFormatLine(Console& console, const RunFormats& formats) {
+  FormatText text;
+  text.fill(' ');
+  Read(console.units(), kDataUnit, console.formats().line, {TextItem(text.data(), text.size())});
+  if (HasOpeningParenthesis(text)) return text;
+  WriteFailureScreen(console, formats, text);
+  return std::nullopt;
 }
 
-bool PrepareFormatText(Console& console, RunState& state) {
-  if (state.answers.formatLinePresent) {
+std::optional<RowFormat> PrepareFormatText(Console& console, const RunFormats& formats,
+                                           const Answers& answers,
+                                           const std::optional<FormatText>& formatLine) {
+  RowFormat row;
+  if (formatLine) {
+    row.text = *formatLine;
     // The format line of a UTF-16 file is no text to convert: the first row tells what the
     // file is.
     const bool text = !console.units().BeganWithUtf16Mark(kDataUnit);
-    if (text && !ConvertFormatLine(console, state)) return false;
+    if (text && !ConvertFormatLine(console, formats, row.text)) return std::nullopt;
   } else {
-    BuildFromAnswers(console, state);
+    BuildFromAnswers(console, answers, row);
   }
-  state.rowFormat =
-      CompileRowFormat(state.formatText, state.answers, state.answers.formatLinePresent);
-  ShowFormat(console, state.formats, state.separatedValues ? SeparatedShown() : state.formatText);
-  return true;
+  row.compiled = CompileRowFormat(row.text, answers, formatLine.has_value());
+  ShowFormat(console, formats, row.separatedValues ? SeparatedShown() : row.text);
+  return row;
 }
 
 }  // namespace zelkova

@@ -2,12 +2,34 @@
 // the answers, shown on screen before the conversion.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "console/console.h"
-#include "run/run-state.h"
+#include "format/compiled-format.h"
+#include "run/answers.h"
+#include "run/run-formats.h"
 
 namespace zelkova {
+
+inline constexpr int kFormatTextLength = 70;
+
+// FormatText: the record format of one matrix row, blank-padded; position p is element p - 1.
+using FormatText = std::array<char, kFormatTextLength>;
+
+// The record format of the rows as the format acquisition leaves it for the conversion.
+struct RowFormat {
+  // The format as row 18 shows it: the converted format line, or the one built from the
+  // answers; blank for rows of separated values.
+  FormatText text{};
+  CompiledFormat compiled;  // `text` compiled once, for the decoding of every row
+  // The answer 0 to the digits per column: each row is a line of separated values, read
+  // without `text`.
+  bool separatedValues = false;
+  std::int16_t columnWidth = 0;    // digits per matrix column, when there is no format line
+  std::int16_t leadingSpaces = 0;  // spaces before the first column, when there is no format line
+};
 
 // What the conversion of a format line's F descriptors found.
 enum class FormatLineFault : std::uint8_t {
@@ -43,15 +65,17 @@ CompiledFormat CompileRowFormat(const FormatText& text, const Answers& answers, 
 // leading lines of the data file's head, and on a second reading its format line too.
 void SkipDataLines(Console& console, int count);
 
-// Reads the format line of unit 1 into `state.formatText`. When it has no "(" in positions 1 to 50,
-// writes the failure screen and returns false: the run then ends normally.
-bool ReadFormatLine(Console& console, RunState& state);
+// Reads the format line of unit 1. When it has no "(" in positions 1 to 50, writes the failure
+// screen and returns nothing: the run then ends normally.
+std::optional<FormatText> ReadFormatLine(Console& console, const RunFormats& formats);
 
-// Makes `state.formatText` final: converts the format line that was read (unless the data file
-// is UTF-16 text, whose first row stops the run) or builds a format from the answers (asking the
-// two questions it needs), compiles it into `state.rowFormat` and shows it on rows 18 and 20.
-// False when the format line cannot be converted; its report has then been written and the run
-// ends normally.
-bool PrepareFormatText(Console& console, RunState& state);
+// The final row format: the format line that was read, `formatLine`, converted (unless the data
+// file is UTF-16 text, whose first row stops the run), or, without one, a format built from
+// the answers (asking the two questions it needs); compiled, and shown on rows 18 and 20.
+// Nothing when the format line cannot be converted; its report has then been written and the
+// run ends normally.
+std::optional<RowFormat> PrepareFormatText(Console& console, const RunFormats& formats,
+                                           const Answers& answers,
+                                           const std::optional<FormatText>& formatLine);
 
 }  // namespace zelkova

@@ -2,6 +2,7 @@
 #include "run/program.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -32,6 +33,12 @@ constexpr std::array<PromptRecord, 2> kFormatLinePrompts{{
 }};
 constexpr std::array<int, 1> kFormatLineErase{12};
 constexpr std::array<PromptRecord, 1> kFormatLineAgain{{{5, 12, kFormatLineSecond}}};
+constexpr LetterQuestion kFormatLineQuestion{.eraseFirst = {},
+                                             .prompts = kFormatLinePrompts,
+                                             .eraseAgain = kFormatLineErase,
+                                             .promptsAgain = kFormatLineAgain,
+                                             .accepted = kYesNo,
+                                             .yes = kYes};
 
 // Question 7: skip leading lines (the lines to skip are asked by AskLinesToSkip).
 constexpr std::array<int, 2> kSkipFirstErase{12, 11};
@@ -45,22 +52,53 @@ constexpr std::array<PromptRecord, 1> kWeightPrompts{
 constexpr std::array<PromptRecord, 1> kZeroPrompts{
     {{5, 11, " Do you want to keep links with weight=0 in the output? (y/n) "}}};
 
+constexpr LetterQuestion kSkipLinesQuestion{.eraseFirst = kSkipFirstErase,
+                                            .prompts = kSkipPrompts,
+                                            .eraseAgain = kRow11,
+                                            .promptsAgain = kSkipPrompts,
+                                            .accepted = kYesNo,
+                                            .yes = kYes};
+constexpr LetterQuestion kWeightQuestion{.eraseFirst = kRow11,
+                                         .prompts = kWeightPrompts,
+                                         .eraseAgain = kRow11,
+                                         .promptsAgain = kWeightPrompts,
+                                         .accepted = "fiFI",
+                                         .yes = "fF"};
+constexpr LetterQuestion kZeroQuestion{.eraseFirst = kRow11,
+                                       .prompts = kZeroPrompts,
+                                       .eraseAgain = kRow11,
+                                       .promptsAgain = kZeroPrompts,
+                                       .accepted = kYesNo,
+                                       .yes = kYes};
+
 // Question 10: ID numbers.
 constexpr std::array<int, 1> kRow13{13};
 constexpr std::array<PromptRecord, 1> kIdPrompts{
     {{5, 13, "  Does each row begin with an ID number? (y/n) "}}};
+constexpr LetterQuestion kIdQuestion{.eraseFirst = {},
+                                     .prompts = kIdPrompts,
+                                     .eraseAgain = kRow13,
+                                     .promptsAgain = kIdPrompts,
+                                     .accepted = kYesNo,
+                                     .yes = kYes};
 
 // Question 10, after the ID width: skip IDs; rows 14 and 15 are erased before every asking.
 constexpr std::array<int, 2> kSkipIdsErase{14, 15};
 constexpr std::array<int, 3> kSkipIdsEraseAgain{14, 14, 15};
 constexpr std::array<PromptRecord, 1> kSkipIdsPrompts{
     {{5, 14, " Should the ID numbers in the file be skipped? (y/n) "}}};
+constexpr LetterQuestion kSkipIdsQuestion{.eraseFirst = kSkipIdsErase,
+                                          .prompts = kSkipIdsPrompts,
+                                          .eraseAgain = kSkipIdsEraseAgain,
+                                          .promptsAgain = kSkipIdsPrompts,
+                                          .accepted = kYesNo,
+                                          .yes = kYes};
 
 }  // namespace
 
 void Program::RunProgram() {
   Console& console = console_;
-  Answers& answers = state_.answers;
+  Answers& answers = answers_;
 
   console.ClearScreen();
   console.SetCursor(5, 10);
@@ -73,53 +111,54 @@ void Program::RunProgram() {
   PreviewData(console, kDataUnit);
 
   AskNodeCount();
-  answers.formatLinePresent = AskLetter(
-      console, {{}, kFormatLinePrompts, kFormatLineErase, kFormatLineAgain, kYesNo, kYes});
-  answers.skipLeadingLines =
-      AskLetter(console, {kSkipFirstErase, kSkipPrompts, kRow11, kSkipPrompts, kYesNo, kYes});
+  answers.formatLinePresent = AskLetter(console, kFormatLineQuestion);
+  answers.skipLeadingLines = AskLetter(console, kSkipLinesQuestion);
   answers.linesToSkip = 0;
   if (answers.skipLeadingLines) {
     AskLinesToSkip();
     SkipLeadingLines();
   }
-  answers.floatWeights =
-      AskLetter(console, {kRow11, kWeightPrompts, kRow11, kWeightPrompts, "fiFI", "fF"});
-  answers.keepZeroLinks =
-      AskLetter(console, {kRow11, kZeroPrompts, kRow11, kZeroPrompts, kYesNo, kYes});
-  if (answers.formatLinePresent && !ReadFormatLine(console, state_)) return;
+  answers.floatWeights = AskLetter(console, kWeightQuestion);
+  answers.keepZeroLinks = AskLetter(console, kZeroQuestion);
+  std::optional<FormatText> formatLine;
+  if (answers.formatLinePresent) {
+    formatLine = ReadFormatLine(console, formats_);
+    if (!formatLine) return;
+  }
 
-  answers.rowsHaveId = AskLetter(console, {{}, kIdPrompts, kRow13, kIdPrompts, kYesNo, kYes});
+  answers.rowsHaveId = AskLetter(console, kIdQuestion);
   if (answers.rowsHaveId) {
     AskIdDigits();
-    answers.skipIds = AskLetter(console, {kSkipIdsErase, kSkipIdsPrompts, kSkipIdsEraseAgain,
-                                          kSkipIdsPrompts, kYesNo, kYes});
+    answers.skipIds = AskLetter(console, kSkipIdsQuestion);
   }
-  if (!PrepareFormatText(console, state_)) return;
-  ConvertMatrix(console, state_);
+  // From here on the answers are final.
+  const std::optional<RowFormat> rowFormat =
+      PrepareFormatText(console, formats_, answers_, formatLine);
+  if (!rowFormat) return;
+  ConvertMatrix(console, formats_, answers_, *rowFormat);
 }
 
 void Program::WriteBanner() {
-  Write(console_.units(), kConsoleUnit, state_.formats.banner, std::span<const WriteItem>{});
+  Write(console_.units(), kConsoleUnit, formats_.banner, std::span<const WriteItem>{});
 }
 
 void Program::AskNodeCount() {
   console_.EraseAt(5, 9);
-  state_.answers.nodeCount = AskNumberInRange(console_, state_, 9, kNodeCountQuestion);
+  answers_.nodeCount = AskNumberInRange(console_, 9, kNodeCountQuestion);
 }
 
 void Program::AskLinesToSkip() {
   const NumberQuestion& question =
-      state_.answers.formatLinePresent ? kSkipWithFormatQuestion : kSkipQuestion;
-  state_.answers.linesToSkip = AskNumberInRange(console_, state_, 12, question);
+      answers_.formatLinePresent ? kSkipWithFormatQuestion : kSkipQuestion;
+  answers_.linesToSkip = AskNumberInRange(console_, 12, question);
 }
 
 // Each skipped line is read as one whole record, whatever it holds; only the count matters.
-void Program::SkipLeadingLines() { SkipDataLines(console_, state_.answers.linesToSkip); }
+void Program::SkipLeadingLines() { SkipDataLines(console_, answers_.linesToSkip); }
 
 void Program::AskIdDigits() {
   console_.PromptAt(5, 14, kIdDigitsFirst);
-  state_.answers.idDigits =
-      AskNumberInRange(console_, state_, 15, kIdDigitsQuestion, kIdDigitsFirst);
+  answers_.idDigits = AskNumberInRange(console_, 15, kIdDigitsQuestion, kIdDigitsFirst);
 }
 
 }  // namespace zelkova

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "run/run-state.h"
+#include "run/answers.h"
+#include "run/run-formats.h"
 
 namespace zelkova {
 
@@ -20,7 +21,8 @@ class Program {
   // ErrorStop instead.
   void RunProgram();
 
-  const RunState& state() const { return state_; }
+  // The answers of the dialogue so far.
+  const Answers& answers() const { return answers_; }
 
  private:
   void WriteBanner();
@@ -31,7 +33,8 @@ class Program {
 
   Console& console_;
   const bool replaceExisting_;
-  RunState state_;
+  const RunFormats formats_ = CompileRunFormats();  // compiled once, when the run is set up
+  Answers answers_;
 };
 
 }  // namespace zelkova
