@@ -39,8 +39,7 @@ class MemoryRecord final : public OutputRecord {
   void FinishWrite(bool) override {}
   bool IsTerminal() const override { return false; }
   RecordKind Kind() const override { return RecordKind::Unit; }
-  [[noreturn]] void Fail(ReportNumber) override { throw 0; }
-  [[noreturn]] void Fail(ReportNumber, std::string_view) override { throw 0; }
+  [[noreturn]] void Stop(ReportNumber, std::string_view, std::string_view) override { throw 0; }
 
  private:
   char line_[256] = {};
@@ -66,8 +65,7 @@ class VariableRecord final : public InputRecord {
   void EndInputRecord() override {}
   bool BlankZero() const override { return false; }
   RecordKind Kind() const override { return RecordKind::Internal; }
-  [[noreturn]] void Fail(ReportNumber) override { throw 0; }
-  [[noreturn]] void Fail(ReportNumber, std::string_view) override { throw 0; }
+  [[noreturn]] void Stop(ReportNumber, std::string_view, std::string_view) override { throw 0; }
 
  private:
   const std::string& text_;

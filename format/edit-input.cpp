@@ -97,8 +97,8 @@ class Reader final : public FormatHost {
     Record().Fail(stop.number, at);
     std::abort();  // Fail never returns
   }
-  [[noreturn]] void FailInFormat(ReportNumber number, std::uint32_t position) override {
-    Record().Fail(number, FormatPosition(position));
+  [[noreturn]] void FailInFormat(FormatError error, std::uint32_t position) override {
+    Record().Stop(ReportFor(error), FormatPosition(position), FormatErrorText(error));
     std::abort();  // Fail never returns
   }
 

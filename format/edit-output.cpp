@@ -58,9 +58,9 @@ class Writer final : public FormatHost {
     record_.Fail(number);
     std::abort();  // Fail never returns
   }
-  [[noreturn]] void FailInFormat(ReportNumber number, std::uint32_t position) override {
+  [[noreturn]] void FailInFormat(FormatError error, std::uint32_t position) override {
     Flush();
-    record_.Fail(number, FormatPosition(position));
+    record_.Stop(ReportFor(error), FormatPosition(position), FormatErrorText(error));
     std::abort();  // Fail never returns
   }
 

@@ -1,5 +1,7 @@
 // Tests of format control: the passes of groups that it computes instead of walking them,
 // against a walk of every pass, and the internal checks of its walk over the steps.
+#include "format/format-control.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -284,6 +286,20 @@ TEST(FormatControlDeathTest, AFailedCheckSaysWhatAndWhere) {
       },
       "internal check failed at [^ ]*format-control\\.cpp:[0-9]+: a group close has its group "
       "open");
+}
+
+TEST(FormatControlTest, EveryErrorOfTheNotationHasAShortText) {
+  for (int n = static_cast<int>(kFirstFormatError); n <= static_cast<int>(kLastFormatError); ++n) {
+    SCOPED_TRACE(n);
+    const auto error = static_cast<FormatError>(n);
+    EXPECT_EQ(static_cast<int>(ReportFor(error)), 6000 + n);
+    const std::string_view text = FormatErrorText(error);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), '.');
+    EXPECT_EQ(text.find('\n'), std::string_view::npos);
+    EXPECT_LE(text.size(), 70u);
+  }
+  EXPECT_TRUE(FormatErrorText(FormatError::None).empty());
 }
 
 }  // namespace

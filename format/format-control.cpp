@@ -11,13 +11,6 @@
 namespace zelkova {
 namespace {
 
-// The report of an Error step: its number n stops the run with F6n.
-constexpr ReportNumber ReportFor(FormatError error) {
-  return static_cast<ReportNumber>(6000 + static_cast<int>(error));
-}
-static_assert(ReportFor(kFirstFormatError) == ReportNumber::FormatFirst &&
-              ReportFor(kLastFormatError) == ReportNumber::FormatLast);
-
 constexpr std::int64_t kLimit = Columns::kColumnLimit;
 constexpr std::int64_t kNone = INT64_MIN;
 
@@ -186,7 +179,7 @@ const Step& FormatControl::Advance(bool itemWaiting) {
         repeatsLeft_ = 0;
         return step;
       case StepKind::Error:
-        host_.FailInFormat(ReportFor(step.error), step.errorPosition);
+        host_.FailInFormat(step.error, step.errorPosition);
     }
   }
 }
@@ -265,6 +258,38 @@ FormatControl::Passes FormatControl::ComputeRemainingPasses(const Frame& frame,
     columns_.current = Power(levels[0].transform, frame.passes).Apply(columns_.current);
   }
   return Passes::Computed;
+}
+
+std::string_view FormatErrorText(FormatError error) {
+  switch (error) {
+    case FormatError::None:
+      break;
+    case FormatError::NumberMissing:
+      return "number expected in format";
+    case FormatError::NoOpeningParenthesis:
+      return "'(' expected at the start of the format";
+    case FormatError::ZeroOrSignedCount:
+      return "zero repeat count or sign not followed by P in format";
+    case FormatError::NumberNotAllowed:
+      return "repeat count not allowed here in format";
+    case FormatError::CountMissing:
+      return "number expected before X, H or P in format";
+    case FormatError::BadBlankMode:
+      return "N or Z expected after B in format";
+    case FormatError::NestedTooDeep:
+      return "groups nested too deeply in format";
+    case FormatError::PointMissing:
+      return "'.' expected after the width in format";
+    case FormatError::TextEnded:
+      return "unexpected end of format";
+    case FormatError::CannotBeginItem:
+      return "unexpected character in format";
+    case FormatError::MinimumAboveWidth:
+      return "minimum digits exceed the field width in format";
+    case FormatError::NumberTooLarge:
+      return "number too large in format";
+  }
+  return {};
 }
 
 }  // namespace zelkova

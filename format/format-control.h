@@ -16,6 +16,16 @@ inline std::string FormatPosition(std::uint32_t position) {
   return "format position " + std::to_string(position);
 }
 
+// The report of an error of the notation: F6 and its number (F6980 to F6991).
+constexpr ReportNumber ReportFor(FormatError error) {
+  return static_cast<ReportNumber>(6000 + static_cast<int>(error));
+}
+static_assert(ReportFor(kFirstFormatError) == ReportNumber::FormatFirst &&
+              ReportFor(kLastFormatError) == ReportNumber::FormatLast);
+
+// The message of a report of an error of the notation, such as "number expected in format".
+std::string_view FormatErrorText(FormatError error);
+
 // What format control asks of the statement that walks it.
 class FormatHost {
  public:
@@ -32,9 +42,9 @@ class FormatHost {
   // The column at which the record's next character would be transferred now.
   virtual std::int64_t Position() const = 0;
   [[noreturn]] virtual void Fail(ReportNumber number) = 0;
-  // Stops the statement at an error of the notation, which the compiler found at `position`
-  // (from 1) of the format text.
-  [[noreturn]] virtual void FailInFormat(ReportNumber number, std::uint32_t position) = 0;
+  // Stops the statement at the error of the notation `error`, which the compiler found at
+  // `position` (from 1) of the format text.
+  [[noreturn]] virtual void FailInFormat(FormatError error, std::uint32_t position) = 0;
 
  protected:
   ~FormatHost() = default;

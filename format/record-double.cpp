@@ -80,11 +80,10 @@ void FakeOutputRecord::FinishWrite(bool dollarSeen) {
   finished_ = true;
 }
 
-void FakeOutputRecord::Fail(ReportNumber number) { Fail(number, {}); }
-
-void FakeOutputRecord::Fail(ReportNumber number, std::string_view at) {
+void FakeOutputRecord::Stop(ReportNumber number, std::string_view at, std::string_view text) {
   Log("fail(" + std::to_string(static_cast<int>(number)) + ")");
-  throw ErrorStop(number, StatementKind::Write, internal_ ? "internal" : "test", std::string(at));
+  throw ErrorStop(number, StatementKind::Write, internal_ ? "internal" : "test", std::string(at),
+                  std::string(text));
 }
 
 FakeInputRecord FakeInputRecord::Internal(std::string_view text) { return {true, text}; }
@@ -170,11 +169,10 @@ void FakeInputRecord::EndInputRecord() {
   position_ = 0;
 }
 
-void FakeInputRecord::Fail(ReportNumber number) { Fail(number, {}); }
-
-void FakeInputRecord::Fail(ReportNumber number, std::string_view at) {
+void FakeInputRecord::Stop(ReportNumber number, std::string_view at, std::string_view text) {
   Log("fail(" + std::to_string(static_cast<int>(number)) + ")");
-  throw ErrorStop(number, StatementKind::Read, internal_ ? "internal" : "test", std::string(at));
+  throw ErrorStop(number, StatementKind::Read, internal_ ? "internal" : "test", std::string(at),
+                  std::string(text));
 }
 
 }  // namespace zelkova

@@ -30,9 +30,8 @@ class FakeOutputRecord final : public OutputRecord {
   void FinishWrite(bool dollarSeen) override;
   bool IsTerminal() const override { return terminal_; }
   RecordKind Kind() const override { return internal_ ? RecordKind::Internal : RecordKind::Unit; }
-  [[noreturn]] void Fail(ReportNumber number) override;
   // The stop carries `at` as its detail.
-  [[noreturn]] void Fail(ReportNumber number, std::string_view at) override;
+  [[noreturn]] void Stop(ReportNumber number, std::string_view at, std::string_view text) override;
 
   const std::string& trace() const { return trace_; }
   // The records ended so far; for a text variable, its contents once ended.
@@ -79,9 +78,8 @@ class FakeInputRecord final : public InputRecord {
   void EndInputRecord() override;
   bool BlankZero() const override { return blankZero_; }
   RecordKind Kind() const override { return internal_ ? RecordKind::Internal : RecordKind::Unit; }
-  [[noreturn]] void Fail(ReportNumber number) override;
   // The stop carries `at` as its detail.
-  [[noreturn]] void Fail(ReportNumber number, std::string_view at) override;
+  [[noreturn]] void Stop(ReportNumber number, std::string_view at, std::string_view text) override;
 
   void set_blankZero(bool blankZero) { blankZero_ = blankZero; }
   void set_refetchBelow(std::int64_t column) { refetchBelow_ = column; }

@@ -176,7 +176,7 @@ class ItemWalk final : public FormatHost {
   [[noreturn]] void Fail(ReportNumber) override {
     FailCheck("a walk of the row format that fails nothing", __FILE__, __LINE__);
   }
-  [[noreturn]] void FailInFormat(ReportNumber, std::uint32_t) override {
+  [[noreturn]] void FailInFormat(FormatError, std::uint32_t) override {
     FailCheck("a walk of the row format without its Error step", __FILE__, __LINE__);
   }
 

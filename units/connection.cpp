@@ -13,10 +13,8 @@ UnitConnection::UnitConnection(UnitTable& owner, UnitKind kind, std::string name
 
 UnitConnection::~UnitConnection() { table_.Forget(*this); }
 
-void UnitConnection::Fail(ReportNumber number) { table_.RaiseOn(*this, number); }
-
-void UnitConnection::Fail(ReportNumber number, std::string_view at) {
-  table_.RaiseOn(*this, number, {}, at);
+void UnitConnection::Stop(ReportNumber number, std::string_view at, std::string_view text) {
+  table_.RaiseOn(*this, number, {}, at, std::string(text));
 }
 
 void UnitConnection::Send(int to, const char* data, std::size_t count) {

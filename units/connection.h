@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -74,8 +75,16 @@ class UnitConnection : public InputRecord, public OutputRecord {
   RecordKind Kind() const override {
     return kind_ == UnitKind::InternalFile ? RecordKind::Internal : RecordKind::Unit;
   }
-  [[noreturn]] void Fail(ReportNumber number) override;
-  [[noreturn]] void Fail(ReportNumber number, std::string_view at) override;
+  [[noreturn]] void Stop(ReportNumber number, std::string_view at, std::string_view text) override;
+  // A connection is a record of both kinds: one Fail for both. Stop never returns.
+  [[noreturn]] void Fail(ReportNumber number) {
+    Stop(number, {}, {});
+    std::abort();
+  }
+  [[noreturn]] void Fail(ReportNumber number, std::string_view at) {
+    Stop(number, at, {});
+    std::abort();
+  }
 
  protected:
   UnitTable& table() const { return table_; }

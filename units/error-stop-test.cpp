@@ -58,10 +58,12 @@ TEST(ErrorStopTest, ConsoleLineTextMatchesItsCondition) {
 }
 
 TEST(ErrorStopTest, EveryReportNumberHasAShortText) {
-  const int numbers[] = {6100, 6101, 6202, 6205, 6206, 6207, 6209, 6302, 6303, 6314, 6403,
-                         6407, 6408, 6412, 6413, 6414, 6415, 6416, 6417, 6418, 6420, 6421,
-                         6422, 6500, 6501, 6509, 6510, 6600, 6700, 6980, 6981, 6982, 6983,
-                         6984, 6985, 6986, 6987, 6988, 6989, 6990, 6991};
+  // The errors of the notation, F6980 to F6991, are report numbers whose words the format layer
+  // gives (its tests check them).
+  for (int n = 6980; n <= 6991; ++n) EXPECT_TRUE(IsReportNumber(n)) << n;
+  const int numbers[] = {6100, 6101, 6202, 6205, 6206, 6207, 6209, 6302, 6303, 6314,
+                         6403, 6407, 6408, 6412, 6413, 6414, 6415, 6416, 6417, 6418,
+                         6420, 6421, 6422, 6500, 6501, 6509, 6510, 6600, 6700};
   for (int n : numbers) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(IsReportNumber(n));

@@ -46,18 +46,6 @@ constexpr std::array kMessages{
     Message{ReportNumber::HexBadChar, "invalid hexadecimal digit"},
     Message{ReportNumber::InternalOverflow, "output beyond the end of an internal file"},
     Message{ReportNumber::NoMemory, "out of memory"},
-    Message{ReportNumber{6980}, "number expected in format"},
-    Message{ReportNumber{6981}, "'(' expected at the start of the format"},
-    Message{ReportNumber{6982}, "zero repeat count or sign not followed by P in format"},
-    Message{ReportNumber{6983}, "repeat count not allowed here in format"},
-    Message{ReportNumber{6984}, "number expected before X, H or P in format"},
-    Message{ReportNumber{6985}, "N or Z expected after B in format"},
-    Message{ReportNumber{6986}, "groups nested too deeply in format"},
-    Message{ReportNumber{6987}, "'.' expected after the width in format"},
-    Message{ReportNumber{6988}, "unexpected end of format"},
-    Message{ReportNumber{6989}, "unexpected character in format"},
-    Message{ReportNumber{6990}, "minimum digits exceed the field width in format"},
-    Message{ReportNumber{6991}, "number too large in format"},
 };
 
 static_assert(std::is_sorted(kMessages.begin(), kMessages.end(),
@@ -96,7 +84,12 @@ std::string Describe(ReportNumber number, StatementKind kind, const std::string&
 
 }  // namespace
 
-bool IsReportNumber(int digits) { return Find(digits) != nullptr; }
+bool IsReportNumber(int digits) {
+  // The errors of the notation have their words in the format layer.
+  const bool notation = digits >= static_cast<int>(ReportNumber::FormatFirst) &&
+                        digits <= static_cast<int>(ReportNumber::FormatLast);
+  return notation || Find(digits) != nullptr;
+}
 
 std::string_view MessageText(ReportNumber number) {
   const Message* m = Find(static_cast<int>(number));

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "units/report-number.h"
@@ -17,11 +18,22 @@ enum class RecordKind : std::uint8_t { Unit, Internal };
 class Record {
  public:
   virtual RecordKind Kind() const = 0;
-  // Stops the run with the report `number`, naming the statement and this record's unit.
-  [[noreturn]] virtual void Fail(ReportNumber number) = 0;
-  // The same, telling where in the record or the format the editing stood, such as
-  // "column 45"; a report tells `at` after the statement's `where`, and only with one.
-  [[noreturn]] virtual void Fail(ReportNumber number, std::string_view at) = 0;
+  // Stops the run with the report `number`, naming the statement and this record's unit, and
+  // telling where in the record or the format the editing stood, such as "column 45" (a report
+  // tells `at` after the statement's `where`, and only with one). `text` is the message when it
+  // is not the report number's own: an error of the notation, whose words are the format
+  // layer's.
+  [[noreturn]] virtual void Stop(ReportNumber number, std::string_view at,
+                                 std::string_view text) = 0;
+  // Stop without a place or a text of its own; Stop never returns.
+  [[noreturn]] void Fail(ReportNumber number) {
+    Stop(number, {}, {});
+    std::abort();
+  }
+  [[noreturn]] void Fail(ReportNumber number, std::string_view at) {
+    Stop(number, at, {});
+    std::abort();
+  }
 
  protected:
   ~Record() = default;
