@@ -14,7 +14,7 @@ UnitConnection::UnitConnection(UnitTable& owner, UnitKind kind, std::string name
 UnitConnection::~UnitConnection() { table_.Forget(*this); }
 
 void UnitConnection::Stop(ReportNumber number, std::string_view at, std::string_view text) {
-  table_.RaiseOn(*this, number, {}, at, std::string(text));
+  table_.Stop(number, StopFacts().At(at).Text(std::string(text)).On(*this));
 }
 
 void UnitConnection::Send(int to, const char* data, std::size_t count) {
@@ -22,14 +22,10 @@ void UnitConnection::Send(int to, const char* data, std::size_t count) {
   if (!r.ok()) FailWrite(r);
 }
 
-void UnitConnection::FailWrite(const OsResult& result) {
-  failed_ = true;
-  table_.RaiseWriteFailure(*this, result);
-}
+void UnitConnection::FailWrite(const OsResult& result) { table_.StopWrite(*this, result); }
 
-void UnitConnection::FailForGood(ReportNumber number) {
-  failed_ = true;
-  table_.RaiseOn(*this, number);
+void UnitConnection::FailBecause(ReportNumber number, std::string detail) {
+  table_.Stop(number, StopFacts().Detail(std::move(detail)).On(*this));
 }
 
 }  // namespace zelkova

@@ -76,6 +76,8 @@ class UnitConnection : public InputRecord, public OutputRecord {
     return kind_ == UnitKind::InternalFile ? RecordKind::Internal : RecordKind::Unit;
   }
   [[noreturn]] void Stop(ReportNumber number, std::string_view at, std::string_view text) override;
+  // Nothing more is sent on this connection (its output failed).
+  void MarkFailed() { failed_ = true; }
   // A connection is a record of both kinds: one Fail for both. Stop never returns.
   [[noreturn]] void Fail(ReportNumber number) {
     Stop(number, {}, {});
@@ -97,8 +99,9 @@ class UnitConnection : public InputRecord, public OutputRecord {
   // Stops the run with the report of a failed write, cut or seek for output; nothing more is
   // sent on this connection.
   [[noreturn]] void FailWrite(const OsResult& result);
-  // Stops the run with the report of `number`, nothing more being sent on this connection.
-  [[noreturn]] void FailForGood(ReportNumber number);
+  // Stops the run with the report of `number` and its cause in words, such as the system's
+  // description of a failed read.
+  [[noreturn]] void FailBecause(ReportNumber number, std::string detail);
 
  private:
   UnitTable& table_;

@@ -3,6 +3,7 @@
 #include "units/file-connection.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "units/error-stop.h"
@@ -52,8 +53,7 @@ void FileConnection::EndOfFile() {
 }
 
 void FileConnection::FailRead(const OsResult& r, const char* detail) {
-  table().RaiseOn(*this, ReportNumber::ReadFailed,
-                  detail ? std::string(detail) : DescribeOsError(r.error));
+  FailBecause(ReportNumber::ReadFailed, detail ? std::string(detail) : DescribeOsError(r.error));
 }
 
 void FileConnection::Refill() {
@@ -286,7 +286,8 @@ void FileConnection::BeginRead() {
 
 void FileConnection::BeginWrite() {
   if (!flags().writing) {
-    if (access_ == OsAccess::ReadOnly) FailForGood(ReportNumber::WriteAccessDenied);
+    // A file opened for reading only refuses output as a refused write does.
+    if (access_ == OsAccess::ReadOnly) FailWrite({0, OsCause::AccessDenied, EACCES});
     std::int64_t at = ReadOffset();
     if (identity_.regular) {
       // A file that already ends there is not cut: the cut would change nothing, and a file
@@ -390,7 +391,7 @@ void FileConnection::Rewind() {
   }
   flags().atEnd = false;
   OsResult r = table().os().Seek(handle(), 0, OsWhence::Start);
-  if (!r.ok()) table().RaiseOn(*this, ReportNumber::RewindTerminal, DescribeOsError(r.error));
+  if (!r.ok()) FailBecause(ReportNumber::RewindTerminal, DescribeOsError(r.error));
   bufferOffset_ = recordStart_ = reached_ = 0;
   pos_ = fill_ = held_ = 0;
   lastWasLf_ = true;

@@ -167,7 +167,7 @@ void TerminalConnection::FetchLine() {
   lastLine_.clear();
   LineTaken t = reader_->TakeLine(buffer_, kBufferSize, true, &lastLine_);
   if (t.status == LineTaken::Status::Failed) {
-    table().RaiseOn(*this, ReportNumber::ReadFailed, DescribeOsError(t.failure.error));
+    FailBecause(ReportNumber::ReadFailed, DescribeOsError(t.failure.error));
   }
   if (t.status == LineTaken::Status::End || t.last == 0x1A) {
     flags().atEnd = true;

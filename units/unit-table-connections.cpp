@@ -139,7 +139,7 @@ UnitConnection& UnitTable::ImplicitOpen(int unit, bool forRead) {
   nameBuffer_.clear();
   // A unit number out of range is refused before a name is asked for or an argument used;
   // the report then names no file rather than the last one handled.
-  if (unit < kLowestUnit || unit > kHighestUnit) Raise(ReportNumber::UnitRange);
+  if (unit < kLowestUnit || unit > kHighestUnit) Stop(ReportNumber::UnitRange);
   ObtainFileName(unit, !forRead);
   return forRead ? Connect(unit, OpenStatus::Old)
                  : Connect(unit, OpenStatus::Unknown, FileRole::Output);
@@ -202,7 +202,7 @@ void UnitTable::ObtainFileName(int unit, bool forWrite) {
     if (!nameBuffer_.empty()) {
       const NameCheck check = refusal();
       if (check != NameCheck::Found) {
-        Raise(ReportNumber::OpenAccessDenied, std::string(RefusalText(check)));
+        Stop(ReportNumber::OpenAccessDenied, StopFacts().Detail(std::string(RefusalText(check))));
       }
       return;
     }
@@ -215,6 +215,8 @@ void UnitTable::ObtainFileName(int unit, bool forWrite) {
   prompt += "? ";
   const std::string question =
       "File name missing or blank - please enter file name UNIT " + std::to_string(unit) + "?";
+  // An end of the answers at the prompt names it.
+  set_question(question);
   while (nameBuffer_.empty()) {
     console.SendRaw(prompt.data(), prompt.size());
     // The reply is a console record: a name is used whole or not at all, so a line whose data
@@ -223,13 +225,14 @@ void UnitTable::ObtainFileName(int unit, bool forWrite) {
     input_.OfferNameCompletion();
     LineTaken t = input_.TakeLine(line, sizeof line, true);
     if (t.status == LineTaken::Status::Failed) {
-      RaiseNamed(ReportNumber::ReadFailed, "CON", DescribeOsError(t.failure.error));
+      Stop(ReportNumber::ReadFailed,
+           StopFacts().Detail(DescribeOsError(t.failure.error)).On(*consoleIn_));
     }
     if (t.status == LineTaken::Status::End) {
-      Throw(ReportNumber::EndOfFile, "CON", {}, {}, EndOfInputText(question));
+      Stop(ReportNumber::EndOfFile, StopFacts().On(*consoleIn_));
     }
     if (!t.ended || t.data() >= TerminalConnection::kBufferSize) {
-      RaiseNamed(ReportNumber::ConsoleLineTooLong, "CON");
+      Stop(ReportNumber::ConsoleLineTooLong, StopFacts().On(*consoleIn_));
     }
     SetName(std::string_view(line, t.data()));
     if (nameBuffer_.empty()) continue;
@@ -249,9 +252,9 @@ void UnitTable::ObtainFileName(int unit, bool forWrite) {
 }
 
 UnitConnection& UnitTable::Connect(int unit, OpenStatus status, FileRole role) {
-  if (unit < kLowestUnit || unit > kHighestUnit) Raise(ReportNumber::UnitRange);
+  if (unit < kLowestUnit || unit > kHighestUnit) Stop(ReportNumber::UnitRange);
   // A name is never cut short at a NUL byte.
-  if (nameBuffer_.find('\0') != std::string::npos) Raise(ReportNumber::InvalidName);
+  if (nameBuffer_.find('\0') != std::string::npos) Stop(ReportNumber::InvalidName);
   const OsFileInfo info = os_.Inspect(nameBuffer_);
   // A file or directory of that name wins over a device name.
   const Device device = info.exists ? Device::None : DeviceOf(nameBuffer_);
@@ -268,7 +271,7 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status, FileRole role) {
     if (slot.number == unit) {
       own = &slot;
     } else if (!Shareable(device) && sameAs(*slot.connection)) {
-      Raise(ReportNumber::AlreadyConnected);
+      Stop(ReportNumber::AlreadyConnected);
     }
   }
   if (own && !sameAs(*own->connection)) {
@@ -285,11 +288,11 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status, FileRole role) {
   for (int i = 1; i < kSlots && !free; ++i) {
     if (!slots_[i].connection) free = &slots_[i];
   }
-  if (!free) Raise(ReportNumber::NoFreeUnit);
+  if (!free) Stop(ReportNumber::NoFreeUnit);
 
   // The data file is read twice (the preview goes back to its start): a device cannot be.
   if (role == FileRole::Data && device != Device::None) {
-    Raise(ReportNumber::RewindTerminal, "a device");
+    Stop(ReportNumber::RewindTerminal, StopFacts().Detail("a device"));
   }
   std::unique_ptr<UnitConnection> connection =
       device != Device::None ? ConnectDevice(device) : ConnectFile(status, info, role);
@@ -318,14 +321,14 @@ std::unique_ptr<UnitConnection> UnitTable::ConnectDevice(Device device) {
   OsAccess access = OsAccess::ReadWrite;
   const OsResult r =
       OpenWithFallback(os_, std::string(DevicePath(device)), device != Device::Null, false, access);
-  if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
+  if (!r.ok()) Stop(OpenFailureNumber(r.cause), StopFacts().Detail(DescribeOsError(r.error)));
   return std::make_unique<TerminalConnection>(
       *this, nameBuffer_, FileHandle(os_, static_cast<int>(r.value)), nullptr, device);
 }
 
 std::unique_ptr<UnitConnection> UnitTable::ConnectFile(OpenStatus status, const OsFileInfo& info,
                                                        FileRole role) {
-  if (info.directory) Raise(ReportNumber::OpenAccessDenied, "is a directory");
+  if (info.directory) Stop(ReportNumber::OpenAccessDenied, StopFacts().Detail("is a directory"));
   if (status == OpenStatus::Unknown || (status == OpenStatus::New && replaceExisting_)) {
     status = info.exists ? OpenStatus::Old : OpenStatus::New;
   }
@@ -350,14 +353,14 @@ std::unique_ptr<UnitConnection> UnitTable::ConnectFile(OpenStatus status, const 
     r = OpenWithFallback(os_, nameBuffer_, false, info.fifo, access);
   }
   if (!r.ok()) {
-    Raise(OpenFailureNumber(r.cause),
-          PlainCause(r.cause) ? std::string{} : DescribeOsError(r.error));
+    Stop(OpenFailureNumber(r.cause),
+         StopFacts().Detail(PlainCause(r.cause) ? std::string{} : DescribeOsError(r.error)));
   }
   // From here on the handle is closed again if a later step fails.
   FileHandle opened(os_, static_cast<int>(r.value));
   const OsFileInfo identity = os_.InspectHandle(opened.get());
   if (role == FileRole::Data && !identity.regular) {
-    Raise(ReportNumber::RewindTerminal, "not a regular file");
+    Stop(ReportNumber::RewindTerminal, StopFacts().Detail("not a regular file"));
   }
   const bool seekable = os_.Seek(opened.get(), 0, OsWhence::Current).ok();
   return std::make_unique<FileConnection>(*this, nameBuffer_, std::move(opened), access, identity,
@@ -387,7 +390,7 @@ void UnitTable::WaitForReader(int unit) {
   Statement open(statements_, StatementKind::Open, unit, nullptr);
   SetName(connection->name());
   const OsResult r = os_.OpenExisting(nameBuffer_, OsAccess::WriteOnly, false);
-  if (!r.ok()) Raise(OpenFailureNumber(r.cause), DescribeOsError(r.error));
+  if (!r.ok()) Stop(OpenFailureNumber(r.cause), StopFacts().Detail(DescribeOsError(r.error)));
   connection->TakeHandle(FileHandle(os_, static_cast<int>(r.value)));
 }
 

@@ -104,44 +104,41 @@ StatementKind UnitTable::statementKind() const {
   return statements_.current ? statements_.current->kind_ : statements_.lastKind;
 }
 
-void UnitTable::Raise(ReportNumber number, std::string detail) {
-  const Statement* statement = statements_.current;
-  UnitConnection* record = statement ? statement->record_ : statements_.lastRecord;
-  if (record && !NamesBuffer(statementKind())) RaiseOn(*record, number, std::move(detail));
-  RaiseNamed(number, nameBuffer_, std::move(detail));
-}
-
 std::string UnitTable::EndOfInputText(std::string_view question) {
   return std::string(MessageText(ReportNumber::EndOfFile)) + " at " + QuoteText(question);
 }
 
-void UnitTable::RaiseOn(UnitConnection& connection, ReportNumber number, std::string detail,
-                        std::string_view at, std::string text) {
-  // The answers ended: the report names the question they left unanswered.
-  if (number == ReportNumber::EndOfFile && &connection == consoleIn_.get() && !question_.empty() &&
-      text.empty()) {
-    text = EndOfInputText(question_);
-  }
-  // An unfinished terminal record is never sent.
-  connection.Abandon();
-  Throw(number, connection.name(), std::move(detail), at, std::move(text));
-}
-
-void UnitTable::RaiseNamed(ReportNumber number, std::string_view name, std::string detail) {
-  Throw(number, name, std::move(detail), {}, {});
-}
-
-void UnitTable::Throw(ReportNumber number, std::string_view name, std::string detail,
-                      std::string_view at, std::string text) {
+void UnitTable::Stop(ReportNumber number, StopFacts facts) {
   const Statement* statement = statements_.current;
+  UnitConnection* connection = facts.on;
+  std::string_view name = nameBuffer_;
+  if (connection == nullptr) {
+    connection = statement ? statement->record_ : statements_.lastRecord;
+    // An OPEN or INQUIRE that fails itself names the name it was opening.
+    if (NamesBuffer(statementKind())) connection = nullptr;
+  }
+  if (connection != nullptr) {
+    name = connection->name();
+    // An unfinished terminal record is never sent, and failed output is not sent again.
+    connection->Abandon();
+    if (facts.outputFailed) connection->MarkFailed();
+    // The answers ended: the report names the question they left unanswered.
+    if (number == ReportNumber::EndOfFile && connection == consoleIn_.get() && !question_.empty() &&
+        facts.text.empty()) {
+      facts.text = EndOfInputText(question_);
+    }
+  }
   std::string_view where = statement ? statement->where() : std::string_view{};
   throw ErrorStop(number, statementKind(), std::string(name),
-                  JoinDetail(std::move(detail), where, at), std::move(text));
+                  JoinDetail(std::move(facts.detail), where, facts.at), std::move(facts.text));
 }
 
-void UnitTable::RaiseWriteFailure(UnitConnection& connection, const OsResult& result) {
-  if (result.cause == OsCause::AccessDenied) RaiseOn(connection, ReportNumber::WriteAccessDenied);
-  RaiseOn(connection, ReportNumber::DiskFull, {}, {}, WriteFailureText(result));
+void UnitTable::StopWrite(UnitConnection& connection, const OsResult& result) {
+  if (result.cause == OsCause::AccessDenied) {
+    Stop(ReportNumber::WriteAccessDenied, StopFacts().On(connection).OutputFailed());
+  }
+  Stop(ReportNumber::DiskFull,
+       StopFacts().Text(WriteFailureText(result)).On(connection).OutputFailed());
 }
 
 void UnitTable::Forget(const UnitConnection& connection) {
@@ -155,7 +152,7 @@ void UnitTable::CloseConnection(std::unique_ptr<UnitConnection> connection) {
   // When the pending output fails, the handle is closed with the connection all the same.
   connection->SendPending();
   const OsResult closed = connection->CloseHandle();
-  if (!closed.ok()) RaiseWriteFailure(*connection, closed);
+  if (!closed.ok()) StopWrite(*connection, closed);
 }
 
 void UnitTable::CloseAllUnits() {

@@ -24,6 +24,37 @@ namespace zelkova {
 // What a file is opened for: any transfer, the data file that is read twice, or the output file.
 enum class FileRole : std::uint8_t { Any, Data, Output };
 
+// What the caller of UnitTable::Stop knows of a stop beyond its number, set by name:
+// StopFacts().Detail("a device").On(connection).
+struct StopFacts {
+  std::string detail;            // the cause, such as the system's description of a failure
+  std::string_view at;           // where the editing stood, such as "column 45"
+  std::string text;              // the message when it is not the number's own
+  UnitConnection* on = nullptr;  // the connection that failed, when not the statement's own
+  bool outputFailed = false;     // the connection's output failed: it sends nothing more
+
+  StopFacts& Detail(std::string value) {
+    detail = std::move(value);
+    return *this;
+  }
+  StopFacts& At(std::string_view value) {
+    at = value;
+    return *this;
+  }
+  StopFacts& Text(std::string value) {
+    text = std::move(value);
+    return *this;
+  }
+  StopFacts& On(UnitConnection& connection) {
+    on = &connection;
+    return *this;
+  }
+  StopFacts& OutputFailed() {
+    outputFailed = true;
+    return *this;
+  }
+};
+
 class UnitTable {
  public:
   static constexpr int kSlots = 21;  // slot 0 is the console; 1 to 20 hold numbered units
@@ -77,16 +108,15 @@ class UnitTable {
   void set_question(std::string_view question) { question_.assign(question); }
   std::string_view lastConsoleLine() const { return consoleIn_->lastLine(); }
 
-  // Stops the run naming the innermost statement (see Statement), or the last one when none
-  // is in progress. `detail` is the cause, such as the system's description of a failure.
-  [[noreturn]] void Raise(ReportNumber number, std::string detail = {});
-  // Stops the run naming `connection`; `at` (where the editing stood) is told only when the
-  // statement has a `where`. An empty `text` is the number's own message text.
-  [[noreturn]] void RaiseOn(UnitConnection& connection, ReportNumber number,
-                            std::string detail = {}, std::string_view at = {},
-                            std::string text = {});
-  // Maps a failed write (or cut, or close) to its report.
-  [[noreturn]] void RaiseWriteFailure(UnitConnection& connection, const OsResult& result);
+  // The one stop of the run: throws ErrorStop with `number`. The report names the innermost
+  // statement in progress (see Statement), or the last one when none is, and as the name the
+  // connection that failed (`facts.on`, else the statement's own), or, for an OPEN or INQUIRE
+  // that failed itself, the name it was opening; its detail is the cause, then the statement's
+  // `where` and, only with a `where`, `at`. An unfinished terminal record is dropped, and an end
+  // of the console's input names the question being asked.
+  [[noreturn]] void Stop(ReportNumber number, StopFacts facts = StopFacts());
+  // The report of a failed write (or cut, or close) on `connection`.
+  [[noreturn]] void StopWrite(UnitConnection& connection, const OsResult& result);
 
   // A connection that goes is no longer named by any statement.
   void Forget(const UnitConnection& connection);
@@ -155,11 +185,8 @@ class UnitTable {
   // Sends the connection's pending output and closes it; a failure stops the run naming it.
   void CloseConnection(std::unique_ptr<UnitConnection> connection);
   void SetName(std::string_view name);
-  [[noreturn]] void RaiseNamed(ReportNumber number, std::string_view name, std::string detail = {});
   // The message text of an end of the console's input while `question` is asked.
   static std::string EndOfInputText(std::string_view question);
-  [[noreturn]] void Throw(ReportNumber number, std::string_view name, std::string detail,
-                          std::string_view at, std::string text);
 
   Os& os_;
   StatementChain statements_;     // before the connections: one that goes still finds it

@@ -67,7 +67,7 @@ void Units::OfferNameCompletion() { table_->OfferNameCompletion(); }
 void Units::CloseAllUnits() { table_->CloseAllUnits(); }
 
 void Units::RaiseErrorStop(ReportNumber number, std::string detail) {
-  table_->Raise(number, std::move(detail));
+  table_->Stop(number, StopFacts().Detail(std::move(detail)));
 }
 
 StatementKind Units::statementKind() const { return table_->statementKind(); }
@@ -103,7 +103,7 @@ int Units::Run(const std::function<void()>& body) {
         table_->CloseAllUnits();
         break;
       } catch (const std::bad_alloc&) {
-        table_->Raise(ReportNumber::NoMemory);
+        table_->Stop(ReportNumber::NoMemory);
       }
     } catch (const ErrorStop& stop) {
       if (!reported) WriteReport(os_, stop);
