@@ -1,4 +1,4 @@
-// One connected unit: its kind, flags and the record it offers to the editing.
+// One connected unit: its kind, its state and the record it offers to the editing.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +16,6 @@ namespace zelkova {
 class UnitTable;
 
 enum class UnitKind : std::uint8_t { Terminal, SequentialFile, InternalFile };
-
-struct UnitFlags {
-  bool dirty = false;      // the buffer holds characters not sent yet
-  bool noControl = false;  // Terminal: the next characters get no carriage control
-  bool writing = false;    // the last transfer was output (Terminal: a line end is owed)
-  bool blankZero = false;  // blanks in numeric input fields are zeros
-  bool atEnd = false;      // a read met the end of the file
-};
 
 // The common part of every connection. A connection is its own input and output record; the
 // unit table starts each statement on it with BeginRead or BeginWrite. What the unit table
@@ -70,7 +62,8 @@ class UnitConnection : public InputRecord, public OutputRecord {
   // unit.
   bool readsConsole() const { return device_ == Device::Console; }
 
-  bool BlankZero() const override { return flags_.blankZero; }
+  // Blanks in numeric input fields are never zeros on this system's units.
+  bool BlankZero() const override { return false; }
   bool IsTerminal() const override { return kind_ == UnitKind::Terminal; }
   RecordKind Kind() const override {
     return kind_ == UnitKind::InternalFile ? RecordKind::Internal : RecordKind::Unit;
@@ -90,8 +83,15 @@ class UnitConnection : public InputRecord, public OutputRecord {
 
  protected:
   UnitTable& table() const { return table_; }
-  UnitFlags& flags() { return flags_; }
-  const UnitFlags& flags() const { return flags_; }
+  // The buffer holds characters not sent yet.
+  bool dirty() const { return dirty_; }
+  void set_dirty(bool dirty) { dirty_ = dirty; }
+  // The last transfer was output (a Terminal owes the line end of its last record).
+  bool writing() const { return writing_; }
+  void set_writing(bool writing) { writing_ = writing; }
+  // A read met the end of the file.
+  bool atEnd() const { return atEnd_; }
+  void set_atEnd(bool atEnd) { atEnd_ = atEnd; }
   // A write failed: nothing more is sent on this connection.
   bool failed() const { return failed_; }
   // Sends all bytes, continuing short writes; a failure stops the run.
@@ -108,7 +108,9 @@ class UnitConnection : public InputRecord, public OutputRecord {
   UnitKind kind_;
   std::string name_;
   Device device_;
-  UnitFlags flags_;
+  bool dirty_ = false;
+  bool writing_ = false;
+  bool atEnd_ = false;
   bool failed_ = false;
 };
 

@@ -48,7 +48,7 @@ FileConnection::FileConnection(UnitTable& owner, std::string name, FileHandle fi
       fileSize_(identity.size) {}
 
 void FileConnection::EndOfFile() {
-  flags().atEnd = true;
+  set_atEnd(true);
   Fail(ReportNumber::EndOfFile);
 }
 
@@ -272,9 +272,9 @@ void FileConnection::EndInputRecord() {
 }
 
 void FileConnection::BeginRead() {
-  if (flags().writing) {
+  if (writing()) {
     Flush();
-    flags().writing = false;
+    set_writing(false);
     pos_ = fill_ = held_ = 0;
     lastWasLf_ = true;
     supplied_ = endSeen_ = false;
@@ -285,7 +285,7 @@ void FileConnection::BeginRead() {
 }
 
 void FileConnection::BeginWrite() {
-  if (!flags().writing) {
+  if (!writing()) {
     // A file opened for reading only refuses output as a refused write does.
     if (access_ == OsAccess::ReadOnly) FailWrite({0, OsCause::AccessDenied, EACCES});
     std::int64_t at = ReadOffset();
@@ -309,7 +309,7 @@ void FileConnection::BeginWrite() {
     crRunStart_ = crRunEnd_ = 0;
     supplied_ = refetching_ = false;
     refetchLength_ = 0;
-    flags().writing = true;
+    set_writing(true);
   }
   pos_ = fill_;
   drop_ = 0;
@@ -327,19 +327,19 @@ void FileConnection::Flush() {
   bufferOffset_ += static_cast<std::int64_t>(fill_);
   writtenEnd_ = std::max(writtenEnd_, bufferOffset_);
   pos_ = fill_ = 0;
-  flags().dirty = false;
+  set_dirty(false);
 }
 
 void FileConnection::PutSlow(const char* data, std::size_t count) {
   if (PutIntoBuffer(buffer_, kBlockSize, pos_, fill_, drop_, data, static_cast<std::int64_t>(count),
                     [this] { Flush(); })) {
-    flags().dirty = true;
+    set_dirty(true);
   }
 }
 
 void FileConnection::PutBlanks(std::int64_t count) {
   if (PutIntoBuffer(buffer_, kBlockSize, pos_, fill_, drop_, nullptr, count, [this] { Flush(); })) {
-    flags().dirty = true;
+    set_dirty(true);
   }
 }
 
@@ -379,17 +379,17 @@ void FileConnection::SetColumn(std::int64_t column) {
 }
 
 void FileConnection::SendPending() {
-  if (flags().writing) Flush();
+  if (writing()) Flush();
 }
 
 void FileConnection::Rewind() {
   if (!seekable_) Fail(ReportNumber::RewindTerminal);
-  if (flags().writing) {
+  if (writing()) {
     Flush();
-    flags().writing = false;
+    set_writing(false);
     FileWritten();
   }
-  flags().atEnd = false;
+  set_atEnd(false);
   OsResult r = table().os().Seek(handle(), 0, OsWhence::Start);
   if (!r.ok()) FailBecause(ReportNumber::RewindTerminal, DescribeOsError(r.error));
   bufferOffset_ = recordStart_ = reached_ = 0;

@@ -87,7 +87,7 @@ class FileConnection final : public UnitConnection {
       std::memcpy(buffer_ + pos_, data, count);
       pos_ += count;
       fill_ = pos_;
-      flags().dirty = true;
+      set_dirty(true);
       return;
     }
     PutSlow(data, count);
@@ -117,7 +117,7 @@ class FileConnection final : public UnitConnection {
       pos_ += length + 2;
     }
     fill_ = pos_;
-    flags().dirty = true;
+    set_dirty(true);
     recordStart_ = recordEnd_ = BufferEnd();
   }
   void PutRecord(const char* data, std::size_t count) override {

@@ -49,9 +49,9 @@ void TerminalConnection::SendPiece(bool moreFollow, std::string_view after) {
   const char* data = buffer_;
   std::size_t count = length_;
   std::size_t n = 0;
-  if (!flags().noControl && !fileRecords_ && count > 0) {
+  if (!noControl_ && !fileRecords_ && count > 0) {
     // The first piece of a record: nothing is held before it.
-    std::string_view control = ControlFor(data[0], flags().writing);
+    std::string_view control = ControlFor(data[0], writing());
     std::memcpy(out_, control.data(), control.size());
     n = control.size();
     ++data;
@@ -76,11 +76,11 @@ void TerminalConnection::SendPiece(bool moreFollow, std::string_view after) {
     std::memcpy(out_ + n, after.data(), after.size());
     n += after.size();
   }
-  flags().dirty = false;
+  set_dirty(false);
   if (n > 0 && !failed()) Send(handle_.get(), out_, n);
   // A record sent as a file's line owes no line end.
-  flags().writing = !fileRecords_;
-  flags().noControl = true;
+  set_writing(!fileRecords_);
+  noControl_ = true;
 }
 
 void TerminalConnection::MakeRoom() {
@@ -93,14 +93,14 @@ void TerminalConnection::MakeRoom() {
 void TerminalConnection::PutChars(const char* data, std::size_t count) {
   if (PutIntoBuffer(buffer_, kBufferSize, pos_, length_, drop_, data,
                     static_cast<std::int64_t>(count), [this] { MakeRoom(); })) {
-    flags().dirty = true;
+    set_dirty(true);
   }
 }
 
 void TerminalConnection::PutBlanks(std::int64_t count) {
   if (PutIntoBuffer(buffer_, kBufferSize, pos_, length_, drop_, nullptr, count,
                     [this] { MakeRoom(); })) {
-    flags().dirty = true;
+    set_dirty(true);
   }
 }
 
@@ -133,28 +133,28 @@ void TerminalConnection::EndOutputRecord() {
     }
     SendPiece(false);
   }
-  flags().noControl = false;
+  noControl_ = false;
   pos_ = length_ = 0;
   sent_ = drop_ = 0;
 }
 
 void TerminalConnection::FinishWrite(bool dollarSeen) {
-  if (dollarSeen && !fileRecords_) flags().noControl = true;
+  if (dollarSeen && !fileRecords_) noControl_ = true;
 }
 
 void TerminalConnection::BeginRead() {
-  if (flags().writing) {
-    if (!flags().noControl) {
+  if (writing()) {
+    if (!noControl_) {
       // The owed line end goes now; the cursor then stands at a line start, so a stop during
       // this READ owes nothing more. After a prompt the line stays open until the line is read.
       if (!failed()) Send(handle_.get(), "\r\n", 2);
-      flags().writing = false;
+      set_writing(false);
     }
-    flags().noControl = false;
+    noControl_ = false;
   }
   pos_ = length_ = held_ = 0;
   sent_ = drop_ = 0;
-  flags().dirty = false;
+  set_dirty(false);
   fetched_ = false;
   cut_ = false;
 }
@@ -170,7 +170,7 @@ void TerminalConnection::FetchLine() {
     FailBecause(ReportNumber::ReadFailed, DescribeOsError(t.failure.error));
   }
   if (t.status == LineTaken::Status::End || t.last == 0x1A) {
-    flags().atEnd = true;
+    set_atEnd(true);
     Fail(ReportNumber::EndOfFile);
   }
   if (reader_->terminal() && t.length >= kBufferSize) Fail(ReportNumber::ConsoleLineTooLong);
@@ -207,23 +207,23 @@ void TerminalConnection::EndInputRecord() {
   if (!fetched_) FetchLine();
   fetched_ = false;
   pos_ = length_ = 0;
-  flags().writing = false;
+  set_writing(false);
 }
 
 void TerminalConnection::SendPending() {
   if (failed()) return;
-  if (flags().dirty && (length_ > 0 || held_ > 0)) SendPiece(false);
-  flags().dirty = false;
-  if (flags().writing) Send(handle_.get(), "\r\n", 2);
-  flags().writing = false;
-  flags().noControl = false;
+  if (dirty() && (length_ > 0 || held_ > 0)) SendPiece(false);
+  set_dirty(false);
+  if (writing()) Send(handle_.get(), "\r\n", 2);
+  set_writing(false);
+  noControl_ = false;
 }
 
 void TerminalConnection::Abandon() {
-  flags().atEnd = false;
+  set_atEnd(false);
   // The unfinished line of a device written as a file goes out at the closing, as a file's.
   if (fileRecords_) return;
-  flags().dirty = false;
+  set_dirty(false);
   pos_ = length_ = held_ = 0;
   sent_ = drop_ = 0;
 }

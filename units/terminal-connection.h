@@ -36,7 +36,7 @@ class TerminalConnection final : public UnitConnection {
   // Sends bytes as they are, outside any record and without touching the flags.
   void SendRaw(const char* data, std::size_t count) { Send(handle_.get(), data, count); }
   // True when the screen's line has not been ended: the last record owes its line end.
-  bool OwesLineEnd() const { return flags().writing && !failed(); }
+  bool OwesLineEnd() const { return writing() && !failed(); }
 
   int NextChar() override;
   std::int64_t SkipChars(std::int64_t count) override;
@@ -74,6 +74,9 @@ class TerminalConnection final : public UnitConnection {
   bool glyphs_;             // standard output is a terminal: text and glyphs, not bytes
   bool fileRecords_;        // a device: records go out as a file's lines
   bool showBytes_ = false;  // this WRITE shows one cell per byte
+  // The next characters get no carriage control: the first piece of a record went out, or
+  // the last record's format ended in '$'.
+  bool noControl_ = false;
   LineReader* reader_;
   std::unique_ptr<LineReader> ownReader_;
 
