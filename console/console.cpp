@@ -1,6 +1,8 @@
 // The prompt conventions of the dialogue's screens on top of console records.
 #include "console/console.h"
 
+#include <string>
+
 #include "format/items.h"
 #include "format/statements.h"
 #include "units/quoted-text.h"
@@ -10,13 +12,31 @@ namespace {
 
 constexpr std::size_t kBlankLineLength = 70;
 
+// The prompt of an implicit open that has no file name: two lines, the second asking for the
+// unit's name.
+FileNamePrompt FileNamePromptFor(int unit) {
+  constexpr std::string_view kMissing = "File name missing or blank - please enter file name";
+  const std::string ask = "UNIT " + std::to_string(unit) + '?';
+  FileNamePrompt texts;
+  texts.prompt = kMissing;
+  texts.prompt += "\r\n";
+  texts.prompt += ask;
+  texts.prompt += ' ';
+  texts.question = kMissing;
+  texts.question += ' ';
+  texts.question += ask;
+  return texts;
+}
+
 }  // namespace
 
 Console::Console(Units& units)
     : units_(units),
       terminal_(units.os()),
       blankLine_(kBlankLineLength, ' '),
-      formats_(CompileFixedFormats()) {}
+      formats_(CompileFixedFormats()) {
+  units_.set_fileNamePromptTexts(FileNamePromptFor);
+}
 
 void Console::WritePrompt(std::string_view text) {
   Write(units_, kConsoleUnit, formats_.prompt, {TextItem(text)});

@@ -17,13 +17,29 @@
 
 namespace zelkova::testing {
 
-// Units on the double; files pass through to the real system.
+// The file-name prompt as the dialogue words it, for tests of the prompt's bytes.
+inline void UseDialogueFileNamePrompt(Units& units) {
+  units.set_fileNamePromptTexts([](int unit) {
+    const std::string ask = "UNIT " + std::to_string(unit) + '?';
+    FileNamePrompt texts;
+    texts.prompt = "File name missing or blank - please enter file name\r\n";
+    texts.prompt += ask;
+    texts.prompt += ' ';
+    texts.question = "File name missing or blank - please enter file name ";
+    texts.question += ask;
+    return texts;
+  });
+}
+
+// Units on the double, prompting for a missing file name as the dialogue does; files pass
+// through to the real system.
 struct MemoryRun {
   explicit MemoryRun(std::vector<std::string> reads = {}, bool inputTerminal = false,
                      bool outputTerminal = false)
       : real(MakePosixOs(0, nullptr)), os(*real) {
     os.UseMemoryConsole(std::move(reads), inputTerminal, outputTerminal);
     units = std::make_unique<Units>(os);
+    UseDialogueFileNamePrompt(*units);
   }
   std::unique_ptr<Os> real;
   OsDouble os;

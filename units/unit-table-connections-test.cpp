@@ -21,6 +21,7 @@ using testing::MemoryRun;
 using testing::ReadRecord;
 using testing::ReadWholeFile;
 using testing::Stops;
+using testing::StopText;
 using testing::TempFolder;
 using testing::WriteRecord;
 using testing::WriteWholeFile;
@@ -506,6 +507,22 @@ TEST_F(ConnectionTest, PromptEndsAnOwedLineWhenNoArgumentIsLeft) {
   WriteRecord(units(), kConsoleUnit, " Before");
   WriteRecord(units(), 2, "x");
   EXPECT_EQ(run_->os.output(), "Before\r\n" + std::string(kPrompt) + "2? ");
+}
+
+TEST_F(ConnectionTest, PromptTextsComeFromWhoeverSuppliesThem) {
+  // Without texts from the dialogue the prompt asks for the unit alone; an end of the input
+  // at it names that question.
+  Start({"out.txt\n"});
+  units().set_fileNamePromptTexts({});
+  WriteRecord(units(), 2, "x");
+  EXPECT_EQ(run_->os.output(), "UNIT 2? ");
+  EXPECT_TRUE(std::filesystem::exists("out.txt"));
+  units().set_fileNamePromptTexts([](int unit) {
+    return FileNamePrompt{"Name " + std::to_string(unit) + ": ", "the name"};
+  });
+  const std::string text = StopText([&] { units().OpenUnit(3, " ", OpenStatus::Unknown); });
+  EXPECT_NE(text.find("the name"), std::string::npos) << text;
+  EXPECT_EQ(run_->os.output(), "UNIT 2? Name 3: ");
 }
 
 TEST_F(ConnectionTest, PromptAndConsoleReadsShareTheInput) {

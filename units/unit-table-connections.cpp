@@ -210,11 +210,17 @@ void UnitTable::ObtainFileName(int unit, bool forWrite) {
     console.SendRaw("\r\n", 2);
   }
   // The prompt and the reply bypass the console connection; its flags stay as they are.
-  std::string prompt = "File name missing or blank - please enter file name\r\nUNIT ";
-  prompt += std::to_string(unit);
-  prompt += "? ";
-  const std::string question =
-      "File name missing or blank - please enter file name UNIT " + std::to_string(unit) + "?";
+  FileNamePrompt texts;
+  if (fileNamePrompt_) {
+    texts = fileNamePrompt_(unit);
+  } else {
+    texts.question = "UNIT ";
+    texts.question += std::to_string(unit);
+    texts.question += '?';
+    texts.prompt = texts.question + ' ';
+  }
+  const std::string& prompt = texts.prompt;
+  const std::string& question = texts.question;
   // An end of the answers at the prompt names it.
   set_question(question);
   while (nameBuffer_.empty()) {

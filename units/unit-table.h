@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "units/connection.h"
 #include "units/error-stop.h"
@@ -106,6 +107,7 @@ class UnitTable {
   StatementKind statementKind() const;
 
   void set_question(std::string_view question) { question_.assign(question); }
+  void set_fileNamePromptTexts(FileNamePromptTexts texts) { fileNamePrompt_ = std::move(texts); }
   std::string_view lastConsoleLine() const { return consoleIn_->lastLine(); }
 
   // The one stop of the run: throws ErrorStop with `number`. The report names the innermost
@@ -189,12 +191,13 @@ class UnitTable {
   static std::string EndOfInputText(std::string_view question);
 
   Os& os_;
-  StatementChain statements_;     // before the connections: one that goes still finds it
-  std::string nameBuffer_;        // the name being opened or inquired about, whole
-  std::string question_;          // the question a console READ answers (set_question)
-  bool replaceExisting_ = false;  // an OPEN for a new file replaces one of that name
-  std::size_t nextArgument_ = 0;  // the next command-line argument to use as a name, from 0
-  LineReader input_;              // standard input, for console READs and the file-name prompt
+  StatementChain statements_;           // before the connections: one that goes still finds it
+  std::string nameBuffer_;              // the name being opened or inquired about, whole
+  std::string question_;                // the question a console READ answers (set_question)
+  FileNamePromptTexts fileNamePrompt_;  // the texts of ObtainFileName's prompt, when supplied
+  bool replaceExisting_ = false;        // an OPEN for a new file replaces one of that name
+  std::size_t nextArgument_ = 0;        // the next command-line argument to use as a name, from 0
+  LineReader input_;  // standard input, for console READs and the file-name prompt
   std::array<Slot, kSlots> slots_;
   InternalConnection internal_;
   std::unique_ptr<TerminalConnection> consoleIn_;

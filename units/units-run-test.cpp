@@ -36,6 +36,7 @@ ChildOutcome RunUnits(const ChildSetup& setup, const std::function<void(Units&)>
     for (std::string& a : arguments) argv.push_back(a.data());
     std::unique_ptr<Os> os = MakePosixOs(static_cast<int>(argv.size()), argv.data());
     Units units(*os);
+    testing::UseDialogueFileNamePrompt(units);
     return units.Run([&] { body(units); });
   });
 }

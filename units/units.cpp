@@ -3,6 +3,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "units/unit-table.h"
 
@@ -59,6 +60,10 @@ void Units::ReplaceExistingFiles() { table_->ReplaceExistingFiles(); }
 bool Units::BeganWithUtf16Mark(int unit) { return table_->BeganWithUtf16Mark(unit); }
 
 void Units::set_question(std::string_view question) { table_->set_question(question); }
+
+void Units::set_fileNamePromptTexts(FileNamePromptTexts texts) {
+  table_->set_fileNamePromptTexts(std::move(texts));
+}
 
 std::string_view Units::lastConsoleLine() const { return table_->lastConsoleLine(); }
 

@@ -36,6 +36,15 @@ std::string_view RefusalText(NameCheck check);
 
 class UnitTable;  // units/unit-table.h
 
+// The texts of the prompt for a file name that the implicit open of `unit` lacks: `prompt` is
+// written as it stands before each reply, `question` names the question in the report of an end
+// of the console's input.
+struct FileNamePrompt {
+  std::string prompt;
+  std::string question;
+};
+using FileNamePromptTexts = std::function<FileNamePrompt(int unit)>;
+
 // One object holds every unit of a run; `main` creates it and hands it down, so that every
 // test starts with a fresh set of units. All failures stop the run by throwing ErrorStop.
 class Units {
@@ -92,6 +101,9 @@ class Units {
   // The question the dialogue is asking: an end of the console's input stops the run with a
   // report that names it. Set before each console READ that answers a question.
   void set_question(std::string_view question);
+  // The dialogue supplies the texts of the file-name prompt; until it does, the prompt is
+  // "UNIT n? " alone.
+  void set_fileNamePromptTexts(FileNamePromptTexts texts);
   // The last line a console READ took, whole, less its line end.
   std::string_view lastConsoleLine() const;
 
