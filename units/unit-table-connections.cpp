@@ -145,20 +145,25 @@ UnitConnection& UnitTable::ImplicitOpen(int unit, bool forRead) {
                  : Connect(unit, OpenStatus::Unknown, FileRole::Output);
 }
 
+Device UnitTable::DeviceNamed(const OsFileInfo& info) const {
+  // A file or directory of that name wins over a device name.
+  return info.exists ? Device::None : DeviceOf(nameBuffer_);
+}
+
 NameCheck UnitTable::CheckName(bool forWrite) {
   if (nameBuffer_.empty()) return NameCheck::NotFound;
   for (const Slot& slot : slots_) {
     if (slot.connection && slot.connection->name() == nameBuffer_) return NameCheck::Found;
   }
-  if (nameBuffer_ == "CON") return NameCheck::Found;
   const OsFileInfo info = os_.Inspect(nameBuffer_);
+  const Device device = DeviceNamed(info);
   const auto denied = [this](OsPermission permission, const std::string& name) {
     return os_.CheckAccess(name, permission).cause == OsCause::AccessDenied;
   };
   if (!forWrite) {
     if (!info.exists) {
       if (info.missing == OsCause::AccessDenied) return NameCheck::CannotRead;
-      return DeviceOf(nameBuffer_) != Device::None ? NameCheck::Found : NameCheck::NotFound;
+      return device != Device::None ? NameCheck::Found : NameCheck::NotFound;
     }
     return info.regular && denied(OsPermission::Read, nameBuffer_) ? NameCheck::CannotRead
                                                                    : NameCheck::Found;
@@ -166,7 +171,7 @@ NameCheck UnitTable::CheckName(bool forWrite) {
   if (!info.exists) {
     if (info.danglingLink) return NameCheck::DanglingLink;
     if (info.missing == OsCause::AccessDenied) return NameCheck::CannotWrite;
-    if (DeviceOf(nameBuffer_) != Device::None) return NameCheck::Found;
+    if (device != Device::None) return NameCheck::Found;
     // A new file: its folder must let it be made.
     return denied(OsPermission::CreateIn, FolderOf(nameBuffer_)) ? NameCheck::CannotWrite
                                                                  : NameCheck::NotFound;
@@ -262,8 +267,7 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status, FileRole role) {
   // A name is never cut short at a NUL byte.
   if (nameBuffer_.find('\0') != std::string::npos) Stop(ReportNumber::InvalidName);
   const OsFileInfo info = os_.Inspect(nameBuffer_);
-  // A file or directory of that name wins over a device name.
-  const Device device = info.exists ? Device::None : DeviceOf(nameBuffer_);
+  const Device device = DeviceNamed(info);
 
   auto sameAs = [&](const UnitConnection& c) {
     if (device != Device::None) return c.device() == device;
@@ -380,9 +384,8 @@ bool UnitTable::InquireExists(std::string_view fileName) {
   for (const Slot& slot : slots_) {
     if (slot.connection && slot.connection->name() == nameBuffer_) return true;
   }
-  if (nameBuffer_ == "CON") return true;
-  if (os_.Inspect(nameBuffer_).exists) return true;
-  return DeviceOf(nameBuffer_) != Device::None;
+  const OsFileInfo info = os_.Inspect(nameBuffer_);
+  return info.exists || DeviceNamed(info) != Device::None;
 }
 
 std::string UnitTable::ReaderAwaited(int unit) {

@@ -171,6 +171,8 @@ class UnitTable {
   void ObtainFileName(int unit, bool forWrite);
   // What nameBuffer_ names for a file that is to be read (the data file) or written.
   NameCheck CheckName(bool forWrite);
+  // The device that nameBuffer_ names, found as `info`: Device::None when a file has the name.
+  Device DeviceNamed(const OsFileInfo& info) const;
   // With piped answers, notes on standard error that the answer `line` to `question` was refused
   // for `cause`, as the dialogue notes its refused answers.
   void NoteRefusedName(std::string_view line, std::string_view question, std::string_view cause);
