@@ -5,7 +5,6 @@
 
 #include "format/items.h"
 #include "format/statements.h"
-#include "units/quoted-text.h"
 
 namespace zelkova {
 namespace {
@@ -99,20 +98,7 @@ void Console::Ask(std::span<const std::string_view> promptTexts) {
 }
 
 void Console::NoteRefused(std::string_view cause) {
-  Os& os = units_.os();
-  if (os.IsTerminal(kStandardInput)) return;
-  std::string note = "zelkova: ";
-  note += QuoteText(units_.lastConsoleLine());
-  note += " refused at ";
-  note += QuoteText(question_);
-  if (!cause.empty()) {
-    note += " (";
-    note += cause;
-    note += ')';
-  }
-  note += '\n';
-  // A note that cannot be written has nowhere else to go; the dialogue goes on.
-  WriteAll(os, kStandardError, note.data(), note.size());
+  units_.NoteRefused(units_.lastConsoleLine(), question_, cause);
 }
 
 void Console::ReadNumber(float& value, std::int16_t& number, std::int16_t& endPosition) {

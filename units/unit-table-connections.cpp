@@ -257,7 +257,7 @@ void UnitTable::ObtainFileName(int unit, bool forWrite) {
     refused += ShownName(nameBuffer_);
     refused += "\r\n";
     console.SendRaw(refused.data(), refused.size());
-    NoteRefusedName(std::string_view(line, t.data()), question, RefusalText(check));
+    NoteRefused(std::string_view(line, t.data()), question, RefusalText(check));
     nameBuffer_.clear();
   }
 }
@@ -422,17 +422,20 @@ void UnitTable::RewindUnit(int unit) {
   connection->Rewind();
 }
 
-void UnitTable::NoteRefusedName(std::string_view line, std::string_view question,
-                                std::string_view cause) {
+void UnitTable::NoteRefused(std::string_view line, std::string_view question,
+                            std::string_view cause) {
   // Piped answers only: at a terminal the screen shows the refusal.
   if (os_.IsTerminal(kStandardInput)) return;
   std::string note = "zelkova: ";
   note += QuoteText(line);
   note += " refused at ";
   note += QuoteText(question);
-  note += " (";
-  note += cause;
-  note += ")\n";
+  if (!cause.empty()) {
+    note += " (";
+    note += cause;
+    note += ')';
+  }
+  note += '\n';
   // A note that cannot be written has nowhere else to go; the dialogue goes on.
   WriteAll(os_, kStandardError, note.data(), note.size());
 }

@@ -108,6 +108,7 @@ class UnitTable {
 
   void set_question(std::string_view question) { question_.assign(question); }
   void set_fileNamePromptTexts(FileNamePromptTexts texts) { fileNamePrompt_ = std::move(texts); }
+  void NoteRefused(std::string_view line, std::string_view question, std::string_view cause);
   std::string_view lastConsoleLine() const { return consoleIn_->lastLine(); }
 
   // The one stop of the run: throws ErrorStop with `number`. The report names the innermost
@@ -173,9 +174,6 @@ class UnitTable {
   NameCheck CheckName(bool forWrite);
   // The device that nameBuffer_ names, found as `info`: Device::None when a file has the name.
   Device DeviceNamed(const OsFileInfo& info) const;
-  // With piped answers, notes on standard error that the answer `line` to `question` was refused
-  // for `cause`, as the dialogue notes its refused answers.
-  void NoteRefusedName(std::string_view line, std::string_view question, std::string_view cause);
   // Connects `unit` to the file or device named in nameBuffer_, or keeps its connection to that
   // same one; a file held by another unit is refused, another file held by this unit is closed
   // first. For the data file, only a file that can be read twice, opened for reading only; for

@@ -61,6 +61,10 @@ bool Units::BeganWithUtf16Mark(int unit) { return table_->BeganWithUtf16Mark(uni
 
 void Units::set_question(std::string_view question) { table_->set_question(question); }
 
+void Units::NoteRefused(std::string_view line, std::string_view question, std::string_view cause) {
+  table_->NoteRefused(line, question, cause);
+}
+
 void Units::set_fileNamePromptTexts(FileNamePromptTexts texts) {
   table_->set_fileNamePromptTexts(std::move(texts));
 }

@@ -104,6 +104,10 @@ class Units {
   // The dialogue supplies the texts of the file-name prompt; until it does, the prompt is
   // "UNIT n? " alone.
   void set_fileNamePromptTexts(FileNamePromptTexts texts);
+  // Tells of an answer just refused: with piped answers, one line on standard error that quotes
+  // the answer `line` and the `question`, with the `cause` when there is one; at a terminal
+  // nothing, as the screen asks again. A note that cannot be written is dropped.
+  void NoteRefused(std::string_view line, std::string_view question, std::string_view cause);
   // The last line a console READ took, whole, less its line end.
   std::string_view lastConsoleLine() const;
 
