@@ -30,6 +30,7 @@
 #include "format/items.h"
 #include "format/record-double.h"
 #include "format/statements.h"
+#include "units/error-stop-internal.h"
 #include "units/error-stop.h"
 #include "units/file-connection.h"
 #include "units/os.h"

@@ -45,6 +45,7 @@
 #include "console/answer.h"
 #include "console/console.h"
 #include "run/program.h"
+#include "units/error-stop-internal.h"
 #include "units/error-stop.h"
 #include "units/os-double.h"
 #include "units/os.h"

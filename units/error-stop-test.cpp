@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "units/error-stop-internal.h"
+
 namespace zelkova {
 namespace {
 

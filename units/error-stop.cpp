@@ -6,6 +6,8 @@
 #include <ostream>
 #include <utility>
 
+#include "units/error-stop-internal.h"
+
 namespace zelkova {
 namespace {
 

@@ -578,7 +578,7 @@ TEST_F(FileConnectionTest, RewindReadsFromTheFirstLineAgain) {
   EXPECT_EQ(ReadRecord(*run_.units, 1), "1");
   // REWIND of an unconnected unit does nothing.
   run_.units->RewindUnit(9);
-  EXPECT_EQ(run_.units->statementKind(), StatementKind::Rewind);
+  EXPECT_EQ(UnitsInternal::statementKind(*run_.units), StatementKind::Rewind);
 }
 
 TEST_F(FileConnectionTest, UnfinishedRecordIsWrittenAtTheClosingAfterAStop) {

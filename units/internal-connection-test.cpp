@@ -43,7 +43,7 @@ TEST_F(InternalConnectionTest, RecordEndStaysAndColumnsCountAnew) {
   EXPECT_EQ(r.NextChar(), 'c');
   r.SeekColumn(3);
   EXPECT_EQ(r.NextChar(), 'f');
-  EXPECT_EQ(run_.units->statementKind(), StatementKind::Read);
+  EXPECT_EQ(UnitsInternal::statementKind(*run_.units), StatementKind::Read);
 }
 
 TEST_F(InternalConnectionTest, WritingFillsTheRecordWithBlanks) {

@@ -47,9 +47,6 @@ enum class ReportNumber : std::int16_t {
 // "F6501" and so on, for test messages.
 std::ostream& operator<<(std::ostream& out, ReportNumber number);
 
-// True for every number of the report table (given as the digits a report shows).
-bool IsReportNumber(int digits);
-
 // The short message text of a report number (no final period); empty for an unknown number and
 // for the errors of the notation, F6980 to F6991, whose words the format layer gives.
 std::string_view MessageText(ReportNumber number);

@@ -73,7 +73,7 @@ TEST_F(StatementTest, AfterTheImplicitOpenTheWriteGoesOn) {
   {
     WriteStatement write = units.StartWrite(2);
     // The OPEN within the WRITE has ended: the WRITE is the statement in progress again.
-    EXPECT_EQ(units.statementKind(), StatementKind::Write);
+    EXPECT_EQ(UnitsInternal::statementKind(units), StatementKind::Write);
     EXPECT_EQ(write.kind(), StatementKind::Write);
     EXPECT_EQ(write.unit(), 2);
     write.output().PutChars("  1  2 7", 8);
@@ -93,13 +93,13 @@ TEST_F(StatementTest, TheOpenWithinAReadEndsAndTheReadGoesOn) {
   Units& units = Start({Path("data.txt")});
   {
     ReadStatement read = units.StartRead(1);
-    EXPECT_EQ(units.statementKind(), StatementKind::Read);
+    EXPECT_EQ(UnitsInternal::statementKind(units), StatementKind::Read);
     EXPECT_EQ(TakeRecord(read.input()), "1 2");
     EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(ReportNumber::IntegerBadChar); }, 6101,
                       StatementKind::Read, Path("data.txt")));
   }
   // After the last statement, a stop names it.
-  EXPECT_EQ(units.statementKind(), StatementKind::Read);
+  EXPECT_EQ(UnitsInternal::statementKind(units), StatementKind::Read);
   EXPECT_TRUE(Stops([&] { units.RaiseErrorStop(ReportNumber::NoMemory); }, 6700,
                     StatementKind::Read, Path("data.txt")));
   const std::string text = "12x";

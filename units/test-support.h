@@ -13,6 +13,7 @@
 #include "units/error-stop.h"
 #include "units/os-double.h"
 #include "units/os.h"
+#include "units/units-internal.h"
 #include "units/units.h"
 
 namespace zelkova::testing {

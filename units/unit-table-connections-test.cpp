@@ -247,7 +247,7 @@ TEST_F(ConnectionTest, InquireExists) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(units().InquireExists(c.name), c.exists);
-    EXPECT_EQ(units().statementKind(), StatementKind::Inquire);
+    EXPECT_EQ(UnitsInternal::statementKind(units()), StatementKind::Inquire);
   }
 }
 
@@ -497,7 +497,7 @@ TEST_F(ConnectionTest, PromptUntilANameIsTyped) {
   std::string prompt = std::string(kPrompt) + "2? ";
   EXPECT_EQ(run_->os.output(), "Before" + prompt + prompt + prompt);
   // The statement goes on as the WRITE it was.
-  EXPECT_EQ(units().statementKind(), StatementKind::Write);
+  EXPECT_EQ(UnitsInternal::statementKind(units()), StatementKind::Write);
   units().CloseAllUnits();
   EXPECT_EQ(ReadWholeFile("out.txt"), "first\r\n");
 }

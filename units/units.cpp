@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "units/unit-table.h"
+#include "units/units-internal.h"
 
 namespace zelkova {
 
@@ -79,7 +80,9 @@ void Units::RaiseErrorStop(ReportNumber number, std::string detail) {
   table_->Stop(number, StopFacts().Detail(std::move(detail)));
 }
 
-StatementKind Units::statementKind() const { return table_->statementKind(); }
+StatementKind UnitsInternal::statementKind(const Units& units) {
+  return units.table_->statementKind();
+}
 
 namespace {
 

@@ -123,15 +123,14 @@ class Units {
   // and throws ErrorStop.
   [[noreturn]] void RaiseErrorStop(ReportNumber number, std::string detail = {});
 
-  // The kind of the innermost statement in progress, or of the last one when none is.
-  StatementKind statementKind() const;
-
   // Runs `body` as the whole run and ends it: on a normal return the units are closed and the
   // result is 0; on an error stop (std::bad_alloc becoming F6700) the report goes to standard
   // error, the units are closed and the result is 1. A failure while closing is reported once.
   int Run(const std::function<void()>& body);
 
  private:
+  friend struct UnitsInternal;  // units/units-internal.h
+
   Os& os_;
   std::unique_ptr<UnitTable> table_;
 };
