@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/terminal.h"
-#include "units/os.h"
+#include "os/os.h"
 
 namespace zelkova {
 

@@ -1,7 +1,7 @@
 // The two screen services of the dialogue on a Linux terminal: clearing and cursor placement.
 #pragma once
 
-#include "units/os.h"
+#include "os/os.h"
 
 namespace zelkova {
 

@@ -44,10 +44,10 @@
 
 #include "console/answer.h"
 #include "console/console.h"
+#include "os/os-double.h"
+#include "os/os.h"
 #include "run/program.h"
 #include "units/error-stop.h"
-#include "units/os-double.h"
-#include "units/os.h"
 #include "units/units.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "units/os.h"
+#include "os/os.h"
 
 namespace zelkova {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "os/test-child.h"
 #include "units/keyboard-os-double.h"
 #include "units/line-reader.h"
-#include "units/test-child.h"
 
 namespace zelkova {
 namespace {

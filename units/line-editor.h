@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/os.h"
 #include "units/key-decoder.h"
-#include "units/os.h"
 
 namespace zelkova {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "units/os.h"
+#include "os/os.h"
 
 namespace zelkova {
 

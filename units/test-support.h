@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "os/os-double.h"
+#include "os/os.h"
 #include "units/error-stop.h"
-#include "units/os-double.h"
-#include "units/os.h"
 #include "units/units.h"
 
 namespace zelkova::testing {

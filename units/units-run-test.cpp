@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "units/test-child.h"
+#include "os/test-child.h"
 #include "units/test-support.h"
 #include "units/units.h"
 

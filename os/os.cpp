@@ -1,6 +1,6 @@
 // The services built on the Os interface alone: the one write loop that every unit and every
 // report uses, and the questions about where output goes.
-#include "units/os.h"
+#include "os/os.h"
 
 #include <cstring>
 

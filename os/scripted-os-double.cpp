@@ -1,5 +1,5 @@
 // The scripted Os of the tests.
-#include "units/scripted-os-double.h"
+#include "os/scripted-os-double.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // The test double of the operating-system services.
-#include "units/os-double.h"
+#include "os/os-double.h"
 
 #include <algorithm>
 #include <cerrno>

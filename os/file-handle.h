@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "units/os.h"
+#include "os/os.h"
 
 namespace zelkova {
 

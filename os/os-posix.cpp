@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "units/os.h"
+#include "os/os.h"
 
 namespace zelkova {
 namespace {

@@ -1,6 +1,6 @@
 // Tests of the services built on the Os interface alone: the write loop and the two questions
 // about where output goes.
-#include "units/os.h"
+#include "os/os.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "units/scripted-os-double.h"
+#include "os/scripted-os-double.h"
 
 namespace zelkova {
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "units/os.h"
-#include "units/test-child.h"
+#include "os/os.h"
+#include "os/test-child.h"
 
 namespace zelkova {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "units/os.h"
+#include "os/os.h"
 
 namespace zelkova {
 
