@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "os/os.h"
+#include "os/os-files.h"
 
 namespace zelkova {
 
@@ -15,7 +15,7 @@ class FileHandle {
  public:
   FileHandle() = default;
   // Owns `handle`, which an open made.
-  FileHandle(Os& os, int handle) : os_(&os), handle_(handle) {}
+  FileHandle(OsFiles& files, int handle) : files_(&files), handle_(handle) {}
   // One of the standard streams, which stays open.
   static FileHandle Standard(int handle) {
     FileHandle standard;
@@ -23,11 +23,11 @@ class FileHandle {
     return standard;
   }
   FileHandle(FileHandle&& other) noexcept
-      : os_(std::exchange(other.os_, nullptr)), handle_(std::exchange(other.handle_, -1)) {}
+      : files_(std::exchange(other.files_, nullptr)), handle_(std::exchange(other.handle_, -1)) {}
   FileHandle& operator=(FileHandle&& other) noexcept {
     if (this != &other) {
       Drop();
-      os_ = std::exchange(other.os_, nullptr);
+      files_ = std::exchange(other.files_, nullptr);
       handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
@@ -38,17 +38,17 @@ class FileHandle {
 
   // Closes an owned handle now and gives the outcome, for the closing that reports a failure.
   OsResult Close() {
-    if (!os_ || handle_ < 0) return {};
-    return std::exchange(os_, nullptr)->Close(std::exchange(handle_, -1));
+    if (!files_ || handle_ < 0) return {};
+    return std::exchange(files_, nullptr)->Close(std::exchange(handle_, -1));
   }
 
  private:
   // A close that fails while the handle is let go has nowhere to be reported.
   void Drop() {
-    if (os_ && handle_ >= 0) std::exchange(os_, nullptr)->Close(std::exchange(handle_, -1));
+    if (files_ && handle_ >= 0) std::exchange(files_, nullptr)->Close(std::exchange(handle_, -1));
   }
 
-  Os* os_ = nullptr;  // set only for an owned handle
+  OsFiles* files_ = nullptr;  // set only for an owned handle
   int handle_ = -1;
 };
 

@@ -6,9 +6,9 @@
 
 namespace zelkova {
 
-OsResult WriteAll(Os& os, int handle, const char* data, std::size_t count) {
+OsResult WriteAll(OsFiles& files, int handle, const char* data, std::size_t count) {
   while (count > 0) {
-    const OsResult result = os.Write(handle, data, count);
+    const OsResult result = files.Write(handle, data, count);
     if (!result.ok()) return result;
     if (result.value <= 0) return {0, OsCause::NothingWritten, 0};
     const auto written = static_cast<std::size_t>(result.value);
@@ -19,7 +19,9 @@ OsResult WriteAll(Os& os, int handle, const char* data, std::size_t count) {
   return {};
 }
 
-bool OutputIsTerminal(Os& os, int handle) { return handle >= 0 && os.IsTerminal(handle); }
+bool OutputIsTerminal(OsTerminal& terminal, int handle) {
+  return handle >= 0 && terminal.IsTerminal(handle);
+}
 
 bool OutputTakesCursorSequences(Os& os) {
   if (!OutputIsTerminal(os)) return false;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "os/os.h"
+#include "os/os-terminal.h"
 
 namespace zelkova {
 

@@ -18,7 +18,7 @@ std::size_t CommonLength(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-NameCompletion CompleteName(Os& os, std::string_view typed) {
+NameCompletion CompleteName(OsFiles& files, std::string_view typed) {
   const std::size_t slash = typed.rfind('/');
   const std::string_view folder =
       slash == std::string_view::npos ? std::string_view{} : typed.substr(0, slash + 1);
@@ -26,7 +26,7 @@ NameCompletion CompleteName(Os& os, std::string_view typed) {
   const bool hidden = !begun.empty() && begun[0] == '.';
 
   std::vector<OsFolderEntry> matches;
-  for (OsFolderEntry& entry : os.ListFolder(std::string(folder))) {
+  for (OsFolderEntry& entry : files.ListFolder(std::string(folder))) {
     if (entry.name.compare(0, begun.size(), begun) != 0) continue;
     if (entry.name[0] == '.' && !hidden) continue;
     matches.push_back(std::move(entry));

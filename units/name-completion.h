@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "os/os.h"
+#include "os/os-files.h"
 
 namespace zelkova {
 
@@ -18,6 +18,6 @@ struct NameCompletion {
 // One name that begins so completes it whole, a folder with its '/'; several complete to their
 // common beginning (cut where a character would be split) and are ambiguous; none adds nothing
 // and is ambiguous. Names that begin with '.' take part only when the name typed does.
-NameCompletion CompleteName(Os& os, std::string_view typed);
+NameCompletion CompleteName(OsFiles& files, std::string_view typed);
 
 }  // namespace zelkova
