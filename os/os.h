@@ -11,7 +11,8 @@
 // site stays `os.Read(...)` or `os.Suspend()` whatever the concern, and the objects of a run
 // keep one reference to the one Os that main makes. A part that needs one concern alone takes
 // that interface (WriteAll and FileHandle take OsFiles, OutputIsTerminal takes OsTerminal),
-// and an Os binds to it as it is.
+// and an Os binds to it as it is. POSIX gives each concern a file of its own (posix-files.cpp,
+// posix-terminal.cpp, posix-signals.cpp), which PosixOs (posix-os.cpp) puts together.
 #pragma once
 
 #include <memory>
