@@ -8,13 +8,9 @@
 #include "units/cell-width.h"
 #include "units/glyphs.h"
 #include "units/name-completion.h"
-#include "units/terminal-connection.h"
 #include "units/utf8-sequence.h"
 
 namespace zelkova {
-
-static_assert(LineEditor::kMostBytes + 1 == TerminalConnection::kBufferSize,
-              "an edited line and its line end fill the console record at most");
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/os.h"
+#include "terminal/console-line.h"
 #include "units/key-decoder.h"
 
 namespace zelkova {
@@ -23,7 +24,7 @@ namespace zelkova {
 // kMostBytes bytes: a key that would make it longer rings the bell and adds nothing.
 class LineEditor {
  public:
-  static constexpr std::size_t kMostBytes = 131;
+  static constexpr std::size_t kMostBytes = kConsoleLineBytes;
 
   // The editor of `handle` when lines are edited there: `handle` is standard input, it and
   // standard output are terminals and standard output takes cursor sequences; else nullptr.
