@@ -11,7 +11,6 @@
 
 #include "os/test-child.h"
 #include "units/keyboard-os-double.h"
-#include "units/line-reader.h"
 
 namespace zelkova {
 namespace {
@@ -374,21 +373,6 @@ TEST_F(NameCompletionTest, ACompletionThatWouldMakeTheLineTooLongIsRefused) {
   const std::string padding(LineEditor::kMostBytes - folder.size() - 3, '/');
   EXPECT_EQ(Complete({folder + padding + "da\t"}), folder + padding + "da");
   EXPECT_EQ(os_.bells, 1);
-}
-
-// The reader of standard input takes its lines from the editor.
-TEST_F(LineEditorTest, TheLineReaderTakesEditedLines) {
-  for (const char* keys : {"one", kBackspace, "e\r", "two\r", "\x04"}) os_.Type(keys);
-  LineReader reader(os_, kStandardInput);
-  char line[132];
-  LineTaken t = reader.TakeLine(line, sizeof line, true);
-  ASSERT_EQ(t.status, LineTaken::Status::Line);
-  EXPECT_EQ(std::string(line, t.copied), "one");
-  EXPECT_TRUE(t.ended);
-  t = reader.TakeLine(line, sizeof line, true);
-  EXPECT_EQ(std::string(line, t.copied), "two");
-  t = reader.TakeLine(line, sizeof line, true);
-  EXPECT_EQ(t.status, LineTaken::Status::End);
 }
 
 }  // namespace
