@@ -7,7 +7,7 @@
 #include <string>
 
 #include "os/os.h"
-#include "units/keyboard-os-double.h"
+#include "terminal/keyboard-os-double.h"
 
 namespace zelkova {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "terminal/line-editor.h"
 #include "units/error-stop.h"
-#include "units/line-editor.h"
 #include "units/output-buffer.h"
 #include "units/unit-table.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "terminal/console-line.h"
+#include "terminal/glyphs.h"
 #include "units/connection.h"
-#include "units/glyphs.h"
 #include "units/line-reader.h"
 
 namespace zelkova {

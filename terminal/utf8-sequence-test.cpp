@@ -1,5 +1,5 @@
 // Tests of the UTF-8 sequences that a terminal is given as characters.
-#include "units/utf8-sequence.h"
+#include "terminal/utf8-sequence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The rendering of record bytes on a terminal: UTF-8 text as such, and every other byte that is
 // not printable ASCII as the glyph the console's character set (code page 437) gives it,
 // encoded in UTF-8.
-#include "units/glyphs.h"
+#include "terminal/glyphs.h"
 
 #include <array>
 #include <cstring>
 
-#include "units/utf8-sequence.h"
+#include "terminal/utf8-sequence.h"
 
 namespace zelkova {
 namespace {

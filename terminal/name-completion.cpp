@@ -1,5 +1,5 @@
 // File-name completion: one folder listed, the names that begin as typed, their common part.
-#include "units/name-completion.h"
+#include "terminal/name-completion.h"
 
 #include <algorithm>
 #include <vector>

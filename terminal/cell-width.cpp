@@ -1,5 +1,5 @@
 // The cells a character takes: the combining marks and the wide ranges that terminals use.
-#include "units/cell-width.h"
+#include "terminal/cell-width.h"
 
 #include <algorithm>
 #include <iterator>

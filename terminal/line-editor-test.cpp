@@ -1,5 +1,5 @@
 // The line editor's keys and drawing, against a keyboard and screen double.
-#include "units/line-editor.h"
+#include "terminal/line-editor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "os/test-child.h"
-#include "units/keyboard-os-double.h"
+#include "terminal/keyboard-os-double.h"
 
 namespace zelkova {
 namespace {

@@ -1,11 +1,11 @@
 // The keyboard and screen double of the line editor's tests.
-#include "units/keyboard-os-double.h"
+#include "terminal/keyboard-os-double.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "units/cell-width.h"
-#include "units/utf8-sequence.h"
+#include "terminal/cell-width.h"
+#include "terminal/utf8-sequence.h"
 
 namespace zelkova {
 

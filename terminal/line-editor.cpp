@@ -1,14 +1,14 @@
 // LineEditor: keys to edits, and the drawing of the edited line on its own row.
-#include "units/line-editor.h"
+#include "terminal/line-editor.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 
-#include "units/cell-width.h"
-#include "units/glyphs.h"
-#include "units/name-completion.h"
-#include "units/utf8-sequence.h"
+#include "terminal/cell-width.h"
+#include "terminal/glyphs.h"
+#include "terminal/name-completion.h"
+#include "terminal/utf8-sequence.h"
 
 namespace zelkova {
 

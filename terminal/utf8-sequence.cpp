@@ -1,6 +1,6 @@
 // UTF-8 sequences in record bytes: their decoding, and the format characters and separators
 // that a terminal is not given as characters.
-#include "units/utf8-sequence.h"
+#include "terminal/utf8-sequence.h"
 
 #include <algorithm>
 #include <iterator>

@@ -9,7 +9,7 @@
 
 #include "os/os.h"
 #include "terminal/console-line.h"
-#include "units/key-decoder.h"
+#include "terminal/key-decoder.h"
 
 namespace zelkova {
 

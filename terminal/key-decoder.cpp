@@ -1,5 +1,5 @@
 // The keys of a terminal in key input: control characters, escape sequences and characters.
-#include "units/key-decoder.h"
+#include "terminal/key-decoder.h"
 
 namespace zelkova {
 namespace {

@@ -1,5 +1,5 @@
 // The keys decoded from a terminal's bytes, whole or in pieces.
-#include "units/key-decoder.h"
+#include "terminal/key-decoder.h"
 
 #include <gtest/gtest.h>
 
