@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "console/fixed-formats.h"
-#include "console/terminal.h"
 #include "format/compiled-format.h"
+#include "terminal/terminal.h"
 #include "units/units.h"
 
 namespace zelkova {

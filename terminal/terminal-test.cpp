@@ -1,5 +1,5 @@
 // Tests of the screen services: what reaches standard output, and when nothing does.
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <gtest/gtest.h>
 

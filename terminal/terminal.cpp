@@ -1,5 +1,5 @@
 // Clearing the screen and placing the cursor with VT100 sequences on a Linux terminal.
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <cstddef>
 #include <string>
