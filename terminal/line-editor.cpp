@@ -8,6 +8,7 @@
 #include "terminal/cell-width.h"
 #include "terminal/glyphs.h"
 #include "terminal/name-completion.h"
+#include "terminal/terminal.h"
 #include "terminal/utf8-sequence.h"
 
 namespace zelkova {
@@ -72,13 +73,6 @@ void AppendPiece(std::string& out, std::string_view line, const Piece& piece) {
   }
   char glyph[kGlyphBytes];
   out.append(glyph, RenderGlyphs(line.data() + piece.start, 1, glyph));
-}
-
-void AppendMove(std::string& out, int cells, char direction) {
-  if (cells <= 0) return;
-  out += "\x1b[";
-  out += std::to_string(cells);
-  out += direction;
 }
 
 bool IsBlank(char c) { return c == ' '; }
@@ -258,7 +252,9 @@ LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
 void LineEditor::FindStart() {
   start_ = std::max(0, columns_ - kUnreportedRoom);
   if (!reportsCursor_) return;
-  Send("\x1b[6n");
+  std::string request;
+  AppendCursorPositionRequest(request);
+  Send(request);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReportWaitMs);
   std::size_t scanned = 0;  // bytes of `pending_` known to be keys typed before the report
   for (;;) {
@@ -432,15 +428,21 @@ void LineEditor::Draw() {
   first_ = first < pieces.size() ? pieces[first].start : line_.size();
 
   std::string out = "\r";
-  AppendMove(out, start_, 'C');
+  AppendCursorForward(out, start_);
   int shown = 0;
   for (std::size_t k = first; k < pieces.size() && shown + pieces[k].cells <= room; ++k) {
     AppendPiece(out, line_, pieces[k]);
     shown += pieces[k].cells;
   }
-  out += "\x1b[K";
-  AppendMove(out, shown - Cells(pieces, first, cursor), 'D');
+  AppendEraseToLineEnd(out);
+  AppendCursorBack(out, shown - Cells(pieces, first, cursor));
   Send(out);
+}
+
+void LineEditor::Bell() {
+  std::string bell;
+  AppendBell(bell);
+  Send(bell);
 }
 
 void LineEditor::Send(std::string_view bytes) {

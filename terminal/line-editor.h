@@ -65,7 +65,7 @@ class LineEditor {
   void Accept();
   // Draws the shown part of the line from the start column and puts the cursor in place.
   void Draw();
-  void Bell() { Send("\a"); }
+  void Bell();
   void Send(std::string_view bytes);
 
   // The byte offset of the character before or after `at`.

@@ -102,5 +102,29 @@ TEST(Terminal, IgnoresAFailingWrite) {
   EXPECT_EQ(os.written[1], "\x1b[2;2H");
 }
 
+TEST(Terminal, AppendsTheSequencesOfTheLineEditor) {
+  struct Case {
+    int line;
+    void (*append)(std::string&);
+    std::string sequence;
+  };
+  const Case cases[] = {
+      {__LINE__, [](std::string& out) { AppendCursorForward(out, 5); }, "\x1b[5C"},
+      {__LINE__, [](std::string& out) { AppendCursorForward(out, 0); }, ""},
+      {__LINE__, [](std::string& out) { AppendCursorForward(out, -3); }, ""},
+      {__LINE__, [](std::string& out) { AppendCursorBack(out, 12); }, "\x1b[12D"},
+      {__LINE__, [](std::string& out) { AppendCursorBack(out, 0); }, ""},
+      {__LINE__, AppendEraseToLineEnd, "\x1b[K"},
+      {__LINE__, AppendCursorPositionRequest, "\x1b[6n"},
+      {__LINE__, AppendBell, "\a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string out = "ab";
+    c.append(out);
+    EXPECT_EQ(out, "ab" + c.sequence);
+  }
+}
+
 }  // namespace
 }  // namespace zelkova

@@ -1,10 +1,31 @@
-// Clearing the screen and placing the cursor with VT100 sequences on a Linux terminal.
+// The escape sequences of the program, as VT100 sequences of a Linux terminal, and the screen
+// services of the dialogue that send them.
 #include "terminal/terminal.h"
 
 #include <cstddef>
 #include <string>
 
 namespace zelkova {
+namespace {
+
+void AppendMove(std::string& out, int cells, char direction) {
+  if (cells <= 0) return;
+  out += "\x1b[";
+  out += std::to_string(cells);
+  out += direction;
+}
+
+}  // namespace
+
+void AppendCursorForward(std::string& out, int cells) { AppendMove(out, cells, 'C'); }
+
+void AppendCursorBack(std::string& out, int cells) { AppendMove(out, cells, 'D'); }
+
+void AppendEraseToLineEnd(std::string& out) { out += "\x1b[K"; }
+
+void AppendCursorPositionRequest(std::string& out) { out += "\x1b[6n"; }
+
+void AppendBell(std::string& out) { out += '\a'; }
 
 Terminal::Terminal(Os& os) : os_(os), active_(OutputTakesCursorSequences(os)) {}
 
