@@ -9,12 +9,17 @@
 
 namespace zelkova {
 
-KeyboardOs::KeyboardOs(Os& real, int columns, int rows)
-    : real_(real),
+KeyboardOs::KeyboardOs(OsFiles& files, int columns, int rows)
+    : FakeTerminal(&files),
       columns_(columns),
       rows_(rows),
       cells_(static_cast<std::size_t>(rows),
-             std::vector<std::string>(static_cast<std::size_t>(columns), " ")) {}
+             std::vector<std::string>(static_cast<std::size_t>(columns), " ")) {
+  terminals = {kStandardInput, kStandardOutput};
+  sizes = {{columns, rows}};
+  keyInput = true;
+  environment["TERM"] = "xterm";
+}
 
 std::string KeyboardOs::Row(int row) const {
   std::string text;
@@ -22,83 +27,14 @@ std::string KeyboardOs::Row(int row) const {
   return text;
 }
 
-const char* KeyboardOs::Environment(const char* name) {
-  return std::strcmp(name, "TERM") == 0 ? "xterm" : nullptr;
-}
-
-OsTerminalSize KeyboardOs::TerminalSize(int handle) {
-  if (!IsTerminal(handle)) return {};
-  return {columns_, rows_};
-}
-
-bool KeyboardOs::StartKeyInput(int, OsKeyCharacters& keys) {
-  if (!keyInput) return false;
-  keys = characters;
-  ++starts;
-  return true;
-}
-
-OsResult KeyboardOs::Read(int, char* data, std::size_t count) {
-  ++lineReads;
-  if (steps.empty()) return {0};
-  const std::string keys = steps.front().keys;
-  steps.erase(steps.begin());
-  const std::size_t n = std::min(count, keys.size());
-  std::memcpy(data, keys.data(), n);
-  return {static_cast<std::int64_t>(n)};
-}
-
-OsKeys KeyboardOs::ReadKeys(int, char* data, std::size_t count, int timeoutMs) {
-  OsKeys keys;
-  std::string bytes;
-  if (!answer_.empty()) {
-    bytes.swap(answer_);
-  } else if (!steps.empty()) {
-    const KeyboardStep step = steps.front();
-    steps.erase(steps.begin());
-    Draw(step.shown);
-    if (step.resizeTo > 0 || step.resume) {
-      if (step.resizeTo > 0) {
-        columns_ = step.resizeTo;
-        for (auto& row : cells_) row.resize(static_cast<std::size_t>(columns_), " ");
-        events_.resized = true;
-      }
-      events_.resumed = events_.resumed || step.resume;
-      keys.wait = OsKeyWait::Interrupted;
-      return keys;
-    }
-    bytes = step.keys;
-  } else {
-    // Nothing more is typed: a wait with a limit ends, one without ends the input.
-    keys.wait = timeoutMs >= 0 ? OsKeyWait::TimedOut : OsKeyWait::Ended;
-    return keys;
-  }
-  if (bytes.size() > count) {
-    // The rest comes with the next read.
-    answer_ = bytes.substr(count) + answer_;
-    bytes.resize(count);
-  }
-  std::memcpy(data, bytes.data(), bytes.size());
-  keys.count = bytes.size();
-  return keys;
-}
-
-void KeyboardOs::Suspend() {
-  ++suspends;
-  Draw(shownWhileStopped);
-}
-
-OsTerminalEvents KeyboardOs::TakeTerminalEvents() {
-  const OsTerminalEvents events = events_;
-  events_ = {};
-  return events;
-}
-
 OsResult KeyboardOs::Write(int handle, const char* data, std::size_t count) {
-  if (handle != kStandardOutput) return {static_cast<std::int64_t>(count)};
-  written.append(data, count);
-  Draw(partial_ + std::string(data, count));
-  return {static_cast<std::int64_t>(count)};
+  if (handle == kStandardOutput) written.append(data, count);
+  return FakeTerminal::Write(handle, data, count);
+}
+
+void KeyboardOs::SizeChanged(OsTerminalSize size) {
+  columns_ = size.columns;
+  for (auto& row : cells_) row.resize(static_cast<std::size_t>(columns_), " ");
 }
 
 void KeyboardOs::LineFeed() {
@@ -175,8 +111,8 @@ void KeyboardOs::Draw(const std::string& bytes) {
         }
         case 'n':
           if (parameters == "6" && answersCursor) {
-            answer_ += "\x1b[" + std::to_string(cursorRow + 1) + ";" +
-                       std::to_string(cursorColumn + 1) + "R";
+            Answer("\x1b[" + std::to_string(cursorRow + 1) + ";" +
+                   std::to_string(cursorColumn + 1) + "R");
           }
           break;
         default:
