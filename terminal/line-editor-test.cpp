@@ -1,4 +1,4 @@
-// The line editor's keys and drawing, against a keyboard and screen double.
+// The line editor's keys and drawing, against the fake screen.
 #include "terminal/line-editor.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "os/test-child.h"
-#include "terminal/keyboard-os-double.h"
+#include "terminal/fake-screen-double.h"
 
 namespace zelkova {
 namespace {
@@ -81,7 +81,7 @@ class LineEditorTest : public ::testing::Test {
   }
 
   std::unique_ptr<Os> real_;
-  KeyboardOs os_;
+  FakeScreen os_;
   LineEditor editor_{os_, kStandardInput, kStandardOutput};
 };
 

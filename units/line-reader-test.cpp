@@ -7,7 +7,7 @@
 #include <string>
 
 #include "os/os.h"
-#include "terminal/keyboard-os-double.h"
+#include "terminal/fake-screen-double.h"
 
 namespace zelkova {
 namespace {
@@ -19,7 +19,7 @@ class LineReaderTest : public ::testing::Test {
   LineReaderTest() : real_(MakePosixOs(0, nullptr)), os_(*real_, 80, 25) {}
 
   std::unique_ptr<Os> real_;
-  KeyboardOs os_;
+  FakeScreen os_;
 };
 
 // The reader of standard input takes its lines from the editor.

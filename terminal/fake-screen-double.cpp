@@ -1,5 +1,5 @@
-// The keyboard and screen double of the line editor's tests.
-#include "terminal/keyboard-os-double.h"
+// The fake screen of the line editor's tests.
+#include "terminal/fake-screen-double.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 
 namespace zelkova {
 
-KeyboardOs::KeyboardOs(OsFiles& files, int columns, int rows)
+FakeScreen::FakeScreen(OsFiles& files, int columns, int rows)
     : FakeTerminal(&files),
       columns_(columns),
       rows_(rows),
@@ -21,23 +21,23 @@ KeyboardOs::KeyboardOs(OsFiles& files, int columns, int rows)
   environment["TERM"] = "xterm";
 }
 
-std::string KeyboardOs::Row(int row) const {
+std::string FakeScreen::Row(int row) const {
   std::string text;
   for (const std::string& cell : cells_[static_cast<std::size_t>(row)]) text += cell;
   return text;
 }
 
-OsResult KeyboardOs::Write(int handle, const char* data, std::size_t count) {
+OsResult FakeScreen::Write(int handle, const char* data, std::size_t count) {
   if (handle == kStandardOutput) written.append(data, count);
   return FakeTerminal::Write(handle, data, count);
 }
 
-void KeyboardOs::SizeChanged(OsTerminalSize size) {
+void FakeScreen::SizeChanged(OsTerminalSize size) {
   columns_ = size.columns;
   for (auto& row : cells_) row.resize(static_cast<std::size_t>(columns_), " ");
 }
 
-void KeyboardOs::LineFeed() {
+void FakeScreen::LineFeed() {
   if (cursorRow + 1 < rows_) {
     ++cursorRow;
     return;
@@ -47,7 +47,7 @@ void KeyboardOs::LineFeed() {
   ++scrolled;
 }
 
-void KeyboardOs::Put(const std::string& text, int cells) {
+void FakeScreen::Put(const std::string& text, int cells) {
   if (cells == 0) {
     if (cursorColumn > 0) cells_[cursorRow][cursorColumn - 1] += text;
     return;
@@ -67,7 +67,7 @@ void KeyboardOs::Put(const std::string& text, int cells) {
   }
 }
 
-void KeyboardOs::Draw(const std::string& bytes) {
+void FakeScreen::Draw(const std::string& bytes) {
   partial_.clear();
   for (std::size_t i = 0; i < bytes.size();) {
     const char c = bytes[i];

@@ -1,5 +1,5 @@
-// A test double of a terminal in key input: the fake terminal's keys, and a small screen that
-// follows what is written to standard output.
+// FakeScreen: the fake terminal in key input with a small screen that follows what is written
+// to standard output, for the tests of the line editor.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +19,9 @@ namespace zelkova {
 // else is kept in `unknown`. The screen sits here rather than in the fake terminal because it
 // takes the cell widths and the UTF-8 rule of the terminal layer. Names and folders go to
 // `files`.
-class KeyboardOs final : public FakeTerminal {
+class FakeScreen final : public FakeTerminal {
  public:
-  KeyboardOs(OsFiles& files, int columns, int rows);
+  FakeScreen(OsFiles& files, int columns, int rows);
 
   bool answersCursor = true;
 
