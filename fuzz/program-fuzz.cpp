@@ -421,6 +421,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::remove(workspace.outputName(), ignored);
 
   OsDouble os(workspace.os());
+  // A fixed terminal type, so that a run does not depend on the environment the fuzzer was
+  // started in.
+  os.environment["TERM"] = "xterm";
   os.AllowOnly({workspace.dataName(), workspace.outputName()});
   os.UseMemoryConsole(ConsoleReads(input, workspace), input.terminal, input.terminal,
                       input.terminal);

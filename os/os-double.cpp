@@ -1,4 +1,4 @@
-// The test double of the operating-system services.
+// The test double of the files of the operating-system services.
 #include "os/os-double.h"
 
 #include <algorithm>
@@ -8,18 +8,7 @@
 
 namespace zelkova {
 
-OsDouble::OsDouble(Os& real) : real_(real) {}
-
-void OsDouble::UseMemoryConsole(std::vector<std::string> reads, bool inputTerminal,
-                                bool outputTerminal, bool errorTerminal) {
-  memory_ = true;
-  reads_ = std::move(reads);
-  nextRead_ = 0;
-  readOffset_ = 0;
-  terminal_[0] = inputTerminal;
-  terminal_[1] = outputTerminal;
-  terminal_[2] = errorTerminal;
-}
+OsDouble::OsDouble(OsFiles& real) : FakeTerminal(&real) {}
 
 void OsDouble::AddFault(OsOp op, int nth, OsCause cause, int error, int handle, bool sticky) {
   faults_.push_back({op, nth, cause, error, handle, sticky});
@@ -57,13 +46,13 @@ bool OsDouble::Allowed(const std::string& name) const {
 OsResult OsDouble::OpenExisting(const std::string& name, OsAccess access, bool nonBlocking) {
   if (const Fault* f = Meet(OsOp::Open, kAnyHandle)) return {0, f->cause, f->error};
   if (!Allowed(name)) return {0, OsCause::NotFound, ENOENT};
-  return Opened(real_.OpenExisting(name, access, nonBlocking));
+  return Opened(FakeTerminal::OpenExisting(name, access, nonBlocking));
 }
 
 OsResult OsDouble::Create(const std::string& name, bool exclusive) {
   if (const Fault* f = Meet(OsOp::Create, kAnyHandle)) return {0, f->cause, f->error};
   if (!Allowed(name)) return {0, OsCause::AccessDenied, EACCES};
-  return Opened(real_.Create(name, exclusive));
+  return Opened(FakeTerminal::Create(name, exclusive));
 }
 
 OsResult OsDouble::Opened(const OsResult& result) {
@@ -73,95 +62,49 @@ OsResult OsDouble::Opened(const OsResult& result) {
 
 OsResult OsDouble::Close(int handle) {
   const Fault* f = Meet(OsOp::Close, handle);
-  if (Memory(handle)) return {};
+  if (IsConsole(handle)) return {};
   open_.erase(handle);
-  OsResult r = real_.Close(handle);
+  OsResult r = FakeTerminal::Close(handle);
   if (f) return {0, f->cause, f->error};
   return r;
 }
 
 OsResult OsDouble::Read(int handle, char* data, std::size_t count) {
   if (const Fault* f = Meet(OsOp::Read, handle)) return {0, f->cause, f->error};
-  if (!Memory(handle)) {
-    if (readLimit_ != 0) count = std::min(count, readLimit_);
-    return real_.Read(handle, data, count);
-  }
-  if (handle != 0) return {0, OsCause::AccessDenied, EBADF};
-  if (nextRead_ >= reads_.size()) return {0};
-  const std::string& chunk = reads_[nextRead_];
-  std::size_t n = std::min(count, chunk.size() - readOffset_);
-  std::copy_n(chunk.data() + readOffset_, n, data);
-  readOffset_ += n;
-  if (readOffset_ >= chunk.size()) {
-    ++nextRead_;
-    readOffset_ = 0;
-  }
-  return {static_cast<std::int64_t>(n)};
+  if (!IsConsole(handle) && readLimit_ != 0) count = std::min(count, readLimit_);
+  return FakeTerminal::Read(handle, data, count);
 }
 
 OsResult OsDouble::ReadAt(int handle, std::int64_t offset, char* data, std::size_t count) {
   if (const Fault* f = Meet(OsOp::ReadAt, handle)) return {0, f->cause, f->error};
-  if (Memory(handle)) return {0, OsCause::NotSeekable, ESPIPE};
-  if (readLimit_ != 0) count = std::min(count, readLimit_);
-  return real_.ReadAt(handle, offset, data, count);
+  if (!IsConsole(handle) && readLimit_ != 0) count = std::min(count, readLimit_);
+  return FakeTerminal::ReadAt(handle, offset, data, count);
 }
 
 OsResult OsDouble::Write(int handle, const char* data, std::size_t count) {
   if (const Fault* f = Meet(OsOp::Write, handle)) return {0, f->cause, f->error};
   if (writeLimit_ != 0) count = std::min(count, writeLimit_);
-  if (!Memory(handle)) return real_.Write(handle, data, count);
-  if (handle == 0) return {0, OsCause::AccessDenied, EBADF};
-  (handle == 1 ? output_ : errors_).append(data, count);
-  return {static_cast<std::int64_t>(count)};
+  return FakeTerminal::Write(handle, data, count);
 }
 
 OsResult OsDouble::Cut(int handle, std::int64_t position) {
   if (const Fault* f = Meet(OsOp::Cut, handle)) return {0, f->cause, f->error};
-  return real_.Cut(handle, position);
+  return FakeTerminal::Cut(handle, position);
 }
 
 OsResult OsDouble::Seek(int handle, std::int64_t offset, OsWhence whence) {
   if (const Fault* f = Meet(OsOp::Seek, handle)) return {0, f->cause, f->error};
-  if (Memory(handle)) return {0, OsCause::NotSeekable, ESPIPE};
-  return real_.Seek(handle, offset, whence);
+  return FakeTerminal::Seek(handle, offset, whence);
 }
 
 OsFileInfo OsDouble::Inspect(const std::string& name) {
   if (!Allowed(name)) return {};
-  return real_.Inspect(name);
+  return FakeTerminal::Inspect(name);
 }
 
 OsFileInfo OsDouble::InspectHandle(int handle) {
   if (Meet(OsOp::InspectHandle, handle)) return {};
-  if (Memory(handle)) {
-    OsFileInfo info;
-    info.exists = true;
-    info.inode = static_cast<std::uint64_t>(handle) + 1;
-    return info;
-  }
-  return real_.InspectHandle(handle);
+  return FakeTerminal::InspectHandle(handle);
 }
-
-bool OsDouble::IsTerminal(int handle) {
-  if (Memory(handle)) return terminal_[handle];
-  return real_.IsTerminal(handle);
-}
-
-void OsDouble::DiscardTypedInput(int handle) {
-  ++discards_;
-  if (!Memory(handle)) real_.DiscardTypedInput(handle);
-}
-
-OsTerminalSize OsDouble::TerminalSize(int handle) {
-  if (Memory(handle)) return {};
-  return real_.TerminalSize(handle);
-}
-
-bool OsDouble::StartKeyInput(int handle, OsKeyCharacters& keys) {
-  if (Memory(handle)) return false;
-  return real_.StartKeyInput(handle, keys);
-}
-
-const char* OsDouble::Environment(const char* name) { return real_.Environment(name); }
 
 }  // namespace zelkova
