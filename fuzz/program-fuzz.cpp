@@ -44,7 +44,7 @@
 
 #include "console/answer.h"
 #include "console/console.h"
-#include "os/os-double.h"
+#include "os/files-double.h"
 #include "os/os.h"
 #include "run/program.h"
 #include "units/error-stop.h"
@@ -420,7 +420,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::error_code ignored;
   std::filesystem::remove(workspace.outputName(), ignored);
 
-  OsDouble os(workspace.os());
+  FilesDouble os(workspace.os());
   // A fixed terminal type, so that a run does not depend on the environment the fuzzer was
   // started in.
   os.environment["TERM"] = "xterm";

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "os/os-double.h"
+#include "os/files-double.h"
 #include "os/os.h"
 #include "units/error-stop.h"
 #include "units/units.h"
@@ -26,7 +26,7 @@ struct MemoryRun {
     units = std::make_unique<Units>(os);
   }
   std::unique_ptr<Os> real;
-  OsDouble os;
+  FilesDouble os;
   std::unique_ptr<Units> units;
 };
 

@@ -123,7 +123,7 @@ TEST_F(ConnectionTest, RefusalsFromTheSystem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Start({});
-    run_->os.AddFault(OsOp::Open, 1, c.cause, c.error, OsDouble::kAnyHandle, true);
+    run_->os.AddFault(OsOp::Open, 1, c.cause, c.error, FilesDouble::kAnyHandle, true);
     EXPECT_TRUE(Stops([&] { units().OpenUnit(1, "data.txt", OpenStatus::Old); }, c.number,
                       StatementKind::Open, "data.txt"));
   }
@@ -617,7 +617,7 @@ TEST_F(ConnectionTest, AStepFailingAfterTheOpenLeaksNoHandle) {
     std::filesystem::remove("new.txt");
     std::filesystem::remove("out.txt");
     Start({}, {c.name});
-    OsDouble& os = run_->os;
+    FilesDouble& os = run_->os;
     const auto open = [&] {
       if (c.implicit) {
         WriteRecord(units(), 2, "x");
@@ -650,7 +650,7 @@ TEST_F(ConnectionTest, AStepFailingAfterTheOpenLeaksNoHandle) {
 
 TEST_F(ConnectionTest, HandlesAreClosedWithTheirConnections) {
   WriteWholeFile("a.txt", "a\r\n");
-  OsDouble& os = run_->os;
+  FilesDouble& os = run_->os;
   units().OpenUnit(1, "a.txt", OpenStatus::Old);
   units().OpenUnit(2, "b.txt", OpenStatus::New);
   units().OpenUnit(7, "NUL", OpenStatus::Old);
@@ -660,7 +660,7 @@ TEST_F(ConnectionTest, HandlesAreClosedWithTheirConnections) {
   EXPECT_EQ(os.openHandles(), 3);
   // A closing that fails closes the handle all the same.
   WriteRecord(units(), 2, "x");
-  os.AddFault(OsOp::Write, 1, OsCause::NoSpace, ENOSPC, OsDouble::kAnyFile, true);
+  os.AddFault(OsOp::Write, 1, OsCause::NoSpace, ENOSPC, FilesDouble::kAnyFile, true);
   EXPECT_EQ(units().Run([] {}), 1);
   EXPECT_EQ(os.openHandles(), 0);
   // Units that go without a closing close their handles too.

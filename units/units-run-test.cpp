@@ -104,8 +104,8 @@ TEST(UnitsRunTest, FailuresWhileClosingAreReportedOnce) {
   int status = run.units->Run([&] {
     for (int unit : {2, 3, 4}) WriteRecord(*run.units, unit, "x");
     // The first two files fail at the closing, the third does not.
-    run.os.AddFault(OsOp::Write, 1, OsCause::NoSpace, ENOSPC, OsDouble::kAnyFile);
-    run.os.AddFault(OsOp::Write, 2, OsCause::Other, EIO, OsDouble::kAnyFile);
+    run.os.AddFault(OsOp::Write, 1, OsCause::NoSpace, ENOSPC, FilesDouble::kAnyFile);
+    run.os.AddFault(OsOp::Write, 2, OsCause::Other, EIO, FilesDouble::kAnyFile);
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(run.os.errors(),

@@ -27,13 +27,13 @@ enum class OsOp : std::uint8_t {
 
 // The console is the fake terminal's, in memory (UseMemoryConsole), and so are the terminal,
 // the signals and the environment; the faults and limits below act on the console too.
-class OsDouble final : public FakeTerminal {
+class FilesDouble final : public FakeTerminal {
  public:
   static constexpr int kAnyHandle = -1;
   static constexpr int kAnyFile = -2;  // any handle but the standard streams 0, 1 and 2
 
   // Every file goes to `real` unless set up otherwise below.
-  explicit OsDouble(OsFiles& real);
+  explicit FilesDouble(OsFiles& real);
 
   // The `nth` call (from 1) of `op` from now on, on `handle` or on any handle, fails with
   // `cause`; with `sticky` every later such call fails too. A failing InspectHandle knows
