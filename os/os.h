@@ -12,7 +12,10 @@
 // keep one reference to the one Os that main makes. A part that needs one concern alone takes
 // that interface (WriteAll and FileHandle take OsFiles, OutputIsTerminal takes OsTerminal),
 // and an Os binds to it as it is. POSIX gives each concern a file of its own (posix-files.cpp,
-// posix-terminal.cpp, posix-signals.cpp), which PosixOs (posix-os.cpp) puts together.
+// posix-terminal.cpp, posix-signals.cpp), which PosixOs (posix-os.cpp) puts together. A test
+// double builds on the one fake terminal (fake-terminal-double.h), a whole Os with its console
+// in memory, and overrides the calls of the concern it fakes: FilesDouble the files,
+// ScriptedOs the writes, FakeScreen (terminal/) the screen.
 #pragma once
 
 #include <memory>
