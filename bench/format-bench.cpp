@@ -17,7 +17,7 @@
 #include "format/items.h"
 #include "format/separated-row-internal.h"
 #include "format/statements.h"
-#include "units/os.h"
+#include "os/os.h"
 #include "units/units.h"
 
 namespace zelkova {

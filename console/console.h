@@ -10,8 +10,8 @@
 
 #include "console/answer.h"
 #include "console/fixed-formats.h"
-#include "console/terminal.h"
 #include "format/compiled-format.h"
+#include "terminal/terminal.h"
 #include "units/units.h"
 
 namespace zelkova {

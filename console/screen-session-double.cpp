@@ -21,7 +21,7 @@
 #include <iterator>
 #include <regex>
 
-#include "units/os.h"
+#include "os/os.h"
 #include "units/units.h"
 
 namespace zelkova {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "units/test-child.h"
+#include "os/test-child.h"
 
 struct VTerm;
 struct VTermScreen;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "units/scripted-os-double.h"
+#include "os/scripted-os-double.h"
 
 namespace zelkova {
 namespace {

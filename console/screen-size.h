@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/terminal.h"
-#include "units/os.h"
+#include "os/os.h"
+#include "terminal/terminal.h"
 
 namespace zelkova {
 

@@ -15,7 +15,7 @@
 #include "format/items.h"
 #include "format/record-double.h"
 #include "format/statements.h"
-#include "units/test-child.h"
+#include "os/test-child.h"
 #include "units/test-support.h"
 
 namespace zelkova {

@@ -16,8 +16,8 @@
 #include "format/items.h"
 #include "format/record-double.h"
 #include "format/statements.h"
+#include "os/os.h"
 #include "units/error-stop.h"
-#include "units/os.h"
 #include "units/units.h"
 
 namespace zelkova {

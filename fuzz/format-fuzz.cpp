@@ -30,10 +30,10 @@
 #include "format/items.h"
 #include "format/record-double.h"
 #include "format/statements.h"
+#include "os/os.h"
 #include "units/error-stop-internal.h"
 #include "units/error-stop.h"
 #include "units/file-connection.h"
-#include "units/os.h"
 #include "units/units.h"
 
 namespace {

@@ -31,7 +31,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,11 +43,11 @@
 
 #include "console/answer.h"
 #include "console/console.h"
+#include "os/files-double.h"
+#include "os/os.h"
 #include "run/program.h"
 #include "units/error-stop-internal.h"
 #include "units/error-stop.h"
-#include "units/os-double.h"
-#include "units/os.h"
 #include "units/units.h"
 
 namespace {
@@ -66,63 +65,6 @@ constexpr int kHighestNodeCount = 32767;
   std::abort();
 }
 
-// The process's services, with a fixed terminal type so that a run does not depend on the
-// environment the fuzzer was started in.
-class FixedEnvironmentOs final : public Os {
- public:
-  explicit FixedEnvironmentOs(Os& real) : real_(real) {}
-
-  OsResult OpenExisting(const std::string& name, OsAccess access, bool nonBlocking) override {
-    return real_.OpenExisting(name, access, nonBlocking);
-  }
-  OsResult Create(const std::string& name, bool exclusive) override {
-    return real_.Create(name, exclusive);
-  }
-  OsResult Close(int handle) override { return real_.Close(handle); }
-  OsResult Read(int handle, char* data, std::size_t count) override {
-    return real_.Read(handle, data, count);
-  }
-  OsResult ReadAt(int handle, std::int64_t offset, char* data, std::size_t count) override {
-    return real_.ReadAt(handle, offset, data, count);
-  }
-  OsResult Write(int handle, const char* data, std::size_t count) override {
-    return real_.Write(handle, data, count);
-  }
-  OsResult Cut(int handle, std::int64_t position) override { return real_.Cut(handle, position); }
-  OsResult Seek(int handle, std::int64_t offset, OsWhence whence) override {
-    return real_.Seek(handle, offset, whence);
-  }
-  OsFileInfo Inspect(const std::string& name) override { return real_.Inspect(name); }
-  OsResult CheckAccess(const std::string& name, OsPermission permission) override {
-    return real_.CheckAccess(name, permission);
-  }
-  OsFileInfo InspectHandle(int handle) override { return real_.InspectHandle(handle); }
-  bool IsTerminal(int handle) override { return real_.IsTerminal(handle); }
-  void DiscardTypedInput(int handle) override { real_.DiscardTypedInput(handle); }
-  const char* Environment(const char* name) override {
-    return std::strcmp(name, "TERM") == 0 ? "xterm" : nullptr;
-  }
-  const std::vector<std::string>& Arguments() override { return arguments_; }
-  // No key input and no size: the console reads lines as the terminal's line discipline gives
-  // them, and the screen is taken to fit.
-  OsTerminalSize TerminalSize(int) override { return {}; }
-  bool StartKeyInput(int, OsKeyCharacters&) override { return false; }
-  void EndKeyInput() override {}
-  OsKeys ReadKeys(int, char*, std::size_t, int) override { return {OsKeyWait::Ended, 0, {}}; }
-  OsTerminalEvents TakeTerminalEvents() override { return {}; }
-  void Suspend() override {}
-  void RaiseSignal(OsSignal) override {}
-  std::uint32_t WindowChanges() override { return 0; }
-  void WaitForWindowChange(std::uint32_t) override {}
-  std::vector<OsFolderEntry> ListFolder(const std::string& path) override {
-    return real_.ListFolder(path);
-  }
-
- private:
-  Os& real_;
-  std::vector<std::string> arguments_;
-};
-
 // The folder of one fuzzing process, made once and removed at its end. The names fit the
 // 16 characters that a typed file name keeps.
 class Workspace {
@@ -135,8 +77,7 @@ class Workspace {
     outputName_ = folder_ + "/o";
     char program[] = "program_fuzz";
     char* argv[] = {program, nullptr};
-    posix_ = MakePosixOs(1, argv);
-    os_ = std::make_unique<FixedEnvironmentOs>(*posix_);
+    os_ = MakePosixOs(1, argv);
   }
   ~Workspace() {
     std::error_code ignored;
@@ -153,7 +94,6 @@ class Workspace {
   std::string folder_;
   std::string dataName_;
   std::string outputName_;
-  std::unique_ptr<Os> posix_;
   std::unique_ptr<Os> os_;
 };
 
@@ -421,7 +361,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::error_code ignored;
   std::filesystem::remove(workspace.outputName(), ignored);
 
-  OsDouble os(workspace.os());
+  FilesDouble os(workspace.os());
+  // A fixed terminal type, so that a run does not depend on the environment the fuzzer was
+  // started in.
+  os.environment["TERM"] = "xterm";
   os.AllowOnly({workspace.dataName(), workspace.outputName()});
   os.UseMemoryConsole(ConsoleReads(input, workspace), input.terminal, input.terminal,
                       input.terminal);

@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 #include "console/screen-size.h"
+#include "os/os.h"
 #include "run/options.h"
 #include "run/program.h"
-#include "units/os.h"
 #include "units/units.h"
 
 int main(int argc, char** argv) {

@@ -18,9 +18,9 @@
 #include "format/compiled-format.h"
 #include "format/items.h"
 #include "format/statements.h"
+#include "os/os.h"
 #include "tests/link-file.h"
 #include "tests/program-runner.h"
-#include "units/os.h"
 #include "units/units.h"
 
 namespace zelkova::runs {

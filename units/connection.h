@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "os/file-handle.h"
+#include "os/os.h"
 #include "units/device.h"
-#include "units/file-handle.h"
-#include "units/os.h"
 #include "units/record.h"
 
 namespace zelkova {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "units/test-child.h"
+#include "os/test-child.h"
 #include "units/test-support.h"
 
 namespace zelkova {

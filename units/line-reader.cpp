@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "units/line-editor.h"
+#include "terminal/line-editor.h"
 
 namespace zelkova {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "units/os.h"
+#include "os/os.h"
 
 namespace zelkova {
 

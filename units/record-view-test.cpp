@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "units/test-child.h"
+#include "os/test-child.h"
 #include "units/test-support.h"
 #include "units/units.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "units/test-child.h"
+#include "os/test-child.h"
 #include "units/test-support.h"
 
 namespace zelkova {

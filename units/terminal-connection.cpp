@@ -7,11 +7,17 @@
 #include <string_view>
 #include <utility>
 
+#include "terminal/line-editor.h"
 #include "units/error-stop.h"
 #include "units/output-buffer.h"
 #include "units/unit-table.h"
 
 namespace zelkova {
+
+// A line typed at a terminal that edits it is never cut nor too long for the console record.
+static_assert(LineEditor::kMostBytes + 1 == TerminalConnection::kBufferSize,
+              "an edited line and its line end fill the console record at most");
+
 namespace {
 
 // The control sequence that the first character of a record selects.

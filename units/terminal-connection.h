@@ -8,15 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/console-line.h"
+#include "terminal/glyphs.h"
 #include "units/connection.h"
-#include "units/glyphs.h"
 #include "units/line-reader.h"
 
 namespace zelkova {
 
 class TerminalConnection final : public UnitConnection {
  public:
-  static constexpr std::size_t kBufferSize = 132;
+  // A console line and its line end.
+  static constexpr std::size_t kBufferSize = kConsoleLineBytes + 1;
 
   // Records are sent to `handle`; lines are read from `reader` (the shared standard input), or
   // from a reader of `handle` made when first needed. `device` is the device a name stands for,

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "os/files-double.h"
+#include "os/os.h"
 #include "units/error-stop.h"
-#include "units/os-double.h"
-#include "units/os.h"
 #include "units/units-internal.h"
 #include "units/units.h"
 
@@ -43,7 +43,7 @@ struct MemoryRun {
     UseDialogueFileNamePrompt(*units);
   }
   std::unique_ptr<Os> real;
-  OsDouble os;
+  FilesDouble os;
   std::unique_ptr<Units> units;
 };
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "units/test-child.h"
+#include "os/test-child.h"
 #include "units/test-support.h"
 
 namespace zelkova {
@@ -124,7 +124,7 @@ TEST_F(ConnectionTest, RefusalsFromTheSystem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Start({});
-    run_->os.AddFault(OsOp::Open, 1, c.cause, c.error, OsDouble::kAnyHandle, true);
+    run_->os.AddFault(OsOp::Open, 1, c.cause, c.error, FilesDouble::kAnyHandle, true);
     EXPECT_TRUE(Stops([&] { units().OpenUnit(1, "data.txt", OpenStatus::Old); }, c.number,
                       StatementKind::Open, "data.txt"));
   }
@@ -634,7 +634,7 @@ TEST_F(ConnectionTest, AStepFailingAfterTheOpenLeaksNoHandle) {
     std::filesystem::remove("new.txt");
     std::filesystem::remove("out.txt");
     Start({}, {c.name});
-    OsDouble& os = run_->os;
+    FilesDouble& os = run_->os;
     const auto open = [&] {
       if (c.implicit) {
         WriteRecord(units(), 2, "x");
@@ -667,7 +667,7 @@ TEST_F(ConnectionTest, AStepFailingAfterTheOpenLeaksNoHandle) {
 
 TEST_F(ConnectionTest, HandlesAreClosedWithTheirConnections) {
   WriteWholeFile("a.txt", "a\r\n");
-  OsDouble& os = run_->os;
+  FilesDouble& os = run_->os;
   units().OpenUnit(1, "a.txt", OpenStatus::Old);
   units().OpenUnit(2, "b.txt", OpenStatus::New);
   units().OpenUnit(7, "NUL", OpenStatus::Old);
@@ -677,7 +677,7 @@ TEST_F(ConnectionTest, HandlesAreClosedWithTheirConnections) {
   EXPECT_EQ(os.openHandles(), 3);
   // A closing that fails closes the handle all the same.
   WriteRecord(units(), 2, "x");
-  os.AddFault(OsOp::Write, 1, OsCause::NoSpace, ENOSPC, OsDouble::kAnyFile, true);
+  os.AddFault(OsOp::Write, 1, OsCause::NoSpace, ENOSPC, FilesDouble::kAnyFile, true);
   EXPECT_EQ(units().Run([] {}), 1);
   EXPECT_EQ(os.openHandles(), 0);
   // Units that go without a closing close their handles too.

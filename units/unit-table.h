@@ -9,11 +9,11 @@
 #include <string_view>
 #include <utility>
 
+#include "os/os.h"
 #include "units/connection.h"
 #include "units/error-stop.h"
 #include "units/internal-connection.h"
 #include "units/line-reader.h"
-#include "units/os.h"
 #include "units/statement.h"
 #include "units/terminal-connection.h"
 #include "units/units.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "units/test-child.h"
+#include "os/test-child.h"
 #include "units/test-support.h"
 #include "units/units.h"
 
@@ -105,8 +105,8 @@ TEST(UnitsRunTest, FailuresWhileClosingAreReportedOnce) {
   int status = run.units->Run([&] {
     for (int unit : {2, 3, 4}) WriteRecord(*run.units, unit, "x");
     // The first two files fail at the closing, the third does not.
-    run.os.AddFault(OsOp::Write, 1, OsCause::NoSpace, ENOSPC, OsDouble::kAnyFile);
-    run.os.AddFault(OsOp::Write, 2, OsCause::Other, EIO, OsDouble::kAnyFile);
+    run.os.AddFault(OsOp::Write, 1, OsCause::NoSpace, ENOSPC, FilesDouble::kAnyFile);
+    run.os.AddFault(OsOp::Write, 2, OsCause::Other, EIO, FilesDouble::kAnyFile);
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(run.os.errors(),

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/os.h"
 #include "units/error-stop.h"
-#include "units/os.h"
 #include "units/record.h"
 #include "units/statement.h"
 

@@ -1,0 +1,67 @@
+// OsTerminal: the terminal of the operating-system services: what is one, its size, and its
+// keys as they are typed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "os/os-result.h"
+
+namespace zelkova {
+
+// The size of a terminal in character cells; 0 where it is not known.
+struct OsTerminalSize {
+  int columns = 0;
+  int rows = 0;
+};
+
+// The characters that the terminal's settings give to the signals and to the end of input, as
+// they stood when key input started; -1 for a setting that is switched off.
+struct OsKeyCharacters {
+  int interrupt = -1;    // VINTR, usually Ctrl-C
+  int quit = -1;         // VQUIT, usually Ctrl-backslash
+  int suspend = -1;      // VSUSP, usually Ctrl-Z
+  int endOfInput = -1;   // VEOF, usually Ctrl-D
+  int erase = -1;        // VERASE, usually Backspace
+  int literalNext = -1;  // VLNEXT, usually Ctrl-V
+};
+
+// How a wait for keys ended.
+enum class OsKeyWait : std::uint8_t {
+  Keys,         // `count` bytes arrived
+  TimedOut,     // nothing arrived in the time given
+  Interrupted,  // a signal came first: see OsSignals::TakeTerminalEvents
+  Ended,        // the terminal has hung up
+  Failed,       // the read failed: `failure`
+};
+
+struct OsKeys {
+  OsKeyWait wait = OsKeyWait::Keys;
+  std::size_t count = 0;
+  OsResult failure;
+};
+
+class OsTerminal {
+ public:
+  virtual ~OsTerminal() = default;
+
+  virtual bool IsTerminal(int handle) = 0;
+  // Drops typed input that was not read yet (a terminal only).
+  virtual void DiscardTypedInput(int handle) = 0;
+  // The size of the terminal `handle`; zeros when it is no terminal or its size is not known.
+  virtual OsTerminalSize TerminalSize(int handle) = 0;
+  // Puts the terminal `handle` into key input: each key arrives as it is typed, unechoed and
+  // untranslated (Enter as CR), and the interrupt, quit and suspend characters arrive as keys
+  // instead of raising their signals; output is processed as before. `keys` receives the
+  // terminal's special characters. The modes it had come back with EndKeyInput, and also at
+  // every signal that ends or stops the process meanwhile; a process continued after a stop is
+  // put into key input again. False, changing nothing, when the modes cannot be set.
+  virtual bool StartKeyInput(int handle, OsKeyCharacters& keys) = 0;
+  // Gives the terminal back the modes it had before StartKeyInput; nothing without key input.
+  virtual void EndKeyInput() = 0;
+  // Reads the keys typed on `handle` in key input, at most `count` bytes, waiting at most
+  // `timeoutMs` milliseconds for the first (-1: as long as it takes).
+  virtual OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) = 0;
+};
+
+}  // namespace zelkova

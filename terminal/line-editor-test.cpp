@@ -1,0 +1,379 @@
+// The line editor's keys and drawing, against the fake screen.
+#include "terminal/line-editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os/test-child.h"
+#include "terminal/fake-screen-double.h"
+
+namespace zelkova {
+namespace {
+
+constexpr char kLeft[] = "\x1b[D";
+constexpr char kRight[] = "\x1b[C";
+constexpr char kUp[] = "\x1b[A";
+constexpr char kDown[] = "\x1b[B";
+constexpr char kBackspace[] = "\x7f";
+constexpr char kPrompt[] = "Enter name of output file:   ";
+constexpr int kPromptRow = 3;
+constexpr int kStart = 29;  // the column after the prompt
+
+std::string Repeat(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
+class LineEditorTest : public ::testing::Test {
+ protected:
+  LineEditorTest() : real_(MakePosixOs(0, nullptr)), os_(*real_, 80, 25) {}
+
+  // Fills the rows around the prompt's, then writes the prompt at its row.
+  void ShowPrompt() {
+    for (int row = 0; row < 25; ++row) {
+      const std::string fill = "\x1b[" + std::to_string(row + 1) + ";1H" + std::string(80, '#');
+      os_.Write(kStandardOutput, fill.data(), fill.size());
+    }
+    const std::string prompt =
+        "\x1b[" + std::to_string(kPromptRow + 1) + ";1H" + kPrompt + "\x1b[K";
+    os_.Write(kStandardOutput, prompt.data(), prompt.size());
+  }
+
+  // Types `keys` as one step each and takes one line; `ended` tells an end of the input.
+  std::string Edit(const std::vector<std::string>& keys, bool* ended = nullptr) {
+    return Edit(editor_, keys, ended);
+  }
+  std::string Edit(LineEditor& editor, const std::vector<std::string>& keys,
+                   bool* ended = nullptr) {
+    for (const std::string& k : keys) os_.Type(k);
+    std::string line;
+    char buffer[64];
+    for (;;) {
+      const OsResult r = editor.Read(buffer, sizeof buffer);
+      EXPECT_TRUE(r.ok());
+      if (r.value == 0) {
+        if (ended != nullptr) *ended = true;
+        return line;
+      }
+      line.append(buffer, static_cast<std::size_t>(r.value));
+      if (line.back() == '\n') {
+        line.pop_back();
+        return line;
+      }
+    }
+  }
+
+  // The rows other than the prompt's are as ShowPrompt left them.
+  void ExpectOtherRowsUntouched() {
+    for (int row = 0; row < 25; ++row) {
+      if (row == kPromptRow) continue;
+      EXPECT_EQ(os_.Row(row), std::string(80, '#')) << "row " << row;
+    }
+    EXPECT_EQ(os_.scrolled, 0);
+  }
+
+  std::unique_ptr<Os> real_;
+  FakeScreen os_;
+  LineEditor editor_{os_, kStandardInput, kStandardOutput};
+};
+
+TEST_F(LineEditorTest, KeysEditTheLine) {
+  struct Case {
+    int line;
+    std::vector<std::string> keys;
+    std::string result;
+    int bells;
+  };
+  const std::string end = "\r";
+  const Case cases[] = {
+      {__LINE__, {"abc", end}, "abc", 0},
+      // A mistake mended with Left, Backspace and End.
+      {__LINE__,
+       {"pakced.txt", Repeat(kLeft, 6), Repeat(kBackspace, 2), "ck", "\x1b[F", "\r"},
+       "packed.txt",
+       0},
+      {__LINE__, {"bc", "\x1b[H", "a", "\r"}, "abc", 0},
+      {__LINE__, {"bc", "\x1bOH", "a", "\r"}, "abc", 0},
+      {__LINE__, {"bc", "\x1b[1~", "a", "\r"}, "abc", 0},
+      {__LINE__, {"bc", "\x1b[7~", "a", "\r"}, "abc", 0},
+      {__LINE__, {"bc", "\x01", "a", "\r"}, "abc", 0},
+      {__LINE__, {"ab", "\x01", "\x1b[4~", "c", "\r"}, "abc", 0},
+      {__LINE__, {"ab", "\x01", "\x1b[8~", "c", "\r"}, "abc", 0},
+      {__LINE__, {"ab", "\x01", "\x1bOF", "c", "\r"}, "abc", 0},
+      {__LINE__, {"ab", "\x01", "\x05", "c", "\r"}, "abc", 0},
+      {__LINE__, {"abxc", kLeft, kLeft, "\x1b[3~", "\r"}, "abc", 0},
+      {__LINE__, {"abxc", kLeft, kLeft, "\x04", "\r"}, "abc", 0},
+      {__LINE__, {"ab", "\x04", "\r"}, "ab", 1},  // Ctrl-D at the end of a line
+      {__LINE__, {"abcdef", kLeft, kLeft, kLeft, "\x0b", "\r"}, "abc", 0},
+      {__LINE__, {"abcdef", kLeft, kLeft, "\x15", "\r"}, "ef", 0},
+      {__LINE__, {"net data.txt", "\x17", "\r"}, "net ", 0},
+      {__LINE__, {"net data  ", "\x17", "\r"}, "net ", 0},
+      {__LINE__, {"ab", "\x08", "\r"}, "a", 0},
+      {__LINE__, {"a", kBackspace, kBackspace, "\r"}, "", 1},
+      {__LINE__, {"a", kRight, kLeft, kLeft, "b", "\r"}, "ba", 2},
+      // Modifiers leave a key what it is.
+      {__LINE__, {"ab", "\x1b[1;5D", "x", "\r"}, "axb", 0},
+      // Unknown keys and controls ring the bell and add nothing.
+      {__LINE__,
+       {"a", "\x1b[15~", "\x07",
+        "\x1b"
+        "x",
+        "\x02", "b", "\r"},
+       "ab",
+       4},
+      // Tab completes only file names.
+      {__LINE__, {"a\t", "\r"}, "a", 1},
+      // Ctrl-V takes the next byte as it is: Ctrl-Z at the end of a line ends the input later.
+      {__LINE__, {"y\x16\x1a", "\r"}, "y\x1a", 0},
+      {__LINE__, {"\x16\x1b", "\r"}, "\x1b", 0},
+      // A UTF-8 character is one key and one step of the cursor.
+      {__LINE__, {"\xc3\xa9t\xc3\xa9", kLeft, kLeft, kBackspace, "\r"}, "t\xc3\xa9", 0},
+      {__LINE__, {"\xe6\x97\xa5\xe6\x9c\xac", kLeft, "x", "\r"}, "\xe6\x97\xa5x\xe6\x9c\xac", 0},
+      // Enter as LF, as typed-ahead lines bring it.
+      {__LINE__, {"ab\ncd"}, "ab", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    os_.steps.clear();
+    os_.bells = 0;
+    LineEditor editor(os_, kStandardInput, kStandardOutput);
+    EXPECT_EQ(Edit(editor, c.keys), c.result);
+    EXPECT_EQ(os_.bells, c.bells);
+    EXPECT_EQ(os_.starts, os_.ends);
+  }
+}
+
+TEST_F(LineEditorTest, TheLineStopsAtItsMostBytesWithTheBell) {
+  ShowPrompt();
+  const std::string typed(140, 'x');
+  EXPECT_EQ(Edit({typed, "\r"}), std::string(LineEditor::kMostBytes, 'x'));
+  EXPECT_EQ(os_.bells, 140 - static_cast<int>(LineEditor::kMostBytes));
+  // A character of several bytes is refused whole.
+  ShowPrompt();
+  os_.bells = 0;
+  EXPECT_EQ(Edit({std::string(130, 'y'), "\xc3\xa9", "z", "\r"}), std::string(130, 'y') + "z");
+  EXPECT_EQ(os_.bells, 1);
+  ExpectOtherRowsUntouched();
+}
+
+TEST_F(LineEditorTest, TheLineIsDrawnOnItsOwnRowFromThePromptToTheRightEdge) {
+  ShowPrompt();
+  os_.Type("pakced.txt");
+  os_.Type(Repeat(kLeft, 6));
+  EXPECT_EQ(Edit({Repeat(kBackspace, 2), "ck", "\x1b[F", "\r"}), "packed.txt");
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string("packed.txt") + Blanks(41));
+  ExpectOtherRowsUntouched();
+  EXPECT_EQ(os_.unknown, "");
+  // Enter takes the cursor to the start of the next row.
+  EXPECT_EQ(os_.cursorRow, kPromptRow + 1);
+  EXPECT_EQ(os_.cursorColumn, 0);
+}
+
+TEST_F(LineEditorTest, PlainTypingIsEchoedAsTyped) {
+  ShowPrompt();
+  os_.written.clear();
+  EXPECT_EQ(Edit({"links.txt", "\r"}), "links.txt");
+  // The question for the cursor, then the characters and the line end.
+  EXPECT_EQ(os_.written, "\x1b[6nlinks.txt\r\n");
+}
+
+TEST_F(LineEditorTest, ALongLineScrollsSidewaysOnItsRow) {
+  ShowPrompt();
+  std::string typed;
+  for (int i = 0; i < 70; ++i) typed += static_cast<char>('a' + i % 26);
+  // 51 columns from the prompt to the right edge: 50 characters and the cursor. The keys stop
+  // before Enter to look at the row: the input ends with them.
+  bool ended = false;
+  EXPECT_EQ(Edit({typed, "\x1b[H", "\x1b[F"}, &ended), "");
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + typed.substr(20) + " ");
+  EXPECT_EQ(os_.cursorColumn, 79);
+  ExpectOtherRowsUntouched();
+
+  // Home shows the line's start with the cursor on its first character.
+  os_.steps.clear();
+  ShowPrompt();
+  EXPECT_EQ(Edit({typed, "\x1b[H", "\r"}), typed);
+  // Enter leaves a scrolled line showing its start.
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + typed.substr(0, 50) + " ");
+  ExpectOtherRowsUntouched();
+}
+
+TEST_F(LineEditorTest, WideCharactersScrollWhole) {
+  ShowPrompt();
+  const std::string wide = "\xe6\x97\xa5";  // two cells
+  bool ended = false;
+  EXPECT_EQ(Edit({Repeat(wide, 30)}, &ended), "");
+  // 50 cells: 25 characters; the cursor after them.
+  std::string shown;
+  for (int i = 0; i < 25; ++i) shown += wide;
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + shown + " ");
+  EXPECT_EQ(os_.cursorColumn, 79);
+  ExpectOtherRowsUntouched();
+}
+
+TEST_F(LineEditorTest, UpAndDownGoThroughTheLinesTakenBefore) {
+  ShowPrompt();
+  EXPECT_EQ(Edit({"data.txt", "\r"}), "data.txt");
+  EXPECT_EQ(Edit({"40", "\r"}), "40");
+  EXPECT_EQ(Edit({"", "\r"}), "");  // an empty line is not kept
+  ShowPrompt();
+  EXPECT_EQ(Edit({kUp, kUp, "\r"}), "data.txt");
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string("data.txt") + Blanks(43));
+  // Kept now: data.txt, 40, data.txt. Up past the oldest and Down past the draft ring.
+  os_.bells = 0;
+  EXPECT_EQ(Edit({"draft", kUp, kUp, kUp, kUp, kDown, kDown, kDown, kDown, "\r"}), "draft");
+  EXPECT_EQ(os_.bells, 2);
+  EXPECT_EQ(Edit({kUp, "\r"}), "draft");  // the same line right after itself is kept once
+  EXPECT_EQ(Edit({kUp, kUp, "\r"}), "data.txt");
+}
+
+TEST_F(LineEditorTest, CtrlDOnAnEmptyLineEndsTheInput) {
+  bool ended = false;
+  EXPECT_EQ(Edit({"\x04"}, &ended), "");
+  EXPECT_TRUE(ended);
+  ended = false;
+  EXPECT_EQ(Edit({"ab", "\x15", "\x04"}, &ended), "");
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(os_.starts, 2);
+  EXPECT_EQ(os_.ends, 2);
+}
+
+TEST_F(LineEditorTest, SignalKeysActAsAtTheTerminal) {
+  ShowPrompt();
+  EXPECT_EQ(Edit({"ab", "\x03", "\x1c", "c", "\r"}), "abc");
+  ASSERT_EQ(os_.signals.size(), 2u);
+  EXPECT_EQ(os_.signals[0], OsSignal::Interrupt);
+  EXPECT_EQ(os_.signals[1], OsSignal::Quit);
+  EXPECT_EQ(os_.discards, 2);
+
+  // After a stop the line is drawn again, here over a row the shell wrote on.
+  ShowPrompt();
+  os_.shownWhileStopped = "\x1b[4;1H[1]+ Stopped\x1b[K";
+  EXPECT_EQ(Edit({"data", "\x1a", ".txt", "\r"}), "data.txt");
+  EXPECT_EQ(os_.suspends, 1);
+  EXPECT_EQ(os_.Row(kPromptRow).substr(0, 13), "[1]+ Stopped ");
+  EXPECT_EQ(os_.Row(kPromptRow).substr(kStart, 9), "data.txt ");
+  ExpectOtherRowsUntouched();
+}
+
+TEST_F(LineEditorTest, AResizeOrAContinueDrawsTheLineAgain) {
+  ShowPrompt();
+  std::string typed(60, 'a');
+  typed += "bcdefghij";
+  os_.Type(typed);
+  os_.Resize(100);
+  bool ended = false;
+  EXPECT_EQ(Edit({}, &ended), "");
+  // 71 columns now: the whole line and the cursor.
+  EXPECT_EQ(os_.Row(kPromptRow).substr(kStart), typed + Blanks(2));
+  os_.steps.clear();
+  ShowPrompt();
+  os_.Type("abc");
+  os_.Resume("\x1b[4;1H\x1b[K");
+  EXPECT_EQ(Edit({"\r"}), "abc");
+  EXPECT_EQ(os_.Row(kPromptRow), Blanks(kStart) + "abc" + Blanks(100 - kStart - 3));
+}
+
+TEST_F(LineEditorTest, ATerminalThatDoesNotReportItsCursorGetsTheLastColumns) {
+  os_.answersCursor = false;
+  ShowPrompt();
+  os_.written.clear();
+  bool ended = false;
+  EXPECT_EQ(Edit({"abcdefghijkl"}, &ended), "");
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string(41, ' ') + "defghijkl ");
+  // The terminal is not asked again.
+  os_.written.clear();
+  EXPECT_EQ(Edit({"x", "\r"}), "x");
+  EXPECT_EQ(os_.written, "\r\x1b[70C\x1b[Kx\r\n");
+}
+
+TEST_F(LineEditorTest, KeysTypedBeforeTheCursorReportAreKept) {
+  ShowPrompt();
+  // The report comes after keys already typed; they are taken in order.
+  os_.Type("ab");
+  EXPECT_EQ(Edit({"c\r"}), "abc");
+  EXPECT_EQ(os_.Row(kPromptRow).substr(kStart, 4), "abc ");
+}
+
+TEST_F(LineEditorTest, WithoutKeyInputTheTerminalGivesTheLine) {
+  os_.keyInput = false;
+  EXPECT_EQ(Edit({"typed\n"}), "typed");
+  EXPECT_EQ(os_.lineReads, 1);
+  EXPECT_EQ(os_.written, "");
+}
+
+// Tab at a name: real folders and files.
+class NameCompletionTest : public LineEditorTest {
+ protected:
+  NameCompletionTest() {
+    std::filesystem::create_directory(folder_ / "results");
+    for (const char* name : {"data.txt", "network one.txt", "nodes-a.txt", "nodes-b.txt",
+                             "\xc3\xa9t\xc3\xa9.csv", ".hidden", "results/links.txt"}) {
+      std::ofstream(folder_ / name) << "x";
+    }
+  }
+
+  // The line typed with completion offered, in the folder.
+  std::string Complete(const std::vector<std::string>& keys) {
+    editor_.OfferNameCompletion();
+    for (const std::string& k : keys) os_.Type(k);
+    return Edit({"\r"});
+  }
+
+  testing::TempFolder folder_;
+};
+
+TEST_F(NameCompletionTest, TabCompletesFileNames) {
+  struct Case {
+    int line;
+    std::vector<std::string> keys;
+    std::string result;
+    int bells;
+  };
+  const std::string folder = folder_.path() + "/";
+  const Case cases[] = {
+      {__LINE__, {folder + "da\t"}, folder + "data.txt", 0},
+      {__LINE__, {folder + "re\t"}, folder + "results/", 0},
+      {__LINE__, {folder + "re\t", "\t"}, folder + "results/links.txt", 0},
+      {__LINE__, {folder + "no\t"}, folder + "nodes-", 1},
+      {__LINE__, {folder + "no\t", "b\t"}, folder + "nodes-b.txt", 1},
+      {__LINE__, {folder + "netw\t"}, folder + "network one.txt", 0},
+      {__LINE__, {folder + "\xc3\xa9\t"}, folder + "\xc3\xa9t\xc3\xa9.csv", 0},
+      {__LINE__, {folder + "zz\t"}, folder + "zz", 1},
+      {__LINE__, {folder + ".h\t"}, folder + ".hidden", 0},
+      // Blanks before the name are no part of it.
+      {__LINE__, {"   " + folder + "da\t"}, "   " + folder + "data.txt", 0},
+      // The text before the cursor is completed; what follows stays.
+      {__LINE__, {folder + "da.old", kLeft, kLeft, kLeft, kLeft, "\t"}, folder + "data.txt.old", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    os_.steps.clear();
+    os_.bells = 0;
+    EXPECT_EQ(Complete(c.keys), c.result);
+    EXPECT_EQ(os_.bells, c.bells);
+  }
+  // Only the line that asks for a name completes.
+  os_.bells = 0;
+  EXPECT_EQ(Edit({folder + "da\t", "\r"}), folder + "da");
+  EXPECT_EQ(os_.bells, 1);
+}
+
+TEST_F(NameCompletionTest, ACompletionThatWouldMakeTheLineTooLongIsRefused) {
+  const std::string folder = folder_.path() + "/";
+  const std::string padding(LineEditor::kMostBytes - folder.size() - 3, '/');
+  EXPECT_EQ(Complete({folder + padding + "da\t"}), folder + padding + "da");
+  EXPECT_EQ(os_.bells, 1);
+}
+
+}  // namespace
+}  // namespace zelkova

@@ -1,0 +1,453 @@
+// LineEditor: keys to edits, and the drawing of the edited line on its own row.
+#include "terminal/line-editor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "terminal/cell-width.h"
+#include "terminal/glyphs.h"
+#include "terminal/name-completion.h"
+#include "terminal/terminal.h"
+#include "terminal/utf8-sequence.h"
+
+namespace zelkova {
+
+namespace {
+
+// How long the terminal is given to report where its cursor stands, and how long the rest of
+// an escape sequence or of a character may take after its first byte.
+constexpr int kReportWaitMs = 500;
+constexpr int kSequenceWaitMs = 50;
+// Where the terminal does not report its cursor, the line takes this many columns at the right
+// edge, where no prompt of the dialogue reaches.
+constexpr int kUnreportedRoom = 10;
+constexpr int kDefaultColumns = 80;
+
+// One character as the line shows it: a UTF-8 character with the combining marks after it,
+// or one byte shown as its glyph.
+struct Piece {
+  std::size_t start;
+  std::size_t length;
+  int cells;
+  bool glyph;
+};
+
+std::vector<Piece> Pieces(std::string_view line) {
+  std::vector<Piece> pieces;
+  for (std::size_t i = 0; i < line.size();) {
+    const Sequence s = ScanSequence(line.data() + i, line.size() - i);
+    if (s.kind == SequenceKind::Character) {
+      const int cells = CellWidth(line.data() + i, s.length);
+      if (cells == 0 && !pieces.empty() && !pieces.back().glyph) {
+        pieces.back().length += s.length;
+      } else {
+        pieces.push_back({i, s.length, std::max(cells, 1), false});
+      }
+      i += s.length;
+    } else {
+      pieces.push_back({i, 1, 1, true});
+      ++i;
+    }
+  }
+  return pieces;
+}
+
+// The index of the piece that starts at byte `at`, or the count of pieces at the line's end.
+std::size_t PieceAt(const std::vector<Piece>& pieces, std::size_t at) {
+  std::size_t k = 0;
+  while (k < pieces.size() && pieces[k].start < at) ++k;
+  return k;
+}
+
+int Cells(const std::vector<Piece>& pieces, std::size_t from, std::size_t to) {
+  int cells = 0;
+  for (std::size_t k = from; k < to; ++k) cells += pieces[k].cells;
+  return cells;
+}
+
+void AppendPiece(std::string& out, std::string_view line, const Piece& piece) {
+  if (!piece.glyph) {
+    out.append(line.substr(piece.start, piece.length));
+    return;
+  }
+  char glyph[kGlyphBytes];
+  out.append(glyph, RenderGlyphs(line.data() + piece.start, 1, glyph));
+}
+
+bool IsBlank(char c) { return c == ' '; }
+
+}  // namespace
+
+std::unique_ptr<LineEditor> LineEditor::MakeFor(Os& os, int handle) {
+  if (handle != kStandardInput || !os.IsTerminal(handle) || !OutputTakesCursorSequences(os)) {
+    return nullptr;
+  }
+  return std::make_unique<LineEditor>(os, handle, kStandardOutput);
+}
+
+LineEditor::LineEditor(Os& os, int inHandle, int outHandle)
+    : os_(os), in_(inHandle), out_(outHandle) {}
+
+OsResult LineEditor::Read(char* data, std::size_t count) {
+  if (ready_.empty()) {
+    if (!os_.StartKeyInput(in_, keys_)) {
+      completeNames_ = false;
+      return os_.Read(in_, data, count);
+    }
+    // The terminal's modes come back however the edit ends: a lack of memory too.
+    struct KeyInput {
+      Os& os;
+      ~KeyInput() { os.EndKeyInput(); }
+    } keyInput{os_};
+    OsResult failure;
+    const Outcome outcome = Edit(failure);
+    completeNames_ = false;
+    if (outcome == Outcome::Failed) return failure;
+    if (outcome == Outcome::End) return {0};
+    ready_ = line_ + '\n';
+  }
+  const std::size_t n = std::min(count, ready_.size());
+  ready_.copy(data, n);
+  ready_.erase(0, n);
+  return {static_cast<std::int64_t>(n)};
+}
+
+LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
+  line_.clear();
+  cursor_ = first_ = 0;
+  historyAt_ = history_.size();
+  draft_.clear();
+  ended_ = false;
+  failure_ = {};
+  const OsTerminalSize size = os_.TerminalSize(out_);
+  columns_ = size.columns > 0 ? size.columns : kDefaultColumns;
+  drawn_ = false;
+  FindStart();
+  drawn_ = true;
+  // Where the terminal did not tell, the cursor goes to the column taken instead.
+  if (!reportsCursor_) Draw();
+  for (;;) {
+    const KeyEvent event = NextKey();
+    if (ended_) {
+      failure = failure_;
+      return failure_.ok() ? Outcome::End : Outcome::Failed;
+    }
+    switch (event.key) {
+      case Key::Character:
+        Insert(event.bytes);
+        break;
+      case Key::Literal: {
+        const int byte = NextByte();
+        if (byte >= 0) {
+          const char c = static_cast<char>(byte);
+          Insert(std::string_view(&c, 1));
+        }
+        break;
+      }
+      case Key::Enter:
+        Accept();
+        return Outcome::Line;
+      case Key::Left:
+        if (cursor_ == 0) {
+          Bell();
+        } else {
+          MoveTo(Before(cursor_));
+        }
+        break;
+      case Key::Right:
+        if (cursor_ == line_.size()) {
+          Bell();
+        } else {
+          MoveTo(After(cursor_));
+        }
+        break;
+      case Key::Home:
+        MoveTo(0);
+        break;
+      case Key::End:
+        MoveTo(line_.size());
+        break;
+      case Key::Backspace:
+        if (cursor_ == 0) {
+          Bell();
+        } else {
+          Erase(Before(cursor_), cursor_);
+        }
+        break;
+      case Key::EndOfInput:
+        if (line_.empty()) {
+          return Outcome::End;
+        }
+        [[fallthrough]];
+      case Key::Delete:
+        if (cursor_ == line_.size()) {
+          Bell();
+        } else {
+          Erase(cursor_, After(cursor_));
+        }
+        break;
+      case Key::KillToEnd:
+        Erase(cursor_, line_.size());
+        break;
+      case Key::KillToStart:
+        Erase(0, cursor_);
+        break;
+      case Key::KillWord: {
+        std::size_t from = cursor_;
+        while (from > 0 && IsBlank(line_[from - 1])) --from;
+        while (from > 0 && !IsBlank(line_[from - 1])) --from;
+        Erase(from, cursor_);
+        break;
+      }
+      case Key::Up:
+        if (historyAt_ == 0) {
+          Bell();
+        } else {
+          if (historyAt_ == history_.size()) draft_ = line_;
+          --historyAt_;
+          Replace(history_[historyAt_]);
+        }
+        break;
+      case Key::Down:
+        if (historyAt_ == history_.size()) {
+          Bell();
+        } else {
+          ++historyAt_;
+          Replace(historyAt_ == history_.size() ? draft_ : history_[historyAt_]);
+        }
+        break;
+      case Key::Tab:
+        if (completeNames_) {
+          Complete();
+        } else {
+          Bell();
+        }
+        break;
+      case Key::Interrupt:
+      case Key::Quit:
+        // As at the terminal: what was typed ahead goes, then the signal ends the process,
+        // unless it is ignored.
+        os_.DiscardTypedInput(in_);
+        pending_.clear();
+        os_.RaiseSignal(event.key == Key::Interrupt ? OsSignal::Interrupt : OsSignal::Quit);
+        break;
+      case Key::Suspend:
+        os_.DiscardTypedInput(in_);
+        pending_.clear();
+        os_.Suspend();
+        os_.TakeTerminalEvents();
+        Draw();
+        break;
+      case Key::CursorReport:
+        // A late answer to an earlier question: it is no key.
+        break;
+      case Key::Unknown:
+        Bell();
+        break;
+    }
+  }
+}
+
+void LineEditor::FindStart() {
+  start_ = std::max(0, columns_ - kUnreportedRoom);
+  if (!reportsCursor_) return;
+  std::string request;
+  AppendCursorPositionRequest(request);
+  Send(request);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReportWaitMs);
+  std::size_t scanned = 0;  // bytes of `pending_` known to be keys typed before the report
+  for (;;) {
+    KeyEvent event;
+    std::size_t used = 0;
+    while ((used = DecodeKey(std::string_view(pending_).substr(scanned), keys_, false, event)) >
+           0) {
+      if (event.key == Key::CursorReport) {
+        start_ = std::clamp(event.column - 1, 0, columns_ - 1);
+        pending_.erase(scanned, used);
+        return;
+      }
+      scanned += used;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || ended_ || !ReadMore(static_cast<int>(left.count()))) {
+      if (std::chrono::steady_clock::now() >= deadline) reportsCursor_ = false;
+      if (ended_ || !reportsCursor_) return;
+    }
+  }
+}
+
+bool LineEditor::ReadMore(int timeoutMs) {
+  char buffer[256];
+  for (;;) {
+    const OsKeys keys = os_.ReadKeys(in_, buffer, sizeof buffer, timeoutMs);
+    switch (keys.wait) {
+      case OsKeyWait::Keys:
+        pending_.append(buffer, keys.count);
+        return true;
+      case OsKeyWait::TimedOut:
+        return false;
+      case OsKeyWait::Interrupted:
+        SeeToEvents();
+        if (timeoutMs >= 0) return false;
+        break;
+      case OsKeyWait::Ended:
+        ended_ = true;
+        return false;
+      case OsKeyWait::Failed:
+        ended_ = true;
+        failure_ = keys.failure;
+        return false;
+    }
+  }
+}
+
+void LineEditor::SeeToEvents() {
+  const OsTerminalEvents events = os_.TakeTerminalEvents();
+  if (events.resized) {
+    const OsTerminalSize size = os_.TerminalSize(out_);
+    if (size.columns > 0) columns_ = size.columns;
+    start_ = std::min(start_, columns_ - 1);
+  }
+  if ((events.resized || events.resumed) && drawn_) Draw();
+}
+
+KeyEvent LineEditor::NextKey() {
+  for (;;) {
+    KeyEvent event;
+    std::size_t used = DecodeKey(pending_, keys_, false, event);
+    if (used == 0 && !pending_.empty() && !ReadMore(kSequenceWaitMs)) {
+      // The rest of a sequence did not come: what came is the key.
+      if (ended_) return {};
+      used = DecodeKey(pending_, keys_, true, event);
+    }
+    if (used > 0) {
+      keyBytes_.assign(pending_, 0, used);
+      pending_.erase(0, used);
+      event.bytes = keyBytes_;
+      return event;
+    }
+    if (pending_.empty() && !ReadMore(-1) && ended_) return {};
+  }
+}
+
+int LineEditor::NextByte() {
+  while (pending_.empty()) {
+    if (!ReadMore(-1) && ended_) return -1;
+  }
+  const auto byte = static_cast<unsigned char>(pending_[0]);
+  pending_.erase(0, 1);
+  return byte;
+}
+
+std::size_t LineEditor::Before(std::size_t at) const {
+  const std::vector<Piece> pieces = Pieces(line_);
+  const std::size_t k = PieceAt(pieces, at);
+  return k == 0 ? 0 : pieces[k - 1].start;
+}
+
+std::size_t LineEditor::After(std::size_t at) const {
+  const std::vector<Piece> pieces = Pieces(line_);
+  const std::size_t k = PieceAt(pieces, at);
+  return k + 1 < pieces.size() ? pieces[k + 1].start : line_.size();
+}
+
+void LineEditor::Insert(std::string_view bytes) {
+  if (line_.size() + bytes.size() > kMostBytes) {
+    Bell();
+    return;
+  }
+  const bool atEnd = cursor_ == line_.size();
+  const std::size_t from = cursor_;
+  line_.insert(cursor_, bytes);
+  cursor_ += bytes.size();
+  // Typing at the end of a line that still fits shows just the character typed, as the
+  // terminal's own echo would.
+  const std::vector<Piece> pieces = Pieces(line_);
+  const std::size_t k = PieceAt(pieces, from);
+  const int room = std::max(1, columns_ - start_) - 1;
+  if (atEnd && k < pieces.size() && pieces[k].start == from &&
+      Cells(pieces, PieceAt(pieces, first_), pieces.size()) <= room) {
+    std::string out;
+    for (std::size_t j = k; j < pieces.size(); ++j) AppendPiece(out, line_, pieces[j]);
+    Send(out);
+    return;
+  }
+  Draw();
+}
+
+void LineEditor::Erase(std::size_t from, std::size_t to) {
+  if (from >= to) return;
+  line_.erase(from, to - from);
+  cursor_ = from;
+  Draw();
+}
+
+void LineEditor::Replace(std::string text) {
+  line_ = std::move(text);
+  cursor_ = line_.size();
+  Draw();
+}
+
+void LineEditor::MoveTo(std::size_t cursor) {
+  cursor_ = cursor;
+  Draw();
+}
+
+void LineEditor::Complete() {
+  std::size_t begin = 0;
+  while (begin < cursor_ && IsBlank(line_[begin])) ++begin;
+  const NameCompletion completion =
+      CompleteName(os_, std::string_view(line_).substr(begin, cursor_ - begin));
+  if (line_.size() + completion.added.size() > kMostBytes) {
+    Bell();
+    return;
+  }
+  if (!completion.added.empty()) Insert(completion.added);
+  if (completion.ambiguous) Bell();
+}
+
+void LineEditor::Accept() {
+  // A line scrolled sideways is left showing its start.
+  if (first_ != 0) {
+    cursor_ = 0;
+    Draw();
+  }
+  Send("\r\n");
+  if (!line_.empty() && (history_.empty() || history_.back() != line_)) history_.push_back(line_);
+}
+
+void LineEditor::Draw() {
+  const std::vector<Piece> pieces = Pieces(line_);
+  const int room = std::max(1, columns_ - start_) - 1;  // the last column stays for the cursor
+  const std::size_t cursor = PieceAt(pieces, cursor_);
+  std::size_t first = std::min(PieceAt(pieces, first_), cursor);
+  while (Cells(pieces, first, cursor) > room) ++first;
+  while (first > 0 && Cells(pieces, first - 1, pieces.size()) <= room) --first;
+  first_ = first < pieces.size() ? pieces[first].start : line_.size();
+
+  std::string out = "\r";
+  AppendCursorForward(out, start_);
+  int shown = 0;
+  for (std::size_t k = first; k < pieces.size() && shown + pieces[k].cells <= room; ++k) {
+    AppendPiece(out, line_, pieces[k]);
+    shown += pieces[k].cells;
+  }
+  AppendEraseToLineEnd(out);
+  AppendCursorBack(out, shown - Cells(pieces, first, cursor));
+  Send(out);
+}
+
+void LineEditor::Bell() {
+  std::string bell;
+  AppendBell(bell);
+  Send(bell);
+}
+
+void LineEditor::Send(std::string_view bytes) {
+  // The screen has nowhere to report a failed write; the next record written reports it.
+  WriteAll(os_, out_, bytes.data(), bytes.size());
+}
+
+}  // namespace zelkova

@@ -1,0 +1,99 @@
+// LineEditor: the console line typed at a terminal, edited on its own row.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/os.h"
+#include "terminal/console-line.h"
+#include "terminal/key-decoder.h"
+
+namespace zelkova {
+
+// Takes lines from a terminal in key input and draws them as they are edited, on the row where
+// the cursor stood when the line began, from that column to the right edge: a line too long for
+// that room scrolls sideways, so that no other row is touched. Keys: Left, Right, Home, End
+// (and Ctrl-A, Ctrl-E), Backspace, Delete, Ctrl-K (to the end), Ctrl-U (to the start), Ctrl-W
+// (the word before the cursor), Up and Down (the lines taken before), Tab (file names, when
+// offered), Ctrl-V (the next byte as it is), Enter. Ctrl-D ends the input on an empty line and
+// deletes forward on any other. The terminal's interrupt, quit and suspend characters do what
+// they do at the terminal; after a stop the line is drawn again. A line holds at most
+// kMostBytes bytes: a key that would make it longer rings the bell and adds nothing.
+class LineEditor {
+ public:
+  static constexpr std::size_t kMostBytes = kConsoleLineBytes;
+
+  // The editor of `handle` when lines are edited there: `handle` is standard input, it and
+  // standard output are terminals and standard output takes cursor sequences; else nullptr.
+  static std::unique_ptr<LineEditor> MakeFor(Os& os, int handle);
+
+  LineEditor(Os& os, int inHandle, int outHandle);
+
+  // Reads as Os::Read does: the bytes of one edited line and its LF (what `count` leaves of
+  // them comes with the next call), or no bytes at the end of the input. Where the terminal
+  // refuses key input, the read goes to the terminal's own line discipline.
+  OsResult Read(char* data, std::size_t count);
+
+  // Tab completes file names in the next line edited.
+  void OfferNameCompletion() { completeNames_ = true; }
+
+ private:
+  enum class Outcome { Line, End, Failed };
+
+  Outcome Edit(OsResult& failure);
+  // Learns where the cursor stands, from the terminal's report; keys typed before the report
+  // stay pending.
+  void FindStart();
+  // The next key; Key::Unknown with empty bytes when the input ended or failed (`ended_`,
+  // `failure_`).
+  KeyEvent NextKey();
+  // The next byte as it is, for Ctrl-V; -1 when the input ended or failed.
+  int NextByte();
+  // Reads more keys into `pending_`, waiting at most `timeoutMs`; false when none came. Signals
+  // that interrupt the wait are seen to (a resize, a continue).
+  bool ReadMore(int timeoutMs);
+  void SeeToEvents();
+
+  void Insert(std::string_view bytes);
+  void Erase(std::size_t from, std::size_t to);
+  void Replace(std::string text);
+  void MoveTo(std::size_t cursor);
+  void Complete();
+  void Accept();
+  // Draws the shown part of the line from the start column and puts the cursor in place.
+  void Draw();
+  void Bell();
+  void Send(std::string_view bytes);
+
+  // The byte offset of the character before or after `at`.
+  std::size_t Before(std::size_t at) const;
+  std::size_t After(std::size_t at) const;
+
+  Os& os_;
+  int in_;
+  int out_;
+  OsKeyCharacters keys_;
+  bool reportsCursor_ = true;  // false once the terminal has not answered
+  bool completeNames_ = false;
+  std::vector<std::string> history_;
+  std::string ready_;  // an edited line not yet handed out
+
+  // The line being edited.
+  std::string line_;
+  std::size_t cursor_ = 0;  // byte offset of the cursor, at a character's start
+  std::size_t first_ = 0;   // byte offset of the first character shown
+  int start_ = 0;           // the column where the line begins
+  int columns_ = 80;        // the terminal's width
+  std::string pending_;     // bytes read and not yet decoded
+  std::string keyBytes_;    // the bytes of the key NextKey gave last
+  bool drawn_ = false;      // the start column is known: the line may be drawn
+  std::size_t historyAt_ = 0;
+  std::string draft_;  // the line typed before Up took an older one
+  bool ended_ = false;
+  OsResult failure_;
+};
+
+}  // namespace zelkova
