@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "format/decimal-digits.h"
+#include "terminal/decimal-digits.h"
 
 namespace zelkova {
 namespace {

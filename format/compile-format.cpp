@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "format/compiled-format.h"
-#include "format/decimal-digits.h"
+#include "terminal/decimal-digits.h"
 #include "format/integer-layout.h"
 
 namespace zelkova {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "format/decimal-digits.h"
+#include "terminal/decimal-digits.h"
 #include "units/report-number.h"
 
 namespace zelkova {

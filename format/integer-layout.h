@@ -1,11 +1,13 @@
-// The one set of rules by which an I field is written, the one routine that places its
-// characters, and the one routine that writes the digits of its value.
+// The one set of rules by which an I field is written and the one routine that places its
+// characters; the digits of its value are written by WriteDigits.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "terminal/decimal-digits.h"
 
 namespace zelkova {
 
@@ -43,21 +45,6 @@ inline IntegerLayout LayOutInteger(std::int16_t value, std::int64_t width, std::
   field.fits = length <= width;
   field.blanks = field.fits ? width - length : 0;
   return field;
-}
-
-// Writes the last `count` decimal digits of `magnitude` (zeros where it has fewer) into
-// [end - count, end), two at a time from the right.
-inline void WriteDigits(std::uint32_t magnitude, std::int64_t count, char* end) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  for (; count >= 2; count -= 2) {
-    end -= 2;
-    std::memcpy(end, kPairs + 2 * (magnitude % 100), 2);
-    magnitude /= 100;
-  }
-  if (count == 1) end[-1] = static_cast<char>('0' + magnitude % 10);
 }
 
 // Hands the I field of `width` columns laid out as `field` to `out`, from left to right: `width`

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "format/decimal-digits.h"
+#include "terminal/decimal-digits.h"
 #include "units/report-number.h"
 
 namespace zelkova {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "format/decimal-digits.h"
+#include "terminal/decimal-digits.h"
 #include "format/decimal-number.h"
 #include "format/separated-row-internal.h"
 #include "units/error-stop.h"

@@ -11,7 +11,7 @@
 #include "console/answer.h"
 #include "format/check.h"
 #include "format/compiled-format.h"
-#include "format/decimal-digits.h"
+#include "terminal/decimal-digits.h"
 #include "format/format-control.h"
 #include "format/integer-layout.h"
 #include "format/items.h"

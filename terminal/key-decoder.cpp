@@ -1,6 +1,8 @@
 // The keys of a terminal in key input: control characters, escape sequences and characters.
 #include "terminal/key-decoder.h"
 
+#include "terminal/decimal-digits.h"
+
 namespace zelkova {
 namespace {
 
@@ -86,8 +88,8 @@ std::size_t DecodeControlSequence(std::string_view pending, bool complete, KeyEv
   int k = 0;
   while (i < pending.size() && pending[i] >= 0x30 && pending[i] <= 0x3F) {
     const char c = pending[i];
-    if (c >= '0' && c <= '9') {
-      if (numbers[k] < 10000) numbers[k] = numbers[k] * 10 + (c - '0');
+    if (IsDecimalDigit(c)) {
+      if (numbers[k] < 10000) numbers[k] = AppendDigit(numbers[k], DecimalDigit(c));
     } else if (c == ';' && k == 0) {
       k = 1;
     }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <ostream>
 #include <utility>
 
+#include "terminal/decimal-digits.h"
 #include "units/error-stop-internal.h"
 
 namespace zelkova {
@@ -67,11 +69,7 @@ void AppendNumber(std::string& out, ReportNumber number) {
   // Four digits, as every report number has.
   char digits[4];
   const int value = static_cast<int>(number);
-  int n = value < 0 ? 0 : value % 10000;
-  for (int i = 3; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
+  WriteDigits(value < 0 ? 0 : static_cast<std::uint32_t>(value), 4, digits + 4);
   out.append(digits, 4);
 }
 

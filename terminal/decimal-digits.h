@@ -1,6 +1,10 @@
-// The one rule for a run of decimal digits, which every reading of a number follows: which
-// characters are digits, what each is worth, and the value of a run read from the left.
+// The one rule for a run of decimal digits, which every reading and writing of a number follows:
+// which characters are digits, what each is worth, the value of a run read from the left, and
+// the digits written for a value.
 #pragma once
+
+#include <cstdint>
+#include <cstring>
 
 namespace zelkova {
 
@@ -21,6 +25,21 @@ constexpr bool IsDecimalDigit(char c) { return DecimalDigit(c) != kNotADigit; }
 template <typename Value>
 constexpr Value AppendDigit(Value value, int digit) {
   return static_cast<Value>(value * 10 + digit);
+}
+
+// Writes the last `count` decimal digits of `magnitude` (zeros where it has fewer) into
+// [end - count, end), two at a time from the right.
+inline void WriteDigits(std::uint32_t magnitude, std::int64_t count, char* end) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + magnitude % 10);
 }
 
 static_assert(DecimalDigit('0') == 0 && DecimalDigit('9') == 9 && DecimalDigit('/') == kNotADigit &&

@@ -1,5 +1,5 @@
-// The rule for a run of decimal digits against the C library's digits and conversion.
-#include "format/decimal-digits.h"
+// The rule for decimal digits against the C library's digits and conversions.
+#include "terminal/decimal-digits.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,21 @@ TEST(DecimalDigitsTest, ARunReadFromTheLeftIsItsDecimalValue) {
     std::int64_t value = 0;
     for (char c : run) value = AppendDigit(value, DecimalDigit(c));
     EXPECT_EQ(value, std::stoll(run)) << run;
+  }
+}
+
+TEST(DecimalDigitsTest, WrittenDigitsAreTheLastOfTheValueZeroFilled) {
+  std::mt19937 random(20261231);
+  for (int n = 0; n < 2000; ++n) {
+    const std::uint32_t value =
+        n < 20 ? static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(random());
+    const std::string all = std::string(12, '0') + std::to_string(value);
+    for (std::int64_t count = 0; count <= 12; ++count) {
+      std::string written(static_cast<std::size_t>(count) + 2, '#');
+      WriteDigits(value, count, written.data() + 1 + count);
+      const std::string want = '#' + all.substr(all.size() - static_cast<std::size_t>(count)) + '#';
+      EXPECT_EQ(written, want) << value << " in " << count;
+    }
   }
 }
 
