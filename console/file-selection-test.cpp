@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 
 namespace zelkova {
 namespace {
+
+using testing::ReadWholeFile;
+using testing::TempFolder;
+using testing::WriteWholeFile;
 
 constexpr char kDataLines[] = "first line\r\nsecond\r\nthird\r\nfourth\r\n";
 
@@ -48,7 +53,7 @@ ScreenSession::Body SelectAndCopy() {
 
 class FileSelection : public ::testing::Test {
  protected:
-  void SetUp() override { folder_.WriteFile("data.txt", kDataLines); }
+  void SetUp() override { WriteWholeFile(folder_ / "data.txt", kDataLines); }
 
   SessionOptions Options() const {
     SessionOptions options;
@@ -99,11 +104,11 @@ TEST_F(FileSelection, DataFileFoundAtOnceAndANewOutputFile) {
   EXPECT_EQ(session.Text(29, 3, 8), "out.txt ");
   EXPECT_EQ(session.Text(0, 4, 23), " File will be created: ");
   EXPECT_EQ(session.Text(23, 4, 17), Field16("out.txt") + " ");
-  EXPECT_EQ(folder_.ReadFile("out.txt"), "first line\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "out.txt"), "first line\r\n");
 }
 
 TEST_F(FileSelection, ExistingOutputFileConfirmedIsCutOnlyByItsFirstRecord) {
-  folder_.WriteFile("old.txt", "old contents\r\n");
+  WriteWholeFile(folder_ / "old.txt", "old contents\r\n");
   ScreenSession session(
       [](Console& console) {
         PrepareScreen(console);
@@ -127,10 +132,10 @@ TEST_F(FileSelection, ExistingOutputFileConfirmedIsCutOnlyByItsFirstRecord) {
   session.Type("Y\r");
   ASSERT_TRUE(session.WaitForText(0, 12, "paused"));
   EXPECT_EQ(session.Text(51, 6, 2), "Y ");
-  EXPECT_EQ(folder_.ReadFile("old.txt"), "old contents\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "old.txt"), "old contents\r\n");
   session.Type("\r");
   EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
-  EXPECT_EQ(folder_.ReadFile("old.txt"), "first line\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "old.txt"), "first line\r\n");
 }
 
 TEST_F(FileSelection, OnlyYAndLowerYConnectAnExistingOutputFile) {
@@ -146,8 +151,8 @@ TEST_F(FileSelection, OnlyYAndLowerYConnectAnExistingOutputFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    folder_.WriteFile("old.txt", "old contents\r\n");
-    std::remove(folder_.PathOf("implicit.txt").c_str());
+    WriteWholeFile(folder_ / "old.txt", "old contents\r\n");
+    std::remove((folder_ / "implicit.txt").c_str());
     SessionOptions options = Options();
     options.arguments = {"implicit.txt"};  // names unit 2 when it is opened implicitly
     ScreenSession session(SelectAndCopy(), options);
@@ -158,8 +163,12 @@ TEST_F(FileSelection, OnlyYAndLowerYConnectAnExistingOutputFile) {
     ASSERT_TRUE(session.WaitForText(35, 6, "Okay? (Y or N): "));
     session.Type(c.answer + "\r");
     EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
-    EXPECT_EQ(folder_.ReadFile("old.txt"), c.connected ? "first line\r\n" : "old contents\r\n");
-    EXPECT_EQ(folder_.ReadFile("implicit.txt"), c.connected ? "<missing>" : "first line\r\n");
+    EXPECT_EQ(ReadWholeFile(folder_ / "old.txt"),
+              c.connected ? "first line\r\n" : "old contents\r\n");
+    EXPECT_EQ(std::filesystem::exists(folder_ / "implicit.txt"), !c.connected);
+    if (!c.connected) {
+      EXPECT_EQ(ReadWholeFile(folder_ / "implicit.txt"), "first line\r\n");
+    }
   }
 }
 
@@ -213,7 +222,7 @@ TEST_F(FileSelection, TheScreenScrollsWhenTheAttemptsRunPastTheBottom) {
     EXPECT_EQ(session.Row(row + 2), Blanks(80));
     EXPECT_EQ(session.Text(0, row + 3, 24), "Enter name of data file:");
   }
-  EXPECT_EQ(folder_.ReadFile("out.txt"), "first line\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "out.txt"), "first line\r\n");
 }
 
 TEST_F(FileSelection, ANameWithLeadingBlanksIsFound) {
@@ -224,16 +233,16 @@ TEST_F(FileSelection, ANameWithLeadingBlanksIsFound) {
   session.Type("  out.txt\r");
   EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
   EXPECT_EQ(session.Text(23, 4, 16), Field16("  out.txt"));
-  EXPECT_EQ(folder_.ReadFile("out.txt"), "first line\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "out.txt"), "first line\r\n");
 }
 
 TEST_F(FileSelection, ALongNameIsUsedAndShownWhole) {
   const std::string longName = "abcdefghijklmnopqrst";
-  folder_.WriteFile(longName, kDataLines);
+  WriteWholeFile(folder_ / longName, kDataLines);
   // A name cut to 16 characters would find this file instead.
-  folder_.WriteFile("abcdefghijklmnop", "cut name..\r\n");
+  WriteWholeFile(folder_ / "abcdefghijklmnop", "cut name..\r\n");
   const std::string outputName = "network-200-links.txt";
-  folder_.WriteFile(outputName, "old contents\r\n");
+  WriteWholeFile(folder_ / outputName, "old contents\r\n");
   ScreenSession session(SelectAndCopy(), Options());
   ASSERT_TRUE(WaitForDataPrompt(session, 2));
   session.Type(longName + "xyz\r");
@@ -247,7 +256,7 @@ TEST_F(FileSelection, ALongNameIsUsedAndShownWhole) {
             " The present contents of network-200-links.txt will be lost. ");
   session.Type("Y\r");
   EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
-  EXPECT_EQ(folder_.ReadFile(outputName), "first line\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / outputName), "first line\r\n");
 }
 
 TEST_F(FileSelection, AUtf8NameIsShownAsTyped) {
@@ -264,7 +273,7 @@ TEST_F(FileSelection, AUtf8NameIsShownAsTyped) {
   session.Type(output + "\r");
   EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
   EXPECT_EQ(session.Text(1, 8, 35), "File will be created: " + output + Blanks(1));
-  EXPECT_EQ(folder_.ReadFile(output), "first line\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / output), "first line\r\n");
 }
 
 // Controls, C1 controls in either encoding and format characters in a typed name are shown as
@@ -293,7 +302,7 @@ TEST_F(FileSelection, ControlsInANameShowAsGlyphs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    std::remove(folder_.PathOf("out.txt").c_str());
+    std::remove((folder_ / "out.txt").c_str());
     ScreenSession session(SelectAndCopy(), Options());
     ASSERT_TRUE(WaitForDataPrompt(session, 2));
     // The terminal edits lines: a control character is typed after Ctrl-V, which takes the
@@ -330,11 +339,11 @@ TEST_F(FileSelection, ABlankOutputNameTakesTheNextArgument) {
   session.Type("\r");
   EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
   EXPECT_EQ(session.Row(4), " File will be created: " + Blanks(57));
-  EXPECT_EQ(folder_.ReadFile("fromarg.txt"), "first line\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "fromarg.txt"), "first line\r\n");
 }
 
 TEST_F(FileSelection, ADirectoryNamedAsTheDataFileStopsTheRun) {
-  ASSERT_EQ(mkdir(folder_.PathOf("folder").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder_ / "folder").c_str(), 0755), 0);
   ScreenSession session(SelectAndCopy(), Options());
   ASSERT_TRUE(WaitForDataPrompt(session, 2));
   session.Type("folder\r");
@@ -344,11 +353,11 @@ TEST_F(FileSelection, ADirectoryNamedAsTheDataFileStopsTheRun) {
 TEST_F(FileSelection, FilesThatCannotServeAreRefusedWithTheirCause) {
   // A data file that may not be read, and an output file that may not be written, are refused
   // where "File not found" stands, and asked for again; the overwrite question never comes.
-  folder_.WriteFile("secret.txt", kDataLines);
-  folder_.WriteFile("locked.txt", "old contents\r\n");
-  ASSERT_EQ(chmod(folder_.PathOf("secret.txt").c_str(), 0), 0);
-  ASSERT_EQ(chmod(folder_.PathOf("locked.txt").c_str(), 0444), 0);
-  ASSERT_EQ(symlink("nowhere.txt", folder_.PathOf("dangling.txt").c_str()), 0);
+  WriteWholeFile(folder_ / "secret.txt", kDataLines);
+  WriteWholeFile(folder_ / "locked.txt", "old contents\r\n");
+  ASSERT_EQ(chmod((folder_ / "secret.txt").c_str(), 0), 0);
+  ASSERT_EQ(chmod((folder_ / "locked.txt").c_str(), 0444), 0);
+  ASSERT_EQ(symlink("nowhere.txt", (folder_ / "dangling.txt").c_str()), 0);
   SessionOptions options = Options();
   options.asNobody = true;
   ScreenSession session(SelectAndCopy(), options);
@@ -372,7 +381,7 @@ TEST_F(FileSelection, FilesThatCannotServeAreRefusedWithTheirCause) {
   }
   // At a terminal the screen tells of a refusal; nothing goes to standard error.
   EXPECT_EQ(session.errorOutput(), "");
-  EXPECT_EQ(folder_.ReadFile("locked.txt"), "old contents\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "locked.txt"), "old contents\r\n");
 }
 
 TEST_F(FileSelection, TheDataFileConfirmedAsOutputFileStopsTheRunUntouched) {
@@ -384,11 +393,11 @@ TEST_F(FileSelection, TheDataFileConfirmedAsOutputFileStopsTheRunUntouched) {
   ASSERT_TRUE(session.WaitForText(35, 6, "Okay? (Y or N): "));
   session.Type("y\r");
   ExpectStop(session, "F6413: OPEN(data.txt)");
-  EXPECT_EQ(folder_.ReadFile("data.txt"), kDataLines);
+  EXPECT_EQ(ReadWholeFile(folder_ / "data.txt"), kDataLines);
 }
 
 TEST_F(FileSelection, EndOfFileAtEachReadStopsTheRun) {
-  folder_.WriteFile("old.txt", "old contents\r\n");
+  WriteWholeFile(folder_ / "old.txt", "old contents\r\n");
   struct Case {
     int line;
     std::vector<std::string> answers;  // typed before Ctrl-D
@@ -407,7 +416,7 @@ TEST_F(FileSelection, EndOfFileAtEachReadStopsTheRun) {
     ASSERT_TRUE(session.WaitUntil([&] { return session.CursorRow() == row; }));
     session.Type("\x04");
     ExpectStop(session, "F6501: READ(CON)");
-    EXPECT_EQ(folder_.ReadFile("old.txt"), "old contents\r\n");
+    EXPECT_EQ(ReadWholeFile(folder_ / "old.txt"), "old contents\r\n");
   }
 }
 

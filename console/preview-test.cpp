@@ -12,6 +12,9 @@
 namespace zelkova {
 namespace {
 
+using testing::TempFolder;
+using testing::WriteWholeFile;
+
 constexpr char kRulerOfTens[] = "          1         2         3         4         5";
 constexpr char kRulerOfUnits[] = " 12345678901234567890123456789012345678901234567890";
 
@@ -44,7 +47,7 @@ class Preview : public ::testing::Test {
 TEST_F(Preview, FourLinesUnderTheRulersWithTheirLabels) {
   const std::string first = "1234567897" + std::string("abcdefghij") + "ABCDEFGHIJ" + "klmnopqrst" +
                             "KLMNOPQRST" + "beyond 50";
-  folder_.WriteFile("data.txt", first + "\r\n\r\nshort\r\nfourth line\r\nfifth\r\n");
+  WriteWholeFile(folder_ / "data.txt", first + "\r\n\r\nshort\r\nfourth line\r\nfifth\r\n");
   ScreenSession session(PreviewOverAnEarlierScreen, Options());
   EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
 
@@ -71,7 +74,7 @@ TEST_F(Preview, FourLinesUnderTheRulersWithTheirLabels) {
 }
 
 TEST_F(Preview, AfterARecordThatOwesItsLineEnd) {
-  folder_.WriteFile("data.txt", "one\r\ntwo\r\nthree\r\nfour\r\n");
+  WriteWholeFile(folder_ / "data.txt", "one\r\ntwo\r\nthree\r\nfour\r\n");
   ScreenSession session(
       [](Console& console) {
         console.units().OpenUnit(1, "data.txt", OpenStatus::Old);
@@ -91,7 +94,7 @@ TEST_F(Preview, AfterARecordThatOwesItsLineEnd) {
 }
 
 TEST_F(Preview, AFileOfThreeLinesStopsTheRunAtTheFourthRead) {
-  folder_.WriteFile("data.txt", "one\r\ntwo\r\nthree\r\n");
+  WriteWholeFile(folder_ / "data.txt", "one\r\ntwo\r\nthree\r\n");
   ScreenSession session(PreviewOverAnEarlierScreen, Options());
   EXPECT_EQ(session.Finish(), 1);
   EXPECT_NE(session.errorOutput().find("run-time error F6501: READ(data.txt)"), std::string::npos)
@@ -121,7 +124,7 @@ TEST_F(Preview, ControlSequencesInTheDataFileShowAsGlyphs) {
   };
   std::string file;
   for (const std::string& line : lines) file += line + "\r\n";
-  folder_.WriteFile("data.txt", file);
+  WriteWholeFile(folder_ / "data.txt", file);
   ScreenSession session(PreviewOverAnEarlierScreen, Options());
   EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
   for (int i = 0; i < 4; ++i) {
@@ -144,9 +147,9 @@ TEST_F(Preview, ControlSequencesInTheDataFileShowAsGlyphs) {
 // The ruler counts bytes: a data line in UTF-8 keeps one cell per byte, so that the character
 // at byte j still stands under ruler column j.
 TEST_F(Preview, Utf8DataLinesShowOneCellPerByte) {
-  folder_.WriteFile("data.txt",
-                    "\xc3\xa9t\xc3\xa9 7\r\n\xe2\x82\xac"
-                    "100\r\n\xf0\x9f\x98\x80x\r\nplain\r\n");
+  WriteWholeFile(folder_ / "data.txt",
+                 "\xc3\xa9t\xc3\xa9 7\r\n\xe2\x82\xac"
+                 "100\r\n\xf0\x9f\x98\x80x\r\nplain\r\n");
   ScreenSession session(PreviewOverAnEarlierScreen, Options());
   EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
   // é is C3 A9: the glyphs of those two bytes, then t at byte 3 and 7 at byte 7.

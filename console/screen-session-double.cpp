@@ -17,8 +17,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 #include "os/os.h"
@@ -129,17 +127,6 @@ void BecomeNobody() {
 }
 
 }  // namespace
-
-void TempFolder::WriteFile(std::string_view name, std::string_view contents) const {
-  std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
-  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-}
-
-std::string TempFolder::ReadFile(std::string_view name) const {
-  std::ifstream in(PathOf(name), std::ios::binary);
-  if (!in) return "<missing>";
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 ScreenSession::ScreenSession(Body body, SessionOptions options) {
   vterm_ = vterm_new(kRows, kColumns);

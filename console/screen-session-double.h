@@ -16,20 +16,6 @@ struct VTermScreen;
 
 namespace zelkova {
 
-// A temporary folder that an unprivileged user may enter, removed with all it holds.
-class TempFolder {
- public:
-  const std::string& path() const { return folder_.path(); }
-  std::string PathOf(std::string_view name) const { return folder_ / std::string(name); }
-  // Writes `contents` to the file `name` in the folder.
-  void WriteFile(std::string_view name, std::string_view contents) const;
-  // The contents of the file `name`, or "<missing>".
-  std::string ReadFile(std::string_view name) const;
-
- private:
-  testing::TempFolder folder_;
-};
-
 // What the emulator saw besides the cells.
 struct TerminalEvents {
   int scrolledLines = 0;    // lines scrolled off the top of the screen

@@ -211,7 +211,7 @@ TEST(RecordViewTest, FileFieldsAcrossBlockEndsReadAsWithoutView) {
     WriteWholeFile(folder / "rows.txt", bytes);
     const CompiledFormat format = CompileFormat(c.format);
     MemoryRun run;
-    run.units->OpenUnit(1, folder / "rows.txt", OpenStatus::Old);
+    run.units->OpenUnit(1, (folder / "rows.txt").string(), OpenStatus::Old);
     FakeInputRecord lines = FakeInputRecord::Lines(text);
     for (std::size_t row = 0; row < c.lines.size(); ++row) {
       SCOPED_TRACE(row);
@@ -239,7 +239,7 @@ TEST(RecordViewTest, TextReadAcrossBlockEnds) {
       first + "\r\n" + "short\rseen\r\r\n" + "\x1A" + "z" + std::string(3000, 'q');
   WriteWholeFile(folder / "lines.txt", bytes);
   MemoryRun run;
-  run.units->OpenUnit(1, folder / "lines.txt", OpenStatus::Old);
+  run.units->OpenUnit(1, (folder / "lines.txt").string(), OpenStatus::Old);
   const CompiledFormat format = CompileFormat("(A)");
   std::string line(2000, '?');
   auto readLine = [&] { Read(*run.units, 1, format, {TextItem(line.data(), line.size())}); };
@@ -334,7 +334,7 @@ TEST(RecordViewTest, PlainLinesAcrossBlockEnds) {
     SCOPED_TRACE(perWrite);
     const std::string format = "(2i" + std::to_string(width) + ",i2)  ";
     MemoryRun run;
-    run.units->OpenUnit(2, folder / "links.txt", OpenStatus::Unknown);
+    run.units->OpenUnit(2, (folder / "links.txt").string(), OpenStatus::Unknown);
     const CompiledFormat head = CompileFormat("(A)");
     const CompiledFormat link = CompileFormat(format);
     Write(*run.units, 2, head, {TextItem(format)});
@@ -437,8 +437,8 @@ TEST(RecordViewTest, PlainLinesInAFileBlockAsGeneralEditing) {
     const auto fields = static_cast<std::uint32_t>(plain.plainIntegers.size());
 
     MemoryRun run;
-    run.units->OpenUnit(1, folder / "plain.txt", OpenStatus::Unknown);
-    run.units->OpenUnit(2, folder / "general.txt", OpenStatus::Unknown);
+    run.units->OpenUnit(1, (folder / "plain.txt").string(), OpenStatus::Unknown);
+    run.units->OpenUnit(2, (folder / "general.txt").string(), OpenStatus::Unknown);
     for (int write = 0; write < 40; ++write) {
       // Whole lines, a part of one, or many lines, in one item or two.
       const std::uint32_t count =

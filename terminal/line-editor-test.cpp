@@ -339,7 +339,7 @@ TEST_F(NameCompletionTest, TabCompletesFileNames) {
     std::string result;
     int bells;
   };
-  const std::string folder = folder_.path() + "/";
+  const std::string folder = folder_.path().string() + "/";
   const Case cases[] = {
       {__LINE__, {folder + "da\t"}, folder + "data.txt", 0},
       {__LINE__, {folder + "re\t"}, folder + "results/", 0},
@@ -369,7 +369,7 @@ TEST_F(NameCompletionTest, TabCompletesFileNames) {
 }
 
 TEST_F(NameCompletionTest, ACompletionThatWouldMakeTheLineTooLongIsRefused) {
-  const std::string folder = folder_.path() + "/";
+  const std::string folder = folder_.path().string() + "/";
   const std::string padding(LineEditor::kMostBytes - folder.size() - 3, '/');
   EXPECT_EQ(Complete({folder + padding + "da\t"}), folder + padding + "da");
   EXPECT_EQ(os_.bells, 1);

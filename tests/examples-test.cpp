@@ -30,12 +30,14 @@ TEST(ExamplesTest, EachExampleConvertsToItsExpectedFile) {
     SCOPED_TRACE(name);
     TempFolder folder;
     fs::copy_file(examples / (name + ".txt"), folder / (name + ".txt"));
-    const RunResult result = RunZelkova(folder.path(), ReadFile(examples / (name + ".answers")));
+    const RunResult result =
+        RunZelkova(folder.path(), ReadWholeFile(examples / (name + ".answers")));
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     ASSERT_TRUE(fs::exists(folder / (name + ".out")));
-    EXPECT_EQ(ReadFile(folder / (name + ".out")), ReadFile(examples / (name + ".expected")));
+    EXPECT_EQ(ReadWholeFile(folder / (name + ".out")),
+              ReadWholeFile(examples / (name + ".expected")));
   }
 }
 

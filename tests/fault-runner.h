@@ -2,10 +2,11 @@
 // standard output that the reader closes part way.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "os/test-child.h"
 
 namespace zelkova::runs {
 
@@ -14,13 +15,13 @@ struct FaultRun {
   std::string binary = ZELKOVA_BINARY;  // the program to start
   std::vector<std::string> arguments;
   std::string input;  // written to standard input (the terminal's keyboard with `terminal`)
-  // Started through setpriv as nobody:nogroup without supplementary groups (when the test runs
-  // as root; an ordinary user runs it as itself, for whom permissions count all the same).
+  // Run as nobody:nogroup without supplementary groups (when the test runs as root; an ordinary
+  // user runs it as itself, for whom permissions count all the same).
   bool asNobody = false;
   long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes for the child; -1 leaves it alone
   long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes for the child; -1 leaves it alone
-  // Standard input and output on a pseudo-terminal of 80 by 25 with TERM set to `term`;
-  // standard error stays a pipe.
+  // Standard input and output on a pseudo-terminal of 80 by 25 with TERM set to `term`, the
+  // input typed ahead; standard error stays a pipe.
   bool terminal = false;
   std::string term = "xterm";
   // Pipes only: the reader stops reading standard output once this text has come out, and
@@ -31,21 +32,10 @@ struct FaultRun {
   int timeLimitSeconds = 60;
 };
 
-struct FaultResult {
-  int status = -1;            // the exit status; -1 after a signal
-  int signal = 0;             // the signal that ended the process, or 0
-  bool timedOut = false;      // killed at the time limit
-  bool outputClosed = false;  // the reader closed standard output before the end
-  std::string out;            // standard output (the terminal's screen bytes with `terminal`)
-  std::string err;
-  std::size_t inputLeft = 0;  // terminal only: typed bytes left unread when the process ended
-};
+// The terminal's screen bytes are its `out`; `inputLeft` holds what was typed and never read.
+using FaultResult = testing::ChildOutcome;
 
 FaultResult RunFault(const FaultRun& run);
-
-// The command nobody can run: setpriv and its options before the program, or nothing when the
-// test itself is not root.
-std::vector<std::string> AsNobodyPrefix();
 
 // Hands `path` to nobody:nogroup when the test runs as root; nothing otherwise.
 void GiveToNobody(const std::filesystem::path& path);

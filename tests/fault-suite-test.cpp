@@ -112,7 +112,7 @@ void ExpectOutput(const fs::path& file, const std::optional<std::string>& expect
     return;
   }
   ASSERT_TRUE(fs::exists(file)) << file;
-  EXPECT_EQ(ReadFile(file), *expected);
+  EXPECT_EQ(ReadWholeFile(file), *expected);
 }
 
 class FaultSuiteTest : public ::testing::Test {
@@ -325,14 +325,14 @@ TEST_F(FaultSuiteTest, DataFileFaults) {
       {__LINE__, "a skipped line of 1,000,000 characters", longLead, 5, 1, {0, "", fiveLinks}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.what);
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << ": " << c.what);
     fs::remove(folder_ / "links.txt");
     const std::string name = "data.txt";
-    WriteFile(folder_ / name, c.bytes);
+    WriteWholeFile(folder_ / name, c.bytes);
     const FaultResult result = Run(Dialogue(name, "links.txt", c.nodes, "", c.skip));
     ExpectEnd(result, c.outcome.status, c.outcome.report);
     ExpectOutput(folder_ / "links.txt", c.outcome.output);
-    EXPECT_EQ(ReadFile(folder_ / name), c.bytes) << "the data file was changed";
+    EXPECT_EQ(ReadWholeFile(folder_ / name), c.bytes) << "the data file was changed";
   }
 }
 
@@ -346,14 +346,14 @@ TEST_F(FaultSuiteTest, DataFileThatIsADirectory) {
 
 TEST_F(FaultSuiteTest, OutputFileThatIsADirectory) {
   const std::string data = MatrixLines(DigitMatrix(5, 5), 1);
-  WriteFile(folder_ / "data.txt", data);
+  WriteWholeFile(folder_ / "data.txt", data);
   fs::create_directory(folder_ / "adir");
   // It exists, so the overwrite question comes first.
   const FaultResult result = Run(Dialogue("data.txt", "adir", 5, "Y"));
   ExpectEnd(result, 1, "F6414: OPEN(adir");
   EXPECT_TRUE(fs::is_directory(folder_ / "adir"));
   EXPECT_TRUE(fs::is_empty(folder_ / "adir"));
-  EXPECT_EQ(ReadFile(folder_ / "data.txt"), data);
+  EXPECT_EQ(ReadWholeFile(folder_ / "data.txt"), data);
 }
 
 TEST_F(FaultSuiteTest, BinaryGarbage) {
@@ -372,7 +372,7 @@ TEST_F(FaultSuiteTest, BinaryGarbage) {
     if (seed % 2 == 0) {
       for (std::size_t i = 40; i < bytes.size(); i += 41) bytes[i] = '\n';
     }
-    WriteFile(folder_ / "data.txt", bytes);
+    WriteWholeFile(folder_ / "data.txt", bytes);
     const FaultResult result = Run(Dialogue("data.txt", "links.txt", 5));
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.signal, 0);
@@ -385,7 +385,7 @@ TEST_F(FaultSuiteTest, BinaryGarbage) {
           << result.err;
       EXPECT_EQ(Count(result.err, "run-time error"), 1u);
     }
-    const std::string output = ReadFile(folder_ / "links.txt");
+    const std::string output = ReadWholeFile(folder_ / "links.txt");
     if (!output.empty()) {
       EXPECT_THAT(output, StartsWith(HeadLine(5, false)));
       EXPECT_TRUE(std::regex_match(output.substr(HeadLine(5, false).size()),
@@ -393,7 +393,7 @@ TEST_F(FaultSuiteTest, BinaryGarbage) {
                                               "\r\n)*")))
           << output;
     }
-    EXPECT_EQ(ReadFile(folder_ / "data.txt"), bytes);
+    EXPECT_EQ(ReadWholeFile(folder_ / "data.txt"), bytes);
   }
 }
 
@@ -414,7 +414,7 @@ class NobodyTest : public FaultSuiteTest {
 
   // A file of nobody's in the work folder, with `mode`.
   void Fixture(const std::string& name, const std::string& bytes, int mode) {
-    WriteFile(work_ / name, bytes);
+    WriteWholeFile(work_ / name, bytes);
     GiveToNobody(work_ / name);
     fs::permissions(work_ / name, fs::perms(mode));
   }
@@ -534,7 +534,7 @@ TEST_F(NobodyTest, FilesThatMayNotBeReadOrWritten) {
        {0, "", ExpectedLinks(matrix, RowNumbers(5), false, false)}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.what);
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << ": " << c.what);
     fs::permissions(work_, fs::perms(0755));
     fs::remove(work_ / "links.txt");
     fs::remove(work_ / "data.txt");
@@ -564,7 +564,7 @@ TEST_F(NobodyTest, FilesThatMayNotBeReadOrWritten) {
     fs::permissions(work_, fs::perms(0755));
     fs::permissions(work_ / "data.txt", fs::perms(0644));
     ExpectOutput(work_ / "links.txt", c.outcome.output);
-    EXPECT_EQ(ReadFile(work_ / "data.txt"), data);
+    EXPECT_EQ(ReadWholeFile(work_ / "data.txt"), data);
   }
 }
 
@@ -573,13 +573,13 @@ TEST_F(NobodyTest, FilesInAFolderThatMayNotBeSearched) {
   const fs::path hidden = work_ / "hidden";
   fs::create_directory(hidden);
   GiveToNobody(hidden);
-  WriteFile(hidden / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
+  WriteWholeFile(hidden / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
   GiveToNobody(hidden / "data.txt");
   fs::permissions(hidden, fs::perms(0644));
   EXPECT_NE(RunAsNobody(work_, {"/bin/cat", "hidden/data.txt"}), 0);
   const FaultResult data = RunZelkovaAsNobody({"", "hidden/data.txt"});
   EXPECT_EQ(data.err, RefusedThenEnded("hidden/data.txt", kDataAsked, "File cannot be read"));
-  WriteFile(work_ / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
+  WriteWholeFile(work_ / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
   GiveToNobody(work_ / "data.txt");
   const FaultResult output = RunZelkovaAsNobody({"", "data.txt", "hidden/links.txt"});
   EXPECT_EQ(output.err,
@@ -608,17 +608,17 @@ TEST_F(FaultSuiteTest, FullDevice) {
     const Matrix matrix = DigitMatrix(c.nodes, c.nodes);
     ASSERT_EQ(ExpectedLinks(matrix, RowNumbers(c.nodes), false, false).size() > 1024, c.nodes > 5);
     const std::string data = MatrixLines(matrix, 1);
-    WriteFile(folder_ / "data.txt", data);
+    WriteWholeFile(folder_ / "data.txt", data);
     const FaultResult result = Run(Dialogue("data.txt", "/dev/full", c.nodes, "Y"));
     ExpectEnd(result, 1, c.report);
     EXPECT_THAT(result.err, HasSubstr("- disk full"));
-    EXPECT_EQ(ReadFile(folder_ / "data.txt"), data);
+    EXPECT_EQ(ReadWholeFile(folder_ / "data.txt"), data);
   }
 }
 
 TEST_F(FaultSuiteTest, OutputFileIsTheDataFile) {
   const std::string data = MatrixLines(DigitMatrix(5, 5), 1);
-  WriteFile(folder_ / "data.txt", data);
+  WriteWholeFile(folder_ / "data.txt", data);
   fs::create_directory(folder_ / "sub");
   fs::create_symlink("data.txt", folder_ / "same.txt");
   fs::create_symlink("same.txt", folder_ / "twice.txt");
@@ -633,7 +633,7 @@ TEST_F(FaultSuiteTest, OutputFileIsTheDataFile) {
     trimmed.erase(0, trimmed.find_first_not_of(' '));
     trimmed.erase(trimmed.find_last_not_of(' ') + 1);
     ExpectEnd(result, 1, "F6413: OPEN(" + trimmed);
-    EXPECT_EQ(ReadFile(folder_ / "data.txt"), data) << "the data file was changed";
+    EXPECT_EQ(ReadWholeFile(folder_ / "data.txt"), data) << "the data file was changed";
   }
 }
 
@@ -708,7 +708,7 @@ TEST_F(FaultSuiteTest, OutputFileIsANamedPipe) {
   // A reader waits on the pipe, as `cat links.fifo` would.
   const Matrix matrix = DigitMatrix(60, 60);
   const std::string data = MatrixLines(matrix, 1);
-  WriteFile(folder_ / "data.txt", data);
+  WriteWholeFile(folder_ / "data.txt", data);
   ASSERT_EQ(mkfifo((folder_ / "links.fifo").c_str(), 0600), 0);
   PipePeer reader(folder_ / "links.fifo", true);
   FaultRun run;
@@ -728,7 +728,7 @@ TEST_F(FaultSuiteTest, OutputFileIsANamedPipeThatNobodyReadsYet) {
   // comes two seconds later (a tiny run reaches its first write long before), and gets the
   // whole link list. The same at "UNIT 2?" and with --overwrite.
   const Matrix matrix = DigitMatrix(60, 60);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   ASSERT_EQ(mkfifo((folder_ / "links.fifo").c_str(), 0600), 0);
   struct Case {
     int line;
@@ -761,8 +761,8 @@ TEST_F(FaultSuiteTest, OutputFileIsANamedPipeThatNobodyReadsYet) {
 TEST_F(FaultSuiteTest, NamesThatCannotServeAtEachQuestion) {
   // Each name is refused at its question with its cause and asked for again (the answers end
   // there), or stops the run at once; a name from the command line stops it with F6414.
-  WriteFile(folder_ / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
-  WriteFile(folder_ / "links.txt", "old contents\r\n");
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
+  WriteWholeFile(folder_ / "links.txt", "old contents\r\n");
   ASSERT_EQ(symlink("nowhere.txt", (folder_ / "gone.txt").c_str()), 0);
   ASSERT_EQ(mkfifo((folder_ / "data.fifo").c_str(), 0600), 0);
   const std::string unit2 = "File name missing or blank - please enter file name UNIT 2?";
@@ -836,7 +836,7 @@ TEST_F(FaultSuiteTest, NamesThatCannotServeAtEachQuestion) {
   const FaultResult given = RunFault(run);
   ExpectEnd(given, 1, "F6414: OPEN(gone.txt");
   EXPECT_THAT(given.err, HasSubstr("- access denied: File is a link to nothing\r\n"));
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), "old contents\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), "old contents\r\n");
 }
 
 TEST_F(FaultSuiteTest, DataFileIsANamedPipe) {
@@ -860,7 +860,7 @@ TEST_F(FaultSuiteTest, DataFileIsANamedPipe) {
 
 TEST_F(FaultSuiteTest, EndOfInputAtEveryQuestion) {
   const Matrix matrix = DigitMatrix(5, 5);
-  WriteFile(folder_ / "data.txt", "title\r\n" + MatrixLines(matrix, 2, {7, 8, 9, 10, 11}, 3));
+  WriteWholeFile(folder_ / "data.txt", "title\r\n" + MatrixLines(matrix, 2, {7, 8, 9, 10, 11}, 3));
   const std::string old = "old contents\r\n";
   // Every question of the dialogue is asked: lines to skip, IDs, the column questions.
   const std::vector<std::string> answers = {"",  "data.txt", "links.txt", "Y", "5", "n", "y", "1",
@@ -883,33 +883,33 @@ TEST_F(FaultSuiteTest, EndOfInputAtEveryQuestion) {
                                             "How many spaces before"};
   ASSERT_EQ(prompts.size(), answers.size());
   for (std::size_t given = 0; given <= answers.size(); ++given) {
-    SCOPED_TRACE(testing::Message() << given << " answers");
-    WriteFile(folder_ / "links.txt", old);
+    SCOPED_TRACE(::testing::Message() << given << " answers");
+    WriteWholeFile(folder_ / "links.txt", old);
     const FaultResult result =
         Run(std::vector<std::string>(answers.begin(), answers.begin() + static_cast<long>(given)));
     if (given == answers.size()) {
       // The control row: every answer given.
       ExpectEnd(result, 0, "");
-      EXPECT_EQ(ReadFile(folder_ / "links.txt"),
+      EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
                 ExpectedLinks(matrix, {7, 8, 9, 10, 11}, false, false));
       continue;
     }
     ExpectEnd(result, 1, "F6501: READ(CON");
     ExpectStoppedAt(result.out, prompts, given);
     // Nothing was written yet: the confirmed file keeps its contents.
-    EXPECT_EQ(ReadFile(folder_ / "links.txt"), old);
+    EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), old);
   }
 }
 
 TEST_F(FaultSuiteTest, EndOfInputAtTheFileNamePrompt) {
   // Declining to overwrite leaves unit 2 without a file; its name is asked when the head line
   // is written, and the answers have run out there.
-  WriteFile(folder_ / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
-  WriteFile(folder_ / "links.txt", "kept\r\n");
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
+  WriteWholeFile(folder_ / "links.txt", "kept\r\n");
   const FaultResult result = Run(Dialogue("data.txt", "links.txt", 5, "N"));
   ExpectEnd(result, 1, "F6501: OPEN(CON");
   EXPECT_THAT(result.out, HasSubstr("UNIT 2? "));
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), "kept\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), "kept\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 2);
 }
 
@@ -936,7 +936,7 @@ TEST_F(FaultSuiteTest, ClosedStandardDescriptors) {
     SCOPED_TRACE(c.line);
     fs::remove(folder_ / "links.txt");
     const std::string data = MatrixLines(Matrix(matrix.begin(), matrix.begin() + c.rows), 1);
-    WriteFile(folder_ / "data.txt", data);
+    WriteWholeFile(folder_ / "data.txt", data);
     FaultRun run;
     run.closedDescriptors = c.closed;
     const FaultResult result = Run(Dialogue("data.txt", "links.txt", 9), run);
@@ -953,10 +953,10 @@ TEST_F(FaultSuiteTest, ClosedStandardDescriptors) {
       EXPECT_EQ(result.err, "");
     }
     ExpectOutput(folder_ / "links.txt", c.outcome.output);
-    EXPECT_EQ(ReadFile(folder_ / "data.txt"), data);
+    EXPECT_EQ(ReadWholeFile(folder_ / "data.txt"), data);
   }
   // Standard input closed: the first question meets the end of the input.
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   FaultRun run;
   run.closedDescriptors = {0};
   const FaultResult result = Run({}, run);
@@ -965,7 +965,7 @@ TEST_F(FaultSuiteTest, ClosedStandardDescriptors) {
 
 TEST_F(FaultSuiteTest, LongLinesAtATerminal) {
   const Matrix matrix = DigitMatrix(5, 5);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   const std::vector<std::string> answers = Dialogue("data.txt", "links.txt", 5);
   const std::string expected = ExpectedLinks(matrix, RowNumbers(5), false, false);
   const std::vector<std::string> prompts = {
@@ -997,7 +997,7 @@ TEST_F(FaultSuiteTest, LongLinesAtATerminal) {
          {1, "F6407: READ(CON", at < 3 ? std::nullopt : std::optional<std::string>("")}});
   }
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line << ", answer " << c.at);
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << ", answer " << c.at);
     fs::remove(folder_ / "links.txt");
     std::vector<std::string> typed = answers;
     typed[c.at] = c.typed;
@@ -1010,7 +1010,7 @@ TEST_F(FaultSuiteTest, LongLinesAtATerminal) {
     ExpectOutput(folder_ / "links.txt", c.outcome.output);
     if (c.outcome.status != 0) ExpectStoppedAt(result.out, prompts, c.at);
     // The rest of what was typed ahead was dropped: nothing is left for the shell to run.
-    EXPECT_EQ(result.inputLeft, 0u);
+    EXPECT_EQ(result.inputLeft, "");
   }
 }
 
@@ -1018,12 +1018,12 @@ TEST_F(FaultSuiteTest, LongLinesAtATerminal) {
 // for each byte more; the run goes on with what the line holds.
 TEST_F(FaultSuiteTest, LongLinesAtATerminalThatEditsThem) {
   const Matrix matrix = DigitMatrix(5, 5);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   const std::vector<std::string> answers = Dialogue("data.txt", "links.txt", 5);
   const std::string expected = ExpectedLinks(matrix, RowNumbers(5), false, false);
   // A line of 200 characters at every question in turn: the answer and blanks after it.
   for (std::size_t at = 0; at < answers.size(); ++at) {
-    SCOPED_TRACE(testing::Message() << "answer " << at);
+    SCOPED_TRACE(::testing::Message() << "answer " << at);
     fs::remove(folder_ / "links.txt");
     std::vector<std::string> typed = answers;
     typed[at] += std::string(200 - typed[at].size(), ' ');
@@ -1033,12 +1033,12 @@ TEST_F(FaultSuiteTest, LongLinesAtATerminalThatEditsThem) {
     ExpectEnd(result, 0, "");
     ExpectOutput(folder_ / "links.txt", expected);
     EXPECT_EQ(Count(result.out, "\a"), 200u - 131u);
-    EXPECT_EQ(result.inputLeft, 0u);
+    EXPECT_EQ(result.inputLeft, "");
   }
 }
 
 TEST_F(FaultSuiteTest, EndOfFileTypedAtATerminal) {
-  WriteFile(folder_ / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(DigitMatrix(5, 5), 1));
   FaultRun run;
   run.terminal = true;
   run.folder = folder_.path();
@@ -1053,7 +1053,7 @@ TEST_F(FaultSuiteTest, EndOfFileTypedAtATerminal) {
 
 TEST_F(FaultSuiteTest, RefusedAnswersTypedAtATerminalAreNotNoted) {
   const Matrix matrix = DigitMatrix(5, 5);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   // Refused answers at the node count and at the format-line question; the screen asks again.
   const std::vector<std::string> answers = {
       "", "data.txt", "links.txt", "32768", "5", "x\"\\", "n", "n", "i", "n", "n", "1", "0"};
@@ -1062,13 +1062,14 @@ TEST_F(FaultSuiteTest, RefusedAnswersTypedAtATerminalAreNotNoted) {
   const FaultResult result = Run(answers, run);
   ExpectEnd(result, 0, "");
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix, RowNumbers(5), false, false));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
+            ExpectedLinks(matrix, RowNumbers(5), false, false));
 }
 
 TEST_F(FaultSuiteTest, StandardOutputClosedMidRun) {
   constexpr std::size_t kNodes = 300;
   const Matrix matrix = DigitMatrix(kNodes, kNodes);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   FaultRun run;
   // The reader goes away once the conversion has begun to show its rows.
   run.closeOutputAt = "last line of data read";
@@ -1078,7 +1079,7 @@ TEST_F(FaultSuiteTest, StandardOutputClosedMidRun) {
   EXPECT_THAT(result.err, HasSubstr("broken pipe"));
   // The rows converted before the stop are all in the file, each whole; the stop came before
   // the last row.
-  const std::string output = ReadFile(folder_ / "links.txt");
+  const std::string output = ReadWholeFile(folder_ / "links.txt");
   std::size_t rows = 0;
   Matrix converted(kNodes, std::vector<int>(kNodes, 0));  // rows not yet converted give no line
   while (rows < kNodes && output != ExpectedLinks(converted, RowNumbers(kNodes), false, false)) {
@@ -1112,14 +1113,14 @@ TEST_F(FaultSuiteTest, FileSizeLimit) {
     SCOPED_TRACE(c.line);
     fs::remove(folder_ / "links.txt");
     const Matrix matrix = DigitMatrix(c.nodes, c.nodes);
-    WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+    WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
     FaultRun run;
     run.fileSizeLimit = c.limit;
     const FaultResult result = Run(Dialogue("data.txt", "links.txt", c.nodes), run);
     ExpectEnd(result, c.report.empty() ? 0 : 1, c.report);
     const std::string expected = ExpectedLinks(matrix, RowNumbers(c.nodes), false, false);
     // The file holds every byte the limit let through, in order.
-    EXPECT_EQ(ReadFile(folder_ / "links.txt"),
+    EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
               expected.substr(0, static_cast<std::size_t>(c.limit)));
   }
 }
@@ -1130,7 +1131,7 @@ TEST_F(FaultSuiteTest, AWidenedLinkListThatFillsTheDiskInItsSecondPass) {
   constexpr std::size_t kNodes = 300;
   Matrix matrix = DigitMatrix(kNodes, kNodes);
   matrix.back().back() = 100;
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 3));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 3));
   std::vector<std::string> answers = Dialogue("data.txt", "links.txt", kNodes);
   answers[answers.size() - 2] = "3";  // digits per column
   Matrix fitting = matrix;
@@ -1144,7 +1145,7 @@ TEST_F(FaultSuiteTest, AWidenedLinkListThatFillsTheDiskInItsSecondPass) {
   ExpectEnd(result, 1, "F6422: WRITE(links.txt");
   EXPECT_THAT(result.out, HasSubstr(" Link fields widened so that every value fits: (2i4,i4)  "));
   // The widened head line and the link lines written before the stop, as far as the limit.
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), widened.substr(0, firstPass + 1000));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), widened.substr(0, firstPass + 1000));
 }
 
 // A matrix row longer than the memory the process may have ends with the report of a lack of
@@ -1155,9 +1156,9 @@ TEST_F(FaultSuiteTest, ARowTooLongForMemory) {
 #endif
   constexpr long long kLimit = 32ll << 20;
   const Matrix four = DigitMatrix(4, 5);
-  WriteFile(folder_ / "data.txt",
-            MatrixLines(four, 1) + std::string(static_cast<std::size_t>(kLimit) + (8 << 20), '1') +
-                "\r\n");
+  WriteWholeFile(folder_ / "data.txt",
+                 MatrixLines(four, 1) +
+                     std::string(static_cast<std::size_t>(kLimit) + (8 << 20), '1') + "\r\n");
   FaultRun run;
   run.addressSpaceLimit = kLimit;
   const FaultResult result = Run(Dialogue("data.txt", "links.txt", 5), run);
@@ -1165,7 +1166,7 @@ TEST_F(FaultSuiteTest, ARowTooLongForMemory) {
   Matrix rows = four;
   rows.push_back(std::vector<int>(5, 0));
   const std::string expected = ExpectedLinks(rows, RowNumbers(5), false, false);
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), expected);
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), expected);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1205,7 +1206,7 @@ TEST_F(FaultSuiteTest, EscapeSequencesInTheDataReachTheTerminalAsGlyphs) {
   std::string data;
   for (const std::string& line : hostile) data += line + "\r\n";
   for (const auto& row : matrix) data += Digits(row) + "\x1b[5m\x1b[?1049h\x07\r\n";
-  WriteFile(folder_ / "data.txt", data);
+  WriteWholeFile(folder_ / "data.txt", data);
   const std::vector<std::string> answers = Dialogue("data.txt", "links.txt", 5, "", 4);
   for (const std::string term : {"xterm", "dumb"}) {
     SCOPED_TRACE(term);
@@ -1215,7 +1216,8 @@ TEST_F(FaultSuiteTest, EscapeSequencesInTheDataReachTheTerminalAsGlyphs) {
     run.term = term;
     const FaultResult result = Run(answers, run);
     ExpectEnd(result, 0, "");
-    EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix, RowNumbers(5), false, false));
+    EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
+              ExpectedLinks(matrix, RowNumbers(5), false, false));
     // The program's own sequences (clear, cursor placement, and the line editor's question
     // for the cursor, its moves along the row and its erasing to the row's end) are the only
     // ESC bytes, and only when the terminal type allows them.
@@ -1245,12 +1247,13 @@ TEST_F(FaultSuiteTest, ACrOfTheDataReachesTheTerminalAsItsGlyph) {
   const Matrix matrix = DigitMatrix(5, 5);
   std::string data = "lead\rline\r\n";
   for (const auto& row : matrix) data += Digits(row) + "\rafter\r\r\n";
-  WriteFile(folder_ / "data.txt", data);
+  WriteWholeFile(folder_ / "data.txt", data);
   FaultRun run;
   run.terminal = true;
   const FaultResult result = Run(Dialogue("data.txt", "links.txt", 5, "", 1), run);
   ExpectEnd(result, 0, "");
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix, RowNumbers(5), false, false));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
+            ExpectedLinks(matrix, RowNumbers(5), false, false));
   const std::string glyph = "\xe2\x99\xaa";  // U+266A, the glyph of byte 0x0D
   EXPECT_THAT(result.out, HasSubstr("lead" + glyph + "line"));
   EXPECT_THAT(result.out, HasSubstr(Digits(matrix[4]) + glyph + "after"));

@@ -30,7 +30,7 @@ std::string Answers(const std::vector<std::string>& counts) {
 
 class LargeNetworksTest : public ::testing::Test {
  protected:
-  std::string Output() { return ReadFile(folder_ / "links.txt"); }
+  std::string Output() { return ReadWholeFile(folder_ / "links.txt"); }
   TempFolder folder_;
 };
 
@@ -58,7 +58,7 @@ TEST_F(LargeNetworksTest, NodeCountsFrom5To32767) {
       {__LINE__, std::string(40, '9'), false, "(2i3,i2)  "},
   };
   // Four rows, the four the preview shows: every run stops at the fifth row.
-  WriteFile(folder_ / "data.txt", "1\r\n0\r\n01\r\n1\r\n");
+  WriteWholeFile(folder_ / "data.txt", "1\r\n0\r\n01\r\n1\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
@@ -101,7 +101,7 @@ TEST_F(LargeNetworksTest, ASparseNetworkOf10000Nodes) {
     for (std::size_t c = 0; c < last; ++c) data += static_cast<char>('0' + matrix[r][c]);
     data += "\r\n";
   }
-  WriteFile(folder_ / "data.txt", data);
+  WriteWholeFile(folder_ / "data.txt", data);
   const RunResult result = RunZelkova(folder_.path(), Answers({"10000"}));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
@@ -110,7 +110,7 @@ TEST_F(LargeNetworksTest, ASparseNetworkOf10000Nodes) {
 }
 
 TEST_F(LargeNetworksTest, FourOneCharacterRowsOf32767Nodes) {
-  WriteFile(folder_ / "data.txt", "7\r\n\r\n0\r\n3\r\n");
+  WriteWholeFile(folder_ / "data.txt", "7\r\n\r\n0\r\n3\r\n");
   const RunResult result = RunZelkova(folder_.path(), Answers({"32767"}));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,

@@ -71,10 +71,11 @@ class LineEditingTest : public ::testing::Test {
  protected:
   LineEditingTest() : matrix_(5, std::vector<int>(5, 0)) {
     for (std::size_t r = 0; r < 5; ++r) matrix_[r][(r * 3) % 5] = static_cast<int>(r) + 1;
-    WriteFile(folder_ / "data.txt", MatrixLines(matrix_, 1));
-    WriteFile(folder_ / "run.sh", "trap : INT\nstty -g > modes-before\n" + Quote(ZELKOVA_BINARY) +
-                                      " \"$@\"\necho $? > status\nstty -g > modes-after\n"
-                                      "sleep 600\n");
+    WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix_, 1));
+    WriteWholeFile(folder_ / "run.sh", "trap : INT\nstty -g > modes-before\n" +
+                                           Quote(ZELKOVA_BINARY) +
+                                           " \"$@\"\necho $? > status\nstty -g > modes-after\n"
+                                           "sleep 600\n");
   }
 
   std::string Command() const { return "sh " + Quote((folder_ / "run.sh").string()); }
@@ -126,13 +127,13 @@ class LineEditingTest : public ::testing::Test {
 
   std::string Status() {
     WaitForFile(folder_ / "modes-after");
-    return ReadFile(folder_ / "status");
+    return ReadWholeFile(folder_ / "status");
   }
 
   void ExpectModesKept() {
     ASSERT_TRUE(WaitForFile(folder_ / "modes-after"));
-    EXPECT_EQ(ReadFile(folder_ / "modes-after"), ReadFile(folder_ / "modes-before"));
-    EXPECT_NE(ReadFile(folder_ / "modes-before"), "");
+    EXPECT_EQ(ReadWholeFile(folder_ / "modes-after"), ReadWholeFile(folder_ / "modes-before"));
+    EXPECT_NE(ReadWholeFile(folder_ / "modes-before"), "");
   }
 
   // The rows of `before` and `after` other than `row` are alike.
@@ -173,17 +174,18 @@ TEST_F(LineEditingTest, AMistakeMendedWithTheArrowKeysAndTheDataFileRecalledWith
   tmux.Type("links.txt");
   AnswerTheQuestions(tmux);
   EXPECT_EQ(Status(), "0\n");
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix_, RowNumbers(5), false, false));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
+            ExpectedLinks(matrix_, RowNumbers(5), false, false));
   ExpectModesKept();
 }
 
 TEST_F(LineEditingTest, TabCompletesFileNames) {
   if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
   std::filesystem::create_directory(folder_ / "results");
-  WriteFile(folder_ / "results" / "old.txt", "");
-  WriteFile(folder_ / "nodes-a.txt", "");
-  WriteFile(folder_ / "nodes-b.txt", "");
-  WriteFile(folder_ / "my network.txt", MatrixLines(matrix_, 1));
+  WriteWholeFile(folder_ / "results" / "old.txt", "");
+  WriteWholeFile(folder_ / "nodes-a.txt", "");
+  WriteWholeFile(folder_ / "nodes-b.txt", "");
+  WriteWholeFile(folder_ / "my network.txt", MatrixLines(matrix_, 1));
   TmuxSession tmux(folder_, Command());
   tmux.KeepOutput(folder_ / "output.bytes");
   PassTitle(tmux);
@@ -203,13 +205,13 @@ TEST_F(LineEditingTest, TabCompletesFileNames) {
     SCOPED_TRACE(step.typed);
     tmux.Press("C-u");
     tmux.TypeText(step.typed);
-    const std::size_t bells = Bells(ReadFile(folder_ / "output.bytes"));
+    const std::size_t bells = Bells(ReadWholeFile(folder_ / "output.bytes"));
     tmux.Press("Tab");
     const Screen screen =
         tmux.WaitFor([&](const Screen& s) { return Shows(s, kDataRow, kDataColumn, step.shown); });
     EXPECT_TRUE(Shows(screen, kDataRow, kDataColumn, step.shown)) << Dump(screen);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Bells(ReadFile(folder_ / "output.bytes")) - bells, step.bells);
+    EXPECT_EQ(Bells(ReadWholeFile(folder_ / "output.bytes")) - bells, step.bells);
     ExpectOtherRowsAlike(before, screen, kDataRow);
   }
   // The name completed is the data file's.
@@ -222,7 +224,8 @@ TEST_F(LineEditingTest, TabCompletesFileNames) {
   tmux.Type("links.txt");
   AnswerTheQuestions(tmux);
   EXPECT_EQ(Status(), "0\n");
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix_, RowNumbers(5), false, false));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
+            ExpectedLinks(matrix_, RowNumbers(5), false, false));
 }
 
 TEST_F(LineEditingTest, ALongLineStopsAtItsMostBytesAndScrollsSidewaysOnItsRow) {
@@ -242,7 +245,7 @@ TEST_F(LineEditingTest, ALongLineStopsAtItsMostBytesAndScrollsSidewaysOnItsRow) 
       << Dump(screen);
   EXPECT_EQ(tmux.Cursor(), std::make_pair(79, kDataRow));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(Bells(ReadFile(folder_ / "output.bytes")), 140u - 131u);
+  EXPECT_EQ(Bells(ReadWholeFile(folder_ / "output.bytes")), 140u - 131u);
   ExpectOtherRowsAlike(before, screen, kDataRow);
   // Home shows the start, the cursor on it.
   tmux.Press("Home");
@@ -370,16 +373,17 @@ TEST_F(LineEditingTest, ATerminalTooSmallShowsWhyAndTheTitleOnceEnlarged) {
 
 TEST_F(LineEditingTest, PipedAnswersAtATerminalTooSmallGetTheMessageOnStandardError) {
   if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
-  WriteFile(folder_ / "answers",
-            AnswerLines({"", "data.txt", "links.txt", "5", "n", "n", "i", "n", "n", "1", "0"}));
+  WriteWholeFile(folder_ / "answers", AnswerLines({"", "data.txt", "links.txt", "5", "n", "n", "i",
+                                                   "n", "n", "1", "0"}));
   TmuxSession tmux(
       folder_, Quote(ZELKOVA_BINARY) + " < answers 2> errors; echo $? > status; sleep 600", 60, 20);
   ASSERT_TRUE(WaitForFile(folder_ / "status"));
-  EXPECT_EQ(ReadFile(folder_ / "status"), "0\n");
-  EXPECT_EQ(ReadFile(folder_ / "errors"),
+  EXPECT_EQ(ReadWholeFile(folder_ / "status"), "0\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "errors"),
             "zelkova needs a terminal of at least 80 columns and 25 rows; this one has 60 "
             "columns and 20 rows. Enlarge it, or press Ctrl-C to stop.\n");
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix_, RowNumbers(5), false, false));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
+            ExpectedLinks(matrix_, RowNumbers(5), false, false));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::set<std::string> FilesIn(const fs::path& folder) {
 
 class CommandLineRunTest : public ::testing::Test {
  protected:
-  void SetUp() override { WriteFile(folder_ / "data.txt", MatrixLines(kMatrix, 1)); }
+  void SetUp() override { WriteWholeFile(folder_ / "data.txt", MatrixLines(kMatrix, 1)); }
 
   // Runs zelkova with the answers of a whole conversion piped in, so that a run that went on
   // past its options would make its output file.
@@ -131,7 +131,7 @@ TEST_F(CommandLineRunTest, HelpAndVersionThatCannotBeWrittenSaySoAndFail) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(ReadFile(errors),
+    EXPECT_EQ(ReadWholeFile(errors),
               "zelkova: cannot write to standard output: No space left on device\n");
   }
 }
@@ -165,7 +165,7 @@ TEST_F(CommandLineRunTest, HelpAndVersionWriteNoEscapeSequenceAtATerminal) {
   for (const TerminalCase& c : cases) {
     SCOPED_TRACE(c.line);
     TempFolder folder;
-    WriteFile(folder / "data.txt", MatrixLines(kMatrix, 1));
+    WriteWholeFile(folder / "data.txt", MatrixLines(kMatrix, 1));
     FaultRun run;
     run.folder = folder.path();
     run.arguments = c.arguments;
@@ -198,7 +198,7 @@ TEST_F(CommandLineRunTest, FileNamesAfterDoubleDashOrADashAloneServeTheImplicitO
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    WriteFile(folder_ / "links.txt", "kept\r\n");
+    WriteWholeFile(folder_ / "links.txt", "kept\r\n");
     std::string answers = ConversionAnswers("links.txt", "N");
     if (!c.typed.empty()) answers += AnswerLines({c.typed});
     const RunResult result = RunZelkova(folder_.path(), answers, c.arguments);
@@ -212,8 +212,8 @@ TEST_F(CommandLineRunTest, FileNamesAfterDoubleDashOrADashAloneServeTheImplicitO
     } else {
       EXPECT_THAT(result.out, HasSubstr(prompt));
     }
-    EXPECT_EQ(ReadFile(folder_ / "links.txt"), "kept\r\n");
-    EXPECT_EQ(ReadFile(folder_ / c.output), Links());
+    EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), "kept\r\n");
+    EXPECT_EQ(ReadWholeFile(folder_ / c.output), Links());
     EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt", c.output}));
     fs::remove(folder_ / c.output);
   }
@@ -225,7 +225,7 @@ TEST_F(CommandLineRunTest, FileNamesWithoutOptionsRunTheConversionAsBefore) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_THAT(result.out, HasSubstr("File will be created: links.txt"));
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), Links());
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), Links());
   EXPECT_EQ(FilesIn(folder_.path()), (std::set<std::string>{"data.txt", "links.txt"}));
 }
 
@@ -247,7 +247,7 @@ TEST_F(CommandLineRunTest, OverwriteReplacesAnExistingOutputWithoutAQuestion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    WriteFile(folder_ / c.output, "old contents, longer than the new ones will be in all\r\n");
+    WriteWholeFile(folder_ / c.output, "old contents, longer than the new ones will be in all\r\n");
     std::vector<std::string> arguments{"--overwrite"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     std::string answers = ConversionAnswers(c.outputAnswer);
@@ -259,7 +259,7 @@ TEST_F(CommandLineRunTest, OverwriteReplacesAnExistingOutputWithoutAQuestion) {
     EXPECT_THAT(result.out, Not(HasSubstr("Okay? (Y or N)")));
     EXPECT_THAT(result.out, Not(HasSubstr("will be lost")));
     EXPECT_EQ(result.out.find("UNIT 2?") != std::string::npos, !c.typed.empty());
-    EXPECT_EQ(ReadFile(folder_ / c.output), Links());
+    EXPECT_EQ(ReadWholeFile(folder_ / c.output), Links());
     fs::remove(folder_ / c.output);
     fs::remove(folder_ / "links.txt");
   }
@@ -271,7 +271,7 @@ TEST_F(CommandLineRunTest, OverwriteMakesANewFileAsBefore) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_THAT(result.out, HasSubstr("File will be created: links.txt"));
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), Links());
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), Links());
 }
 
 TEST_F(CommandLineRunTest, OneAnswersFileServesEveryRunWithOverwrite) {
@@ -282,7 +282,7 @@ TEST_F(CommandLineRunTest, OneAnswersFileServesEveryRunWithOverwrite) {
     const RunResult result = RunZelkova(folder_.path(), answers, {"--overwrite"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(ReadFile(folder_ / "links.txt"), Links());
+    EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), Links());
   }
   // Without the option the same answers meet the overwrite question and go wrong.
   const RunResult without = RunZelkova(folder_.path(), answers);

@@ -131,7 +131,7 @@ std::string Answers(std::size_t nodes, bool floatWeights, bool formatLine, int w
 
 class RealWeightsTest : public ::testing::Test {
  protected:
-  std::string Output() { return ReadFile(folder_ / "links.txt"); }
+  std::string Output() { return ReadWholeFile(folder_ / "links.txt"); }
   TempFolder folder_;
 };
 
@@ -181,7 +181,7 @@ TEST_F(RealWeightsTest, EachSetOfWeightsGivesItsField) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
     const Texts rows = WithFirstRow(c.weights);
-    WriteFile(folder_ / "data.txt", SeparatedLines(rows, ' '));
+    WriteWholeFile(folder_ / "data.txt", SeparatedLines(rows, ' '));
     const RunResult result = RunZelkova(folder_.path(), Answers(5, true, false, 0));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
@@ -240,7 +240,7 @@ TEST_F(RealWeightsTest, EveryLayoutReadsBackAsTheNearestDoubles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
-    WriteFile(folder_ / "data.txt", c.data);
+    WriteWholeFile(folder_ / "data.txt", c.data);
     const RunResult result = RunZelkova(folder_.path(), Answers(6, true, c.formatLine, c.width));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
@@ -257,7 +257,8 @@ TEST_F(RealWeightsTest, TheIntegerStyleReadsWholeNumbersWrittenAsReals) {
   for (const int width : {0, 6}) {
     SCOPED_TRACE(width);
     std::filesystem::remove(folder_ / "links.txt");
-    WriteFile(folder_ / "data.txt", width == 0 ? SeparatedLines(rows, ' ') : FixedLines(rows, 6));
+    WriteWholeFile(folder_ / "data.txt",
+                   width == 0 ? SeparatedLines(rows, ' ') : FixedLines(rows, 6));
     const RunResult result = RunZelkova(folder_.path(), Answers(5, false, false, width));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
@@ -303,7 +304,7 @@ TEST_F(RealWeightsTest, FieldsThatCannotBeReadStopWithTheirReason) {
     std::size_t start = 0;
     for (int line = 0; line < 2; ++line) start = data.find("\r\n", start) + 2;
     data.replace(start, data.find("\r\n", start) - start, c.row);
-    WriteFile(folder_ / "data.txt", data);
+    WriteWholeFile(folder_ / "data.txt", data);
     const RunResult result = RunZelkova(folder_.path(), Answers(5, c.floatWeights, false, c.width));
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.err, HasSubstr(": READ(internal)\r\n- " + c.message + "\r\n"));
@@ -318,7 +319,7 @@ TEST_F(RealWeightsTest, AStopAfterAWideValueLeavesTheRowsBeforeIt) {
                       {"3", "0", "0", "0", "0"},
                       {"x", "0", "0", "0", "0"},
                       {"0", "0", "0", "0", "0"}};
-  WriteFile(folder_ / "data.txt", SeparatedLines(rows, ' '));
+  WriteWholeFile(folder_ / "data.txt", SeparatedLines(rows, ' '));
   const RunResult result = RunZelkova(folder_.path(), Answers(5, true, false, 0));
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.err, HasSubstr("row 4, column 1 (not a number)"));

@@ -21,8 +21,8 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
   Matrix matrix(40, std::vector<int>(40, 0));
   for (std::size_t r = 0; r < 40; ++r) matrix[r][(r * 7) % 40] = static_cast<int>(r % 9) + 1;
   const std::string lines = MatrixLines(matrix, 2);
-  WriteFile(folder / "data.txt", lines);
-  WriteFile(folder / "links.txt", "old\r\n");
+  WriteWholeFile(folder / "data.txt", lines);
+  WriteWholeFile(folder / "links.txt", "old\r\n");
   std::vector<std::string> dataLines;
   for (std::size_t at = 0; at < lines.size();) {
     const std::size_t end = lines.find("\r\n", at);
@@ -114,8 +114,9 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_EQ(ReadFile(folder / "status"), "0\n");
-  EXPECT_EQ(ReadFile(folder / "links.txt"), ExpectedLinks(matrix, RowNumbers(40), false, false));
+  EXPECT_EQ(ReadWholeFile(folder / "status"), "0\n");
+  EXPECT_EQ(ReadWholeFile(folder / "links.txt"),
+            ExpectedLinks(matrix, RowNumbers(40), false, false));
 }
 
 TEST(ScreenTest, RefusedAnswersAreErasedAndAskedAgainInPlace) {
@@ -123,7 +124,8 @@ TEST(ScreenTest, RefusedAnswersAreErasedAndAskedAgainInPlace) {
   TempFolder folder;
   Matrix matrix(5, std::vector<int>(5, 0));
   for (std::size_t r = 0; r < 5; ++r) matrix[r][r] = static_cast<int>(r) + 1;
-  WriteFile(folder / "data.txt", "skipped\r\n" + MatrixLines(matrix, 2, {11, 12, 13, 14, 15}, 3));
+  WriteWholeFile(folder / "data.txt",
+                 "skipped\r\n" + MatrixLines(matrix, 2, {11, 12, 13, 14, 15}, 3));
 
   TmuxSession tmux(folder);
   tmux.WaitFor([](const auto& s) { return Shows(s, 24, 0, " press Enter"); });

@@ -36,7 +36,7 @@ std::string Answers(std::size_t nodes, int skip, int idWidth, bool skipIds,
 
 class SeparatedRowsTest : public ::testing::Test {
  protected:
-  std::string Output() { return ReadFile(folder_ / "links.txt"); }
+  std::string Output() { return ReadWholeFile(folder_ / "links.txt"); }
   TempFolder folder_;
 };
 
@@ -73,7 +73,7 @@ TEST_F(SeparatedRowsTest, RowsOfEachLayoutConvert) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
-    WriteFile(folder_ / "data.txt", c.file);
+    WriteWholeFile(folder_ / "data.txt", c.file);
     const RunResult result =
         RunZelkova(folder_.path(), Answers(5, c.skip, c.idWidth, c.skipIds, {"0"}));
     EXPECT_EQ(result.status, 0);
@@ -88,7 +88,7 @@ TEST_F(SeparatedRowsTest, RowsOfEachLayoutConvert) {
 TEST_F(SeparatedRowsTest, ALowerTriangleConvertsItsLowerCells) {
   // Each row holds the values up to the diagonal; the missing ones read as 0, nothing is
   // mirrored.
-  WriteFile(folder_ / "data.txt", "0\r\n4 0\r\n1 0 0\r\n0 2 8 0\r\n5 0 0 3 0\r\n");
+  WriteWholeFile(folder_ / "data.txt", "0\r\n4 0\r\n1 0 0\r\n0 2 8 0\r\n5 0 0 3 0\r\n");
   const RunResult result = RunZelkova(folder_.path(), Answers(5, 0, 0, false, {"0"}));
   EXPECT_EQ(result.status, 0);
   const Matrix lower = {
@@ -99,7 +99,7 @@ TEST_F(SeparatedRowsTest, ALowerTriangleConvertsItsLowerCells) {
 TEST_F(SeparatedRowsTest, TheAnswerZeroReadsAFixedColumnFileOfBlanksAsWell) {
   const Matrix matrix = {{0, 13, 0, 4, 0, 1}, {7, 0, 0, 0, 0, 22}, {0, 0, 0, -5, 0, 0},
                          {0, 6, 0, 0, 8, 0},  {1, 1, 1, 1, 1, 1},  {0, 0, 99, 0, 0, 0}};
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 4));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 4));
   const RunResult result = RunZelkova(folder_.path(), Answers(6, 0, 0, false, {"0"}));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(Output(), ExpectedLinks(matrix, RowNumbers(6), false, false));
@@ -108,7 +108,7 @@ TEST_F(SeparatedRowsTest, TheAnswerZeroReadsAFixedColumnFileOfBlanksAsWell) {
 TEST_F(SeparatedRowsTest, AnAnswerThatStartsWithNoDigitIsAskedAgain) {
   const Matrix matrix = {
       {0, 1, 0, 0, 2}, {3, 0, 0, 0, 0}, {0, 0, 4, 0, 0}, {0, 0, 0, 5, 0}, {6, 0, 0, 0, 7}};
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 2));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 2));
   // An empty line, blanks, a letter and a sign are refused; blanks before a digit are not.
   const RunResult result =
       RunZelkova(folder_.path(), Answers(5, 0, 0, false, {"", "   ", "x", "-2", "  2", "0"}));
@@ -151,8 +151,8 @@ TEST_F(SeparatedRowsTest, ARowThatCannotBeReadStopsTheRunAndSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
-    WriteFile(folder_ / "data.txt",
-              "1 0 0 0 2\r\n0 0 3 0 0\r\n" + c.badRow + "\r\n0 0 0 0 0\r\n" + "0 0 0 0 0\r\n");
+    WriteWholeFile(folder_ / "data.txt",
+                   "1 0 0 0 2\r\n0 0 3 0 0\r\n" + c.badRow + "\r\n0 0 0 0 0\r\n" + "0 0 0 0 0\r\n");
     const RunResult result = RunZelkova(folder_.path(), Answers(5, 0, 0, false, {"0"}));
     EXPECT_EQ(result.status, 1);
     const std::string number =
@@ -196,7 +196,7 @@ TEST_F(SeparatedRowsTest, APointInARowOfSemicolonsWithDecimalCommasStopsTheRun) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
-    WriteFile(folder_ / "data.txt", c.rows);
+    WriteWholeFile(folder_ / "data.txt", c.rows);
     const RunResult result =
         RunZelkova(folder_.path(), Answers(5, 0, 0, false, {"0"}, c.floatWeights));
     EXPECT_EQ(result.status, c.report.empty() ? 0 : 1);

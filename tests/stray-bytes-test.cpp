@@ -81,13 +81,13 @@ class StrayBytesTest : public ::testing::Test {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << "line " << c.line << ": " << c.what);
       std::filesystem::remove(folder_ / "links.txt");
-      WriteFile(folder_ / "data.txt", c.data);
+      WriteWholeFile(folder_ / "data.txt", c.data);
       const RunResult result = RunZelkova(folder_.path(), Answers(c.layout, c.skip));
       EXPECT_FALSE(result.timedOut);
       EXPECT_EQ(result.status, c.report.empty() ? 0 : 1);
       EXPECT_EQ(result.err, c.report);
       const Matrix written(kRows.begin(), kRows.begin() + static_cast<long>(c.rowsWritten));
-      EXPECT_EQ(ReadFile(folder_ / "links.txt"),
+      EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
                 ExpectedLinks(written, RowNumbers(kNodes), false, false));
     }
   }
@@ -176,7 +176,7 @@ TEST_F(StrayBytesTest, AUtf16FileStopsAtItsFirstRowWithTheReason) {
     RunCases(cases);
   }
   // The preview shows the file's first lines all the same, the mark's bytes first.
-  WriteFile(folder_ / "data.txt", Utf16(Rows(0, 5, separated), true));
+  WriteWholeFile(folder_ / "data.txt", Utf16(Rows(0, 5, separated), true));
   std::filesystem::remove(folder_ / "links.txt");
   const RunResult result = RunZelkova(folder_.path(), Answers(separated, 0));
   EXPECT_THAT(result.out, ::testing::HasSubstr(std::string("\xFF\xFE"
@@ -190,8 +190,8 @@ TEST_F(StrayBytesTest, AUtf16FileStopsAtItsFirstRowWithTheReason) {
 }
 
 TEST_F(StrayBytesTest, AnswerLinesKeepTheCrsThatDoNotEndThem) {
-  WriteFile(folder_ / "data.txt", Rows(0, 5, Layout::Fixed));
-  WriteFile(folder_ / "links.txt", "old\r\n");
+  WriteWholeFile(folder_ / "data.txt", Rows(0, 5, Layout::Fixed));
+  WriteWholeFile(folder_ / "links.txt", "old\r\n");
   // CRs before each LF end the answers; the CR of "4\r9" is part of the answer, quoted back
   // when it is refused, and so is the one in the name given at "UNIT 2?".
   const std::vector<std::string> answers = {
@@ -202,9 +202,9 @@ TEST_F(StrayBytesTest, AnswerLinesKeepTheCrsThatDoNotEndThem) {
   EXPECT_THAT(result.err, ::testing::StartsWith(
                               "zelkova: \"4\\x0D9\" refused at \"How many nodes in the matrix?"));
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
-  EXPECT_EQ(ReadFile(folder_ / "out\rput.txt"),
+  EXPECT_EQ(ReadWholeFile(folder_ / "out\rput.txt"),
             ExpectedLinks(kRows, RowNumbers(kNodes), false, false));
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), "old\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), "old\r\n");
 }
 
 TEST_F(StrayBytesTest, NulAndCtrlZBytesAreDataUpToTheLastOtherByte) {

@@ -53,7 +53,7 @@ class TmuxSession {
       : folder_(folder), rows_(rows) {
     // The folder is the test's own: its name keeps servers of tests run at once apart.
     socket_ = "zelkova-" + folder_.path().filename().string();
-    WriteFile(folder_ / "tmux.conf", "set -g status off\n");
+    WriteWholeFile(folder_ / "tmux.conf", "set -g status off\n");
     if (command.empty()) {
       command = Quote(ZELKOVA_BINARY) + "; echo $? > " + Quote((folder_ / "status").string()) +
                 "; sleep 600";

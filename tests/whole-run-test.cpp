@@ -112,7 +112,9 @@ class WholeRunTest : public ::testing::Test {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
   }
-  std::string Output(const std::string& name = "links.txt") { return ReadFile(folder_ / name); }
+  std::string Output(const std::string& name = "links.txt") {
+    return ReadWholeFile(folder_ / name);
+  }
 
   TempFolder folder_;
 };
@@ -236,7 +238,7 @@ TEST_F(WholeRunTest, PipedTranscriptFollowsTheDialogueStepByStep) {
                                           "  21 2 2 2 2 2"};
   std::string file;
   for (const std::string& line : lines) file += line + "\r\n";
-  WriteFile(folder_ / "data.txt", file);
+  WriteWholeFile(folder_ / "data.txt", file);
   const std::string answers = AnswerLines({
       "",          "data.txt", "links.txt",  // pause, files
       "4",         "5",                      // node count
@@ -361,7 +363,7 @@ TEST_F(WholeRunTest, PipedTranscriptOfTheFormatLineScreens) {
     std::filesystem::remove(folder_ / "links.txt");
     std::string file = k.formatLine + "\r\n";
     for (const std::string& row : rows) file += row + "\r\n";
-    WriteFile(folder_ / "data.txt", file);
+    WriteWholeFile(folder_ / "data.txt", file);
     std::vector<std::string> answers = {"", "data.txt", "links.txt", "5", "y", "n", "i", "n"};
     if (k.failure.empty()) answers.push_back("n");
     const RunResult result = RunZelkova(folder_.path(), AnswerLines(answers));
@@ -405,8 +407,8 @@ TEST_F(WholeRunTest, PipedTranscriptOfAMissingDataFileAndADeclinedOutputFile) {
                                          "2 2 2 2 2"};
   std::string file;
   for (const std::string& row : rows) file += row + "\r\n";
-  WriteFile(folder_ / "data.txt", file);
-  WriteFile(folder_ / "links.txt", "kept\r\n");
+  WriteWholeFile(folder_ / "data.txt", file);
+  WriteWholeFile(folder_ / "links.txt", "kept\r\n");
   const RunResult result = RunZelkova(
       folder_.path(), AnswerLines({"", "missing.txt", "  data.txt", "links.txt", "n", "5", "n", "n",
                                    "i", "n", "n", "2", "0", "other.txt"}));
@@ -470,7 +472,7 @@ TEST_F(WholeRunTest, WeightStylesAndZeros) {
       {__LINE__, true, false},
       {__LINE__, true, true},
   };
-  WriteFile(folder_ / "data.txt", MatrixLines(kMixed, 4));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(kMixed, 4));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
@@ -488,7 +490,7 @@ TEST_F(WholeRunTest, WeightStylesAndZeros) {
 
 TEST_F(WholeRunTest, SmallExampleByHand) {
   // 5 nodes, integer weights, zeros dropped: the bytes written out in full.
-  WriteFile(folder_ / "data.txt", "01002\r\n00000\r\n30000\r\n00010\r\n00005\r\n");
+  WriteWholeFile(folder_ / "data.txt", "01002\r\n00000\r\n30000\r\n00010\r\n00005\r\n");
   Dialogue d;
   d.nodeCount = std::to_string(5);
   const RunResult result = Run(d);
@@ -509,7 +511,7 @@ TEST_F(WholeRunTest, IdsKeptAndSkipped) {
   std::string lines = MatrixLines(matrix, 2, ids, 5);
   const std::size_t second = lines.find("\r\n") + 2;
   lines.replace(second, 5, "     ");
-  WriteFile(folder_ / "data.txt", lines);
+  WriteWholeFile(folder_ / "data.txt", lines);
   for (const bool skipIds : {false, true}) {
     SCOPED_TRACE(skipIds);
     std::filesystem::remove(folder_ / "links.txt");
@@ -532,7 +534,7 @@ TEST_F(WholeRunTest, FieldWidthsFollowTheNodeCount) {
     SCOPED_TRACE(n);
     std::filesystem::remove(folder_ / "links.txt");
     const Matrix matrix = MakeMatrix(n, 1, 9, 97);
-    WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+    WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
     Dialogue d;
     d.nodeCount = std::to_string(n);
     const RunResult result = Run(d);
@@ -544,8 +546,8 @@ TEST_F(WholeRunTest, FieldWidthsFollowTheNodeCount) {
 TEST_F(WholeRunTest, LeadingLinesAndFormatLineWithFDescriptors) {
   const Matrix matrix = MakeMatrix(6, -9, 99, 2);
   const std::vector<int> ids = {11, 12, 13, 14, 15, 16};
-  WriteFile(folder_ / "data.txt",
-            "a title line\r\n\r\n(2X,I3,6F4.1)\r\n" + MatrixLines(matrix, 4, ids, 5));
+  WriteWholeFile(folder_ / "data.txt",
+                 "a title line\r\n\r\n(2X,I3,6F4.1)\r\n" + MatrixLines(matrix, 4, ids, 5));
   for (const bool skipIds : {false, true}) {
     SCOPED_TRACE(skipIds);
     std::filesystem::remove(folder_ / "links.txt");
@@ -600,14 +602,14 @@ TEST_F(WholeRunTest, AByteOrderMarkBeforeTheFirstLineChangesNothing) {
     SCOPED_TRACE(c.line);
     TempFolder plain;
     TempFolder marked;
-    WriteFile(plain / "data.txt", c.data);
-    WriteFile(marked / "data.txt", "\xEF\xBB\xBF" + c.data);
+    WriteWholeFile(plain / "data.txt", c.data);
+    WriteWholeFile(marked / "data.txt", "\xEF\xBB\xBF" + c.data);
     const RunResult without = RunZelkova(plain.path(), Answers(c.dialogue));
     const RunResult with = RunZelkova(marked.path(), Answers(c.dialogue));
     EXPECT_EQ(with.status, without.status);
     EXPECT_EQ(with.out, without.out);
     EXPECT_EQ(with.err, without.err);
-    EXPECT_EQ(ReadFile(marked / "links.txt"), ReadFile(plain / "links.txt"));
+    EXPECT_EQ(ReadWholeFile(marked / "links.txt"), ReadWholeFile(plain / "links.txt"));
     if (c.expected.empty()) {
       EXPECT_EQ(with.status, 1);
       EXPECT_EQ(with.err, ReportStart("F6101", "READ(internal") +
@@ -615,7 +617,7 @@ TEST_F(WholeRunTest, AByteOrderMarkBeforeTheFirstLineChangesNothing) {
                               "number)\r\n");
     } else {
       EXPECT_EQ(with.status, 0);
-      EXPECT_EQ(ReadFile(marked / "links.txt"), c.expected);
+      EXPECT_EQ(ReadWholeFile(marked / "links.txt"), c.expected);
     }
   }
 }
@@ -635,7 +637,7 @@ TEST_F(WholeRunTest, FormatLineWithoutParenthesisEndsTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
-    WriteFile(folder_ / "data.txt", c.formatLine + "\r\n" + MatrixLines(matrix, 1));
+    WriteWholeFile(folder_ / "data.txt", c.formatLine + "\r\n" + MatrixLines(matrix, 1));
     Dialogue d;
     d.nodeCount = std::to_string(5);
     d.formatLine = true;
@@ -674,11 +676,12 @@ TEST_F(WholeRunTest, FormatLineConversionReports) {
       // The width digit after the letter is passed over, so the ")" is never seen.
       {__LINE__, "(10F)", "   j: 70  (10i)"},
   };
-  WriteFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
-    WriteFile(folder_ / "data.txt", c.formatLine + "\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+    WriteWholeFile(folder_ / "data.txt",
+                   c.formatLine + "\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
     Dialogue d;
     d.nodeCount = std::to_string(5);
     d.formatLine = true;
@@ -699,7 +702,7 @@ TEST_F(WholeRunTest, ABuiltFormatWritesEveryAnswerWhole) {
   // five digits and blanks: 70700 is too large for 16 bits, and a real in the floating-point
   // style.
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   Dialogue d;
   d.nodeCount = std::to_string(5);
   d.columnWidth = 12;
@@ -727,7 +730,7 @@ TEST_F(WholeRunTest, ABuiltFormatWritesEveryAnswerWhole) {
 
 TEST_F(WholeRunTest, FewerRowsThanNodesKeepsEveryLinkLine) {
   const Matrix matrix = MakeMatrix(7, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   Dialogue d;
   d.nodeCount = std::to_string(9);
   const RunResult result = Run(d);
@@ -777,7 +780,8 @@ TEST_F(WholeRunTest, RowsThatCannotBeDecodedStopTheRun) {
     std::filesystem::remove(folder_ / "links.txt");
     std::string rows = MatrixLines(matrix, 1);
     if (!c.badRow.empty()) rows.replace(2 * 7, 5, c.badRow);
-    WriteFile(folder_ / "data.txt", c.formatLine.empty() ? rows : c.formatLine + "\r\n" + rows);
+    WriteWholeFile(folder_ / "data.txt",
+                   c.formatLine.empty() ? rows : c.formatLine + "\r\n" + rows);
     Dialogue d;
     d.nodeCount = std::to_string(5);
     d.formatLine = !c.formatLine.empty();
@@ -833,7 +837,7 @@ TEST_F(WholeRunTest, AFormatLineReadsNumbersWithNumericDescriptors) {
     const std::string rows =
         c.idDigits > 0 ? MatrixLines(matrix, 3, ids, 3) : MatrixLines(matrix, 3);
     std::filesystem::remove(folder_ / "links.txt");
-    WriteFile(folder_ / "data.txt", c.formatLine + "\r\n" + rows);
+    WriteWholeFile(folder_ / "data.txt", c.formatLine + "\r\n" + rows);
     const RunResult result = Run(d);
     if (c.likeFormat.empty()) {
       ExpectNormalEnd(result);
@@ -847,7 +851,7 @@ TEST_F(WholeRunTest, AFormatLineReadsNumbersWithNumericDescriptors) {
     const bool converted = c.formatLine == "(5F0.0)";
     EXPECT_THAT(result.out, HasSubstr(" Format used: " + (converted ? "(5i0  )" : c.formatLine)));
     std::filesystem::remove(folder_ / "links.txt");
-    WriteFile(folder_ / "data.txt", c.likeFormat + "\r\n" + rows);
+    WriteWholeFile(folder_ / "data.txt", c.likeFormat + "\r\n" + rows);
     const RunResult like = Run(d);
     EXPECT_EQ(like.status, 1);
     EXPECT_EQ(like.err, result.err);
@@ -857,7 +861,7 @@ TEST_F(WholeRunTest, AFormatLineReadsNumbersWithNumericDescriptors) {
 TEST_F(WholeRunTest, AShortDataFileSaysWhichRowIsMissing) {
   const Matrix matrix = MakeMatrix(20, 1, 9, 2);
   const Matrix eleven(matrix.begin(), matrix.begin() + 11);
-  WriteFile(folder_ / "data.txt", MatrixLines(eleven, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(eleven, 1));
   Dialogue d;
   d.nodeCount = std::to_string(20);
   const RunResult result = Run(d);
@@ -878,13 +882,14 @@ TEST_F(WholeRunTest, AFormatThatMovesFarPastTheRowReadsBlanks) {
   d.formatLine = true;
   d.keepZeros = true;
   // The fields far past the row hold nothing but blanks: every value is 0.
-  WriteFile(folder_ / "data.txt", "(4(TL1()8825x,i2" + moves + "\r\n" + MatrixLines(matrix, 2));
+  WriteWholeFile(folder_ / "data.txt",
+                 "(4(TL1()8825x,i2" + moves + "\r\n" + MatrixLines(matrix, 2));
   ExpectNormalEnd(Run(d));
   EXPECT_EQ(Output(), ExpectedLinks(Matrix(8, std::vector<int>(8, 0)), RowNumbers(8), false, true));
   // Under A, the last two of its columns, the value would be their bytes (two blanks, 8224):
   // the first row stops where it meets it.
   std::filesystem::remove(folder_ / "links.txt");
-  WriteFile(folder_ / "data.txt", "(4(TL1()a8827" + moves + "\r\n" + MatrixLines(matrix, 2));
+  WriteWholeFile(folder_ / "data.txt", "(4(TL1()a8827" + moves + "\r\n" + MatrixLines(matrix, 2));
   const RunResult result = Run(d);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, ReportStart("F6207", "READ(internal") +
@@ -915,7 +920,7 @@ TEST_F(WholeRunTest, BuiltFormatsFromOddAnswers) {
       for (const int value : row) rows += std::to_string(value);
       rows += "\r\n";
     }
-    WriteFile(folder_ / "data.txt", rows);
+    WriteWholeFile(folder_ / "data.txt", rows);
     Dialogue d;
     d.nodeCount = std::to_string(5);
     d.keepZeros = c.keepZeros;
@@ -929,7 +934,7 @@ TEST_F(WholeRunTest, BuiltFormatsFromOddAnswers) {
 }
 
 TEST_F(WholeRunTest, SkippingMoreLinesThanTheFileHasStopsTheRun) {
-  WriteFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
   Dialogue d;
   d.nodeCount = std::to_string(5);
   d.linesToSkip = 6;
@@ -965,7 +970,7 @@ TEST_F(WholeRunTest, AnswersAtTheEdgesOfTheirRanges) {
     for (int i = 0; i < c.junkLines; ++i) file += "junk " + std::to_string(i) + "\r\n";
     if (c.formatLine) file += c.shown + "\r\n";
     file += MatrixLines(matrix, 2, ids, c.idWidth);
-    WriteFile(folder_ / "data.txt", file);
+    WriteWholeFile(folder_ / "data.txt", file);
     std::vector<std::string> answers = {
         "",  "data.txt", "links.txt", "5", c.formatLine ? "y" : "n", "y", c.skipTyped, "i",
         "n", "y",        c.idTyped,   "n"};
@@ -979,7 +984,7 @@ TEST_F(WholeRunTest, AnswersAtTheEdgesOfTheirRanges) {
 
 TEST_F(WholeRunTest, LargeNumberAnswersNeverWrap) {
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1, {1, 2, 3, 4, 5}, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1, {1, 2, 3, 4, 5}, 1));
   for (const std::string& typed :
        {std::string("32768"), std::string("65548"), std::string(40, '9')}) {
     SCOPED_TRACE(typed);
@@ -1006,7 +1011,8 @@ TEST_F(WholeRunTest, LargeNumberAnswersNeverWrap) {
 
 TEST_F(WholeRunTest, RefusedAnswersAreAskedAgain) {
   const Matrix matrix = MakeMatrix(5, 0, 9, 2);
-  WriteFile(folder_ / "data.txt", "skip me\r\n" + MatrixLines(matrix, 2, {7, 8, 9, 10, 11}, 2));
+  WriteWholeFile(folder_ / "data.txt",
+                 "skip me\r\n" + MatrixLines(matrix, 2, {7, 8, 9, 10, 11}, 2));
   const std::string answers = AnswerLines({
       "ignored", "data.txt", "links.txt", "4", "32768", "-7", "5",  // node count: refused until 5
       "x",       "",         " y",        "f", "No",                // format line: N accepted
@@ -1042,8 +1048,8 @@ TEST_F(WholeRunTest, RefusedAnswersAreAskedAgain) {
 
 TEST_F(WholeRunTest, ExistingOutputFileConfirmed) {
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
-  WriteFile(folder_ / "links.txt", std::string(5000, 'x'));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "links.txt", std::string(5000, 'x'));
   Dialogue d;
   d.overwrite = "Y";
   d.nodeCount = std::to_string(5);
@@ -1054,8 +1060,9 @@ TEST_F(WholeRunTest, ExistingOutputFileConfirmed) {
 }
 
 TEST_F(WholeRunTest, ConfirmedOutputFileUntouchedWhenTheRunEndsEarly) {
-  WriteFile(folder_ / "data.txt", "bad format line\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
-  WriteFile(folder_ / "links.txt", "old contents\r\n");
+  WriteWholeFile(folder_ / "data.txt",
+                 "bad format line\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+  WriteWholeFile(folder_ / "links.txt", "old contents\r\n");
   Dialogue d;
   d.overwrite = "y";
   d.nodeCount = std::to_string(5);
@@ -1074,8 +1081,8 @@ TEST_F(WholeRunTest, ConfirmedOutputFileUntouchedWhenTheRunEndsEarly) {
 
 TEST_F(WholeRunTest, DeclinedOutputFileAsksForAName) {
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
-  WriteFile(folder_ / "links.txt", "kept\r\n");
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "links.txt", "kept\r\n");
   Dialogue d;
   d.overwrite = "N";
   d.nodeCount = std::to_string(5);
@@ -1089,9 +1096,9 @@ TEST_F(WholeRunTest, DeclinedOutputFileAsksForAName) {
 
 TEST_F(WholeRunTest, DeclinedOutputFileTakesTheFirstArgument) {
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
-  WriteFile(folder_ / "links.txt", "kept\r\n");
-  WriteFile(folder_ / "argument.txt", std::string(300, 'z'));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "links.txt", "kept\r\n");
+  WriteWholeFile(folder_ / "argument.txt", std::string(300, 'z'));
   Dialogue d;
   d.overwrite = "n";
   d.nodeCount = std::to_string(5);
@@ -1104,7 +1111,8 @@ TEST_F(WholeRunTest, DeclinedOutputFileTakesTheFirstArgument) {
 }
 
 TEST_F(WholeRunTest, EndOfAnswersNamesTheQuestionItWasAsking) {
-  WriteFile(folder_ / "data.txt", "title\r\nmore\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
+  WriteWholeFile(folder_ / "data.txt",
+                 "title\r\nmore\r\n" + MatrixLines(MakeMatrix(5, 1, 9, 2), 1));
   const std::vector<std::string> all = {"",  "data.txt", "links.txt", "5", "n", "y", "2",
                                         "i", "n",        "y",         "1", "n", "1", "0"};
   struct Case {
@@ -1138,7 +1146,7 @@ TEST_F(WholeRunTest, EndOfAnswersNamesTheQuestionItWasAsking) {
                               c.question + "\"\r\n");
   }
   // Answers that end at "UNIT 2?", after an existing output file was not confirmed.
-  WriteFile(folder_ / "links.txt", "kept\r\n");
+  WriteWholeFile(folder_ / "links.txt", "kept\r\n");
   std::vector<std::string> declined = all;
   declined.insert(declined.begin() + 3, "n");
   const RunResult result = RunZelkova(folder_.path(), AnswerLines(declined));
@@ -1186,7 +1194,7 @@ TEST_F(WholeRunTest, OutputNamesAreFileNamesUsedWhole) {
       {__LINE__, "   spaced.txt", "spaced.txt"},
   };
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Dialogue d;
@@ -1210,7 +1218,7 @@ TEST_F(WholeRunTest, DataFilesNamedLikeDevicesAndLongNamesAreFound) {
   for (const std::string& name : {std::string("aux.txt"), std::string("Con"),
                                   std::string("data/net.txt"), NameOfLength(120)}) {
     SCOPED_TRACE(name);
-    WriteFile(folder_ / name, MatrixLines(matrix, 1));
+    WriteWholeFile(folder_ / name, MatrixLines(matrix, 1));
     Dialogue d;
     d.dataFile = name;
     d.nodeCount = std::to_string(5);
@@ -1220,7 +1228,7 @@ TEST_F(WholeRunTest, DataFilesNamedLikeDevicesAndLongNamesAreFound) {
     std::filesystem::remove(folder_ / "links.txt");
   }
   // A path that climbs out of the working folder.
-  WriteFile(folder_ / "data" / "up.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data" / "up.txt", MatrixLines(matrix, 1));
   const RunResult result = RunZelkova(
       folder_ / "work",
       AnswerLines({"", "../data/up.txt", "../links.txt", "5", "n", "n", "i", "n", "n", "1", "0"}));
@@ -1230,7 +1238,7 @@ TEST_F(WholeRunTest, DataFilesNamedLikeDevicesAndLongNamesAreFound) {
 
 TEST_F(WholeRunTest, AMissingDataFileNamedLikeADeviceIsNotFound) {
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   const std::string longMissing = NameOfLength(30);
   const RunResult result =
       RunZelkova(folder_.path(), AnswerLines({"", "aux.txt", longMissing, "data.txt", "links.txt",
@@ -1247,9 +1255,9 @@ TEST_F(WholeRunTest, AMissingDataFileNamedLikeADeviceIsNotFound) {
 
 TEST_F(WholeRunTest, TheOverwriteWarningShowsALongNameWhole) {
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   const std::string name = "network-200-links.txt";
-  WriteFile(folder_ / name, "old\r\n");
+  WriteWholeFile(folder_ / name, "old\r\n");
   Dialogue d;
   d.outputFile = name;
   d.overwrite = "Y";
@@ -1262,8 +1270,8 @@ TEST_F(WholeRunTest, TheOverwriteWarningShowsALongNameWhole) {
 
 TEST_F(WholeRunTest, ANameLineLongerThanAConsoleRecordStopsTheRun) {
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
-  WriteFile(folder_ / "links.txt", "kept\r\n");
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "links.txt", "kept\r\n");
   const std::string tooLong = NameOfLength(140);
   const std::string justTooLong = NameOfLength(132);
   struct Case {
@@ -1298,8 +1306,8 @@ TEST_F(WholeRunTest, ANameLineLongerThanAConsoleRecordStopsTheRun) {
 
 TEST_F(WholeRunTest, ALongArgumentIsUsedWholeAtTheImplicitOpen) {
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
-  WriteFile(folder_ / "links.txt", "kept\r\n");
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "links.txt", "kept\r\n");
   const std::string argument = NameOfLength(200);
   Dialogue d;
   d.overwrite = "n";
@@ -1312,7 +1320,7 @@ TEST_F(WholeRunTest, ALongArgumentIsUsedWholeAtTheImplicitOpen) {
 
 TEST_F(WholeRunTest, BareDeviceWordsStillNameDevices) {
   const Matrix matrix = MakeMatrix(5, 1, 9, 2);
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 1));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 1));
   const std::string links = ExpectedLinks(matrix, RowNumbers(5), false, false);
   for (const std::string device : {"NUL", "CON", "ERR"}) {
     SCOPED_TRACE(device);
@@ -1351,7 +1359,7 @@ TEST_F(WholeRunTest, LongRowsAreReadWhole) {
   // 600 nodes of 4 columns: rows of 2400 characters, with values in their last columns.
   Matrix wide = MakeMatrix(600, 1, 99, 3);
   for (auto& row : wide) row.back() = 77;
-  WriteFile(folder_ / "data.txt", MatrixLines(wide, 4));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(wide, 4));
   Dialogue d;
   d.nodeCount = std::to_string(600);
   d.columnWidth = 4;
@@ -1368,7 +1376,7 @@ TEST_F(WholeRunTest, LongRowsAreReadWhole) {
     for (int value : row) line += ' ' + std::to_string(value);
     file += line + "\r\n";
   }
-  WriteFile(folder_ / "data.txt", file);
+  WriteWholeFile(folder_ / "data.txt", file);
   Dialogue f;
   f.nodeCount = std::to_string(5);
   f.formatLine = true;

@@ -183,13 +183,13 @@ TEST_F(WidenedLinksTest, FieldsWidenToHoldEveryValue) {
     const Matrix matrix = DigitsWith(c.nodes, c.cells);
     const std::vector<int> senders = c.ids.empty() ? RowNumbers(c.nodes) : c.ids;
     const int width = 7;
-    WriteFile(folder_ / "data.txt", MatrixLines(matrix, width, c.ids, c.ids.empty() ? 0 : 7));
+    WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, width, c.ids, c.ids.empty() ? 0 : 7));
     const RunResult result =
         RunZelkova(folder_.path(), Answers(c.nodes, c.floatWeights, c.ids.empty() ? 0 : 7, width));
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    const std::string file = ReadFile(folder_ / "links.txt");
+    const std::string file = ReadWholeFile(folder_ / "links.txt");
     EXPECT_EQ(file.substr(0, 12), c.head + "\r\n");
     EXPECT_EQ(file, ExpectedLinks(matrix, senders, c.floatWeights, false));
     EXPECT_EQ(ReadBack(file), LinksOf(matrix, senders, c.floatWeights));
@@ -225,11 +225,11 @@ TEST_F(WidenedLinksTest, ValuesThatFitKeepTheStandardFields) {
     const Matrix matrix = DigitsWith(c.nodes, c.cells);
     std::vector<int> ids = RowNumbers(c.nodes);
     ids[2] = c.id;
-    WriteFile(folder_ / "data.txt", MatrixLines(matrix, 2, ids, 6));
+    WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 2, ids, 6));
     const RunResult result = RunZelkova(folder_.path(), Answers(c.nodes, c.floatWeights, 6, 2));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    const std::string file = ReadFile(folder_ / "links.txt");
+    const std::string file = ReadWholeFile(folder_ / "links.txt");
     EXPECT_EQ(file.substr(0, 12), HeadLine(c.nodes, c.floatWeights));
     EXPECT_EQ(file, ExpectedLinks(matrix, ids, c.floatWeights, false));
     EXPECT_THAT(result.out, Not(HasSubstr(kNote)));
@@ -241,11 +241,11 @@ TEST_F(WidenedLinksTest, AnIdOfARowWithoutLinksDoesNotCount) {
   matrix[4].assign(10, 0);
   std::vector<int> ids = RowNumbers(10);
   ids[4] = 32767;  // never written: the row has no link
-  WriteFile(folder_ / "data.txt", MatrixLines(matrix, 2, ids, 6));
+  WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 2, ids, 6));
   const RunResult result = RunZelkova(folder_.path(), Answers(10, false, 6, 2));
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(matrix, ids, false, false));
-  EXPECT_EQ(ReadFile(folder_ / "links.txt").substr(0, 12), HeadLine(10, false));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), ExpectedLinks(matrix, ids, false, false));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt").substr(0, 12), HeadLine(10, false));
 }
 
 TEST_F(WidenedLinksTest, AStopInTheFirstPassLeavesNoAsterisks) {
@@ -256,15 +256,16 @@ TEST_F(WidenedLinksTest, AStopInTheFirstPassLeavesNoAsterisks) {
   std::string lines = MatrixLines(matrix, 4);
   const std::size_t fourthRow = 3 * (6 * 4 + 2);
   lines[fourthRow + 5] = 'x';
-  WriteFile(folder_ / "data.txt", lines);
+  WriteWholeFile(folder_ / "data.txt", lines);
   const RunResult result = RunZelkova(folder_.path(), Answers(6, false, 0, 4));
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.err, HasSubstr("F6101: READ(internal)"));
   EXPECT_THAT(result.err, HasSubstr("row 4, column 6"));
   EXPECT_THAT(result.out, Not(HasSubstr(kNote)));
   const Matrix firstRow(matrix.begin(), matrix.begin() + 1);
-  EXPECT_EQ(ReadFile(folder_ / "links.txt"), ExpectedLinks(firstRow, RowNumbers(6), false, false));
-  EXPECT_THAT(ReadFile(folder_ / "links.txt"), Not(HasSubstr("*")));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
+            ExpectedLinks(firstRow, RowNumbers(6), false, false));
+  EXPECT_THAT(ReadWholeFile(folder_ / "links.txt"), Not(HasSubstr("*")));
 }
 
 // A FIFO in the folder, read whole by a thread of its own from before the run starts.
@@ -312,7 +313,7 @@ TEST_F(WidenedLinksTest, AnOutputThatCannotSeekGetsOneLinkList) {
     std::filesystem::remove(folder_ / "links.txt");
     const Matrix matrix =
         DigitsWith(12, widens ? std::vector<Cell>{{11, 0, 250}} : std::vector<Cell>{});
-    WriteFile(folder_ / "data.txt", MatrixLines(matrix, 4));
+    WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix, 4));
     FifoReader reader(folder_ / "links.txt");
     // The FIFO exists: the overwrite question comes first.
     std::string answers = Answers(12, false, 0, 4);

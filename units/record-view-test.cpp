@@ -25,7 +25,7 @@ class UnitRecordViewTest : public ::testing::Test {
   // Opens a data file holding `bytes` on unit 1 and starts a READ of it.
   ReadStatement OpenData(const std::string& bytes) {
     WriteWholeFile(folder_ / "data.txt", bytes);
-    run_.units->OpenUnit(1, folder_ / "data.txt", OpenStatus::Old);
+    run_.units->OpenUnit(1, (folder_ / "data.txt").string(), OpenStatus::Old);
     return run_.units->StartRead(1);
   }
 
@@ -105,8 +105,8 @@ TEST_F(UnitRecordViewTest, InternalViewIsTheRestOfTheVariable) {
 // Records of every length from 0 to 40 put in one call and put piece by piece: the same file,
 // whichever offset of the 1024-byte block each record and line end begins at.
 TEST_F(UnitRecordViewTest, WholeRecordsAcrossBlockEnds) {
-  run_.units->OpenUnit(2, folder_ / "whole.txt", OpenStatus::New);
-  run_.units->OpenUnit(3, folder_ / "pieces.txt", OpenStatus::New);
+  run_.units->OpenUnit(2, (folder_ / "whole.txt").string(), OpenStatus::New);
+  run_.units->OpenUnit(3, (folder_ / "pieces.txt").string(), OpenStatus::New);
   std::string expected;
   for (int round = 0; round < 40; ++round) {
     for (std::size_t length = 0; length <= 40; ++length) {
@@ -139,16 +139,16 @@ TEST_F(UnitRecordViewTest, WholeRecordsOnAFullDisk) {
 // selected on its new connection.
 TEST_F(UnitRecordViewTest, SelectionFollowsNewConnections) {
   Units& units = *run_.units;
-  units.OpenUnit(2, folder_ / "a.txt", OpenStatus::New);
+  units.OpenUnit(2, (folder_ / "a.txt").string(), OpenStatus::New);
   WriteRecord(units, 2, "to a");
-  units.OpenUnit(3, folder_ / "b.txt", OpenStatus::New);
+  units.OpenUnit(3, (folder_ / "b.txt").string(), OpenStatus::New);
   WriteRecord(units, 2, "to a again");
   WriteRecord(units, 3, "to b");
-  units.OpenUnit(2, folder_ / "c.txt", OpenStatus::New);
+  units.OpenUnit(2, (folder_ / "c.txt").string(), OpenStatus::New);
   WriteRecord(units, 2, "to c");
   WriteRecord(units, 3, "to b again");
-  units.OpenUnit(3, folder_ / "d.txt", OpenStatus::New);
-  units.OpenUnit(4, folder_ / "e.txt", OpenStatus::New);
+  units.OpenUnit(3, (folder_ / "d.txt").string(), OpenStatus::New);
+  units.OpenUnit(4, (folder_ / "e.txt").string(), OpenStatus::New);
   WriteRecord(units, 4, "to e");
   WriteRecord(units, 3, "to d");
   WriteRecord(units, 2, "to c again");

@@ -45,8 +45,8 @@ TEST(UnitsRunTest, NormalEnd) {
   ChildSetup setup;
   ChildOutcome r = RunUnits(setup, [](Units& u) { WriteRecord(u, kConsoleUnit, " done"); });
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, "done\r\n");
-  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.out, "done\r\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(UnitsRunTest, ErrorStopReportAndStatus) {
@@ -63,10 +63,10 @@ TEST(UnitsRunTest, ErrorStopReportAndStatus) {
     ReadRecord(u, kConsoleUnit);  // the input has ended
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
+  EXPECT_EQ(r.err, "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
   // Input is redirected, so the READ leaves the output side as it was: the second prompt is
   // sent whole on the same line, which the closing ends. The output file keeps its line.
-  EXPECT_EQ(r.output, "Nodes?  Nodes? \r\n");
+  EXPECT_EQ(r.out, "Nodes?  Nodes? \r\n");
   EXPECT_EQ(ReadWholeFile(folder / "links.txt"), "(2i3,i2)\r\n");
 }
 
@@ -77,7 +77,7 @@ TEST(UnitsRunTest, MemoryExhaustion) {
     throw std::bad_alloc();
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6700: WRITE(CON)\r\n- out of memory\r\n");
+  EXPECT_EQ(r.err, "\r\nrun-time error F6700: WRITE(CON)\r\n- out of memory\r\n");
 }
 
 TEST(UnitsRunTest, FailureWhileClosing) {
@@ -91,7 +91,7 @@ TEST(UnitsRunTest, FailureWhileClosing) {
     WriteRecord(u, 3, "kept");
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n- disk full\r\n");
+  EXPECT_EQ(r.err, "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n- disk full\r\n");
   // The other units are closed all the same.
   EXPECT_EQ(ReadWholeFile(folder / "kept.txt"), "kept\r\n");
 }
@@ -99,9 +99,9 @@ TEST(UnitsRunTest, FailureWhileClosing) {
 TEST(UnitsRunTest, FailuresWhileClosingAreReportedOnce) {
   TempFolder folder;
   testing::MemoryRun run;
-  run.units->OpenUnit(2, folder / "a.txt", OpenStatus::New);
-  run.units->OpenUnit(3, folder / "b.txt", OpenStatus::New);
-  run.units->OpenUnit(4, folder / "c.txt", OpenStatus::New);
+  run.units->OpenUnit(2, (folder / "a.txt").string(), OpenStatus::New);
+  run.units->OpenUnit(3, (folder / "b.txt").string(), OpenStatus::New);
+  run.units->OpenUnit(4, (folder / "c.txt").string(), OpenStatus::New);
   int status = run.units->Run([&] {
     for (int unit : {2, 3, 4}) WriteRecord(*run.units, unit, "x");
     // The first two files fail at the closing, the third does not.
@@ -109,8 +109,8 @@ TEST(UnitsRunTest, FailuresWhileClosingAreReportedOnce) {
     run.os.AddFault(OsOp::Write, 2, OsCause::Other, EIO, FilesDouble::kAnyFile);
   });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(run.os.errors(),
-            "\r\nrun-time error F6422: CLOSE(" + folder / "a.txt" + ")\r\n- disk full\r\n");
+  EXPECT_EQ(run.os.errors(), "\r\nrun-time error F6422: CLOSE(" + (folder / "a.txt").string() +
+                                 ")\r\n- disk full\r\n");
   EXPECT_EQ(run.os.calls(OsOp::Write), 4);  // a, b and c, and the one report
   EXPECT_EQ(ReadWholeFile(folder / "c.txt"), "x\r\n");
 }
@@ -149,7 +149,7 @@ TEST(UnitsRunTest, BrokenPipeOnTheConsoleIsOneReport) {
   });
   // Not ended by SIGPIPE: the failed write is reported.
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6422: WRITE(CON)\r\n- broken pipe\r\n");
+  EXPECT_EQ(r.err, "\r\nrun-time error F6422: WRITE(CON)\r\n- broken pipe\r\n");
 }
 
 TEST(UnitsRunTest, FileSizeLimitIsAFailedWrite) {
@@ -165,7 +165,7 @@ TEST(UnitsRunTest, FileSizeLimitIsAFailedWrite) {
     for (int i = 0; i < 1000; ++i) WriteRecord(u, 2, "0123456789");
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6422: WRITE(big.txt)\r\n- file size limit exceeded\r\n");
+  EXPECT_EQ(r.err, "\r\nrun-time error F6422: WRITE(big.txt)\r\n- file size limit exceeded\r\n");
   EXPECT_EQ(ReadWholeFile(folder / "big.txt").size(), 2048u);
 }
 
@@ -178,8 +178,8 @@ TEST(UnitsRunTest, ConsoleInputFromAPipe) {
     ReadRecord(u, kConsoleUnit);
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "[data.txt]\r\n[12]\r\n[last line without end]\r\n");
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
+  EXPECT_EQ(r.out, "[data.txt]\r\n[12]\r\n[last line without end]\r\n");
+  EXPECT_EQ(r.err, "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
 }
 
 TEST(UnitsRunTest, LongPipedInputIsNotLost) {
@@ -197,7 +197,7 @@ TEST(UnitsRunTest, LongPipedInputIsNotLost) {
     }
   });
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, expected.substr(0, expected.size() - 2) + "\r\n");
+  EXPECT_EQ(r.out, expected.substr(0, expected.size() - 2) + "\r\n");
 }
 
 TEST(UnitsRunTest, PromptAndAnswerAtATerminal) {
@@ -212,7 +212,7 @@ TEST(UnitsRunTest, PromptAndAnswerAtATerminal) {
   });
   EXPECT_EQ(r.status, 0);
   // The answer's echo is off in this terminal; the glyphs are shown in UTF-8.
-  EXPECT_EQ(r.output, "Nodes? got 42 \u2190\u2591\r\n");
+  EXPECT_EQ(r.out, "Nodes? got 42 \u2190\u2591\r\n");
 }
 
 TEST(UnitsRunTest, CtrlDAtATerminal) {
@@ -225,8 +225,8 @@ TEST(UnitsRunTest, CtrlDAtATerminal) {
     ReadRecord(u, kConsoleUnit);
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "[abc]\r\n");
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
+  EXPECT_EQ(r.out, "[abc]\r\n");
+  EXPECT_EQ(r.err, "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
 }
 
 TEST(UnitsRunTest, TypedInputLeftAfterAStopIsDiscarded) {
@@ -236,20 +236,13 @@ TEST(UnitsRunTest, TypedInputLeftAfterAStopIsDiscarded) {
     setup.in = Stdin::Terminal;
     setup.out = Stdout::Terminal;
     setup.input = "first\nrm -rf leftover\n";
-    std::string left = "unread";
-    setup.afterEnd = [&](int slave) {
-      ::fcntl(slave, F_SETFL, ::fcntl(slave, F_GETFL) | O_NONBLOCK);
-      char buffer[100];
-      ssize_t n = ::read(slave, buffer, sizeof buffer);
-      left = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "";
-    };
     ChildOutcome r = RunUnits(setup, [&](Units& u) {
       ::usleep(100000);  // both lines are typed before the first is read
       ReadRecord(u, kConsoleUnit);
       if (stops) u.RaiseErrorStop(ReportNumber::IntegerBadChar);
     });
     EXPECT_EQ(r.status, stops ? 1 : 0);
-    EXPECT_EQ(left, stops ? "" : "rm -rf leftover\n");
+    EXPECT_EQ(r.inputLeft, stops ? "" : "rm -rf leftover\n");
   }
 }
 
@@ -263,7 +256,7 @@ TEST(UnitsRunTest, FileNamePromptAtATerminal) {
   ChildOutcome r = RunUnits(setup, [](Units& u) { WriteRecord(u, 2, "link"); });
   EXPECT_EQ(r.status, 0);
   std::string prompt = "File name missing or blank - please enter file name\r\nUNIT 2? ";
-  EXPECT_EQ(r.output, prompt + prompt);
+  EXPECT_EQ(r.out, prompt + prompt);
   EXPECT_EQ(ReadWholeFile(folder / "out.txt"), "link\r\n");
 }
 
@@ -292,7 +285,7 @@ TEST(UnitsRunTest, ArgumentsNameTheFilesWhole) {
                               },
                               {c.in, c.out});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, "row 1\r\n");
+    EXPECT_EQ(r.out, "row 1\r\n");
     EXPECT_EQ(ReadWholeFile(folder / c.out), "out\r\n");
   }
 }
@@ -308,9 +301,9 @@ TEST(UnitsRunTest, TypedNameLongerThanAConsoleRecord) {
     setup.input = std::string(140, 'n') + "\nout.txt\n";
     ChildOutcome r = RunUnits(setup, [](Units& u) { WriteRecord(u, 2, "link"); });
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, prompt);
+    EXPECT_EQ(r.out, prompt);
     EXPECT_EQ(
-        r.errors,
+        r.err,
         "\r\nrun-time error F6407: OPEN(CON)\r\n- console line of 132 characters or more\r\n");
     // Nothing was made, under the cut name or the next line's.
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
@@ -342,8 +335,7 @@ TEST_F(PermissionTest, ReadOnlyOutputFile) {
     WriteRecord(u, 2, "new");
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors,
-            "\r\nrun-time error F6421: WRITE(out.txt)\r\n- access denied while writing\r\n");
+  EXPECT_EQ(r.err, "\r\nrun-time error F6421: WRITE(out.txt)\r\n- access denied while writing\r\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "out.txt"), "old\r\n");
 }
 
@@ -354,7 +346,7 @@ TEST_F(PermissionTest, UnreadableDataFile) {
     u.OpenUnit(1, "secret.txt", OpenStatus::Old);
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6414: OPEN(secret.txt)\r\n- access denied\r\n");
+  EXPECT_EQ(r.err, "\r\nrun-time error F6414: OPEN(secret.txt)\r\n- access denied\r\n");
 }
 
 TEST_F(PermissionTest, WriteOnlyDataFile) {
@@ -364,7 +356,7 @@ TEST_F(PermissionTest, WriteOnlyDataFile) {
     ReadRecord(u, 1);
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors.substr(0, 42), "\r\nrun-time error F6500: READ(drop.txt)\r\n- ");
+  EXPECT_EQ(r.err.substr(0, 42), "\r\nrun-time error F6500: READ(drop.txt)\r\n- ");
 }
 
 TEST_F(PermissionTest, NewFileInAFolderWithoutWriteAccess) {
@@ -373,7 +365,7 @@ TEST_F(PermissionTest, NewFileInAFolderWithoutWriteAccess) {
   ChildOutcome r =
       RunUnprivileged([](Units& u) { u.OpenUnit(2, "locked/new.txt", OpenStatus::New); });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "\r\nrun-time error F6414: OPEN(locked/new.txt)\r\n- access denied\r\n");
+  EXPECT_EQ(r.err, "\r\nrun-time error F6414: OPEN(locked/new.txt)\r\n- access denied\r\n");
 }
 
 }  // namespace
