@@ -82,7 +82,7 @@ double FormatBytes(const CompiledFormat& format) {
 // The compilation alone; the counters give the memory of the compiled format, and of the same
 // format once a WRITE has made the texts of its plain fields.
 void CompileLinkFormat(benchmark::State& state) {
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     CompiledFormat format = CompileFormat("(2i5,i2)  ");
     benchmark::DoNotOptimize(format.steps.data());
   }
@@ -100,7 +100,7 @@ BENCHMARK(CompileLinkFormat);
 void WriteLinkLine(benchmark::State& state) {
   MemoryRecord record;
   std::int16_t from = 1234, to = 1999, weight = 7;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     CompiledFormat format = CompileFormat("(2i5,i2)  ");
     const WriteItem items[] = {IntegerItem(from), IntegerItem(to), IntegerItem(weight)};
     EditWrite(record, format, items);
@@ -114,7 +114,7 @@ void WriteLinkLineEditingOnly(benchmark::State& state) {
   MemoryRecord record;
   CompiledFormat format = CompileFormat("(2i5,i2)  ");
   std::int16_t from = 1234, to = 1999, weight = 7;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const WriteItem items[] = {IntegerItem(from), IntegerItem(to), IntegerItem(weight)};
     EditWrite(record, format, items);
   }
@@ -126,7 +126,7 @@ void ReadMatrixRow(benchmark::State& state) {
   for (std::size_t i = 0; i < line.size(); ++i) line[i] = static_cast<char>('0' + i % 10);
   VariableRecord record(line);
   std::int16_t values[2000];
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     CompiledFormat format = CompileFormat("(2000i1)");
     record.Restart();
     const ReadItem items[] = {IntegerArray(values, 2000)};
@@ -155,7 +155,7 @@ void OnFileUnit(const std::string& stem, Body body) {
 void WriteLinkLineToFile(benchmark::State& state) {
   OnFileUnit("format-bench-", [&](Units& units) {
     std::int16_t from = 1234, to = 1, weight = 7;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
       CompiledFormat format = CompileFormat("(2i5,i2)  ");
       Write(units, 2, format, {IntegerItem(from), IntegerItem(to), IntegerItem(weight)});
       if (++to > 2000) to = 1;
@@ -170,7 +170,7 @@ void WriteRowOfLinksToFile(benchmark::State& state) {
     const CompiledFormat format = CompileFormat("(2i5,i2)  ");
     std::vector<std::int16_t> links;
     for (std::int16_t to = 1; to <= 2000; ++to) links.insert(links.end(), {1234, to, 7});
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
       Write(units, 2, format, {IntegerArray(links.data(), 6000)});
     }
     state.SetItemsProcessed(state.iterations() * 2000);
@@ -186,7 +186,7 @@ void ReadMatrixRowInternal(benchmark::State& state) {
   std::unique_ptr<Os> os = MakePosixOs(0, nullptr);
   Units units(*os);
   std::int16_t values[2000];
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     CompiledFormat format = CompileFormat("(2000i1)");
     const ReadItem items[] = {IntegerArray(values, 2000)};
     ReadInternal(units, line.data(), line.size(), format, items);
@@ -206,7 +206,7 @@ void ReadSeparatedValues(benchmark::State& state) {
   const RowPath path = state.range(0) == 0 ? RowPath::Fast : RowPath::General;
   std::int16_t id = 0;
   std::int16_t values[2000];
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(ReadSeparatedRowBy(row, IdField::None, id, values, path));
     benchmark::DoNotOptimize(values);
   }

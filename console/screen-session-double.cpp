@@ -112,6 +112,7 @@ void BecomeNobody() {
   std::vector<std::string> words{"zelkova"};
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   int status = 98;
@@ -128,7 +129,7 @@ void BecomeNobody() {
 
 }  // namespace
 
-ScreenSession::ScreenSession(Body body, SessionOptions options) {
+ScreenSession::ScreenSession(const Body& body, const SessionOptions& options) {
   vterm_ = vterm_new(kRows, kColumns);
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);

@@ -44,7 +44,7 @@ class ScreenSession {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
 
-  explicit ScreenSession(Body body, SessionOptions options = {});
+  explicit ScreenSession(const Body& body, const SessionOptions& options = {});
   ~ScreenSession();
   ScreenSession(const ScreenSession&) = delete;
   ScreenSession& operator=(const ScreenSession&) = delete;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "format/compiled-format.h"
-#include "terminal/decimal-digits.h"
 #include "format/integer-layout.h"
+#include "terminal/decimal-digits.h"
 
 namespace zelkova {
 namespace {

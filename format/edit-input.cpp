@@ -208,7 +208,7 @@ class Reader final : public FormatHost {
         if (step.kind == StepKind::Hex) {
           EditHex(bytes, 4, step);
           std::uint32_t bits = 0;
-          for (int b = 0; b < 4; ++b) bits = (bits << 8) | bytes[b];
+          for (const unsigned char byte : bytes) bits = (bits << 8) | byte;
           value = std::bit_cast<float>(bits);
           return step;
         }

@@ -129,7 +129,8 @@ TEST(EditOutputTest, RealEditing) {
 TEST(EditOutputTest, WholeRealsAsTheCLibraryWritesThem) {
   std::vector<float> values = {0.0f,     1.0f,        9.0f,          10.0f,         99.0f, 100.0f,
                                12345.0f, 16777216.0f, 2147483520.0f, 2147483648.0f, 1e10f};
-  for (int k = 0; k < 31; ++k) values.push_back(static_cast<float>(1u << k) + (k < 24 ? 1 : 0));
+  for (int k = 0; k < 31; ++k)
+    values.push_back(static_cast<float>(1u << k) + (k < 24 ? 1.0f : 0.0f));
   const std::size_t count = values.size();
   for (std::size_t i = 1; i < count; ++i) values.push_back(-values[i]);
   for (float value : values) {

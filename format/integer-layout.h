@@ -28,7 +28,7 @@ inline int DecimalDigits(std::uint32_t magnitude) {
   static constexpr std::uint32_t kPowers[] = {1,      10,      100,      1000,      10000,
                                               100000, 1000000, 10000000, 100000000, 1000000000};
   // 1233 / 4096 is just above log10(2): the guess is the count or one less.
-  const int guess = (std::bit_width(magnitude) * 1233) >> 12;
+  const int guess = static_cast<int>((std::bit_width(magnitude) * 1233) >> 12);
   return guess + (magnitude >= kPowers[guess]);
 }
 
@@ -40,7 +40,7 @@ inline IntegerLayout LayOutInteger(std::int16_t value, std::int64_t width, std::
                               : static_cast<std::uint32_t>(value);
   field.digitCount = DecimalDigits(field.magnitude);
   field.zeros = minDigits > field.digitCount ? minDigits - field.digitCount : 0;
-  field.sign = value < 0 ? '-' : plus && field.digitCount + field.zeros > 0 ? '+' : 0;
+  field.sign = value < 0 ? '-' : plus && field.digitCount + field.zeros > 0 ? '+' : '\0';
   const std::int64_t length = (field.sign != 0) + field.zeros + field.digitCount;
   field.fits = length <= width;
   field.blanks = field.fits ? width - length : 0;

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "terminal/decimal-digits.h"
 #include "format/decimal-number.h"
 #include "format/separated-row-internal.h"
+#include "terminal/decimal-digits.h"
 #include "units/error-stop.h"
 
 namespace zelkova {
@@ -270,11 +270,11 @@ const char* TakePlainFields(const char* p, const char* end, std::span<Value> val
   constexpr char kEnds = SeparatorChar(kSeparator);
   const std::size_t count = values.size();
   while (index < count && end - p > kPlainDigits) {
-    std::int32_t value = kPlainDigitValues[static_cast<unsigned char>(p[0])];
+    auto value = std::int32_t{kPlainDigitValues[static_cast<unsigned char>(p[0])]};
     if (value < 0) break;
     const char* q = p + 1;
     for (; *q != kEnds && q - p < kPlainDigits; ++q) {
-      const std::int32_t digit = kPlainDigitValues[static_cast<unsigned char>(*q)];
+      const auto digit = std::int32_t{kPlainDigitValues[static_cast<unsigned char>(*q)]};
       if (digit < 0) break;
       value = AppendDigit(value, digit);
     }

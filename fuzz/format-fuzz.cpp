@@ -48,7 +48,7 @@ constexpr std::string_view kWhere = "fuzz";
 
 // A WRITE under an arbitrary format can put billions of blanks or make billions of records:
 // it reaches the file only when it fits on a fake disk of this size.
-constexpr std::size_t kSmallDisk = 64 * 1024;
+constexpr std::size_t kSmallDisk = std::size_t{64} * 1024;
 
 // The operating system of the process, and the scratch file of the file records: made once,
 // the file removed when the process ends normally.
@@ -125,7 +125,7 @@ Outcome Run(bool real, Statement statement, Result result) {
 template <typename Statements>
 Outcome RunOnUnits(Statements statements) {
   Units units(Real().os());
-  const Outcome outcome = Run(
+  Outcome outcome = Run(
       true, [&] { statements(units); }, [] { return std::string(); });
   Run(
       true, [&] { units.CloseAllUnits(); }, [] { return std::string(); });

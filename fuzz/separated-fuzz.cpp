@@ -7,6 +7,7 @@
 //
 // The input's first byte gives the node count (its low six bits, 0 to 63) and the ID field (its
 // top two bits: 0 none, 1 kept, 2 skipped, 3 none); the rest is the row.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -42,7 +43,15 @@ struct Outcome {
       return false;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
-      if (std::memcmp(&values[i], &other.values[i], sizeof(Value)) != 0) return false;
+      // Bit for bit: a NaN equals itself and -0 is not 0.
+      if constexpr (std::is_floating_point_v<Value>) {
+        if (std::bit_cast<std::uint64_t>(values[i]) !=
+            std::bit_cast<std::uint64_t>(other.values[i])) {
+          return false;
+        }
+      } else if (values[i] != other.values[i]) {
+        return false;
+      }
     }
     return true;
   }
@@ -175,7 +184,7 @@ bool HoldsDecimalComma(const std::string& text) {
 }
 
 template <typename Value>
-RowFault ReferenceValue(std::string text, Separator separator, Value& out);
+RowFault ReferenceValue(const std::string& text, Separator separator, Value& out);
 
 // The fault of a field's text with a point in a row of semicolons with decimal commas: the text
 // without its points is a number (a point in one), or it is not.
@@ -196,7 +205,7 @@ RowFault PointFault(const std::string& text) {
 // by std::from_chars on the text with its comma as the point, `e` for its exponent letter and no
 // leading `+`, which must take the text whole.
 template <typename Value>
-RowFault ReferenceValue(std::string text, Separator separator, Value& out) {
+RowFault ReferenceValue(const std::string& text, Separator separator, Value& out) {
   bool comma = false;
   std::string cleaned;
   for (char c : text) {

@@ -16,6 +16,7 @@
 // double under F), bit 3 blank zero, bits 4-7 the width less 1 (15: the whole text). The rest is
 // the field.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -45,7 +46,8 @@ struct Outcome {
   double value = 0;
   bool operator==(const Outcome& other) const {
     return stop == other.stop &&
-           (stop != ReportNumber::None || std::memcmp(&value, &other.value, sizeof value) == 0);
+           (stop != ReportNumber::None ||
+            std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(other.value));
   }
 };
 
@@ -218,8 +220,10 @@ void ReferenceTexts(double value, std::string& fixed, std::string& exponent, int
   } else if (power + 1 >= digits) {
     integer = d + std::string(static_cast<std::size_t>(power + 1 - digits), '0');
   } else {
-    integer = d.substr(0, static_cast<std::size_t>(power + 1));
-    fraction = d.substr(static_cast<std::size_t>(power + 1));
+    // power is 0 or more here.
+    const std::size_t whole = static_cast<std::size_t>(power) + 1;
+    integer = d.substr(0, whole);
+    fraction = d.substr(whole);
   }
   fraction.resize(static_cast<std::size_t>(decimals), '0');
   fixed = (negative ? "-" : "") + integer + "." + fraction;

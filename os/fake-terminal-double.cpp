@@ -154,7 +154,7 @@ OsKeys FakeTerminal::ReadKeys(int, char* data, std::size_t count, int timeoutMs)
     answer_ = bytes.substr(count) + answer_;
     bytes.resize(count);
   }
-  std::memcpy(data, bytes.data(), bytes.size());
+  std::copy(bytes.begin(), bytes.end(), data);
   keys.count = bytes.size();
   return keys;
 }

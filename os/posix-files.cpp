@@ -156,7 +156,9 @@ std::vector<OsFolderEntry> PosixFiles::ListFolder(const std::string& path) {
     bool directory = entry->d_type == DT_DIR;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
       struct stat st;
-      const std::string full = folder + "/" + name;
+      std::string full = folder;
+      full += '/';
+      full += name;
       directory = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
     entries.push_back({name, directory});

@@ -143,7 +143,6 @@ std::string DescribeOsError(int error) {
     case EAGAIN:
       return "device not ready";
     case ENXIO:
-      return "no such device";
     case ENODEV:
       return "no such device";
     case EISDIR:

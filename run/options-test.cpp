@@ -64,6 +64,7 @@ TEST(OptionsTest, ReadCommandLineSortsOptionsFromFileNames) {
     std::vector<std::string> storage{"zelkova"};
     storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
 
@@ -102,6 +103,7 @@ TEST(OptionsTest, OverwriteIsAnOptionOfTheConversion) {
     std::vector<std::string> storage{"zelkova"};
     storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string& s : storage) argv.push_back(s.data());
     const CommandLine commandLine = ReadCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(commandLine.overwrite, c.overwrite);

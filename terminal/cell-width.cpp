@@ -41,8 +41,8 @@ constexpr CodeRange kWide[]{
     {0x1F7E0, 0x1F7EB}, {0x1F90C, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x3FFFD},
 };
 
-template <std::size_t N>
-bool In(const CodeRange (&ranges)[N], char32_t c) {
+template <std::size_t kCount>
+bool In(const CodeRange (&ranges)[kCount], char32_t c) {
   const CodeRange* after =
       std::upper_bound(std::begin(ranges), std::end(ranges), c,
                        [](char32_t value, const CodeRange& r) { return value < r.first; });

@@ -3,6 +3,7 @@
 // the digits written for a value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -36,7 +37,7 @@ inline void WriteDigits(std::uint32_t magnitude, std::int64_t count, char* end) 
       "8081828384858687888990919293949596979899";
   for (; count >= 2; count -= 2) {
     end -= 2;
-    std::memcpy(end, kPairs + 2 * (magnitude % 100), 2);
+    std::memcpy(end, kPairs + std::size_t{2} * (magnitude % 100), 2);
     magnitude /= 100;
   }
   if (count == 1) end[-1] = static_cast<char>('0' + magnitude % 10);

@@ -3,6 +3,7 @@
 // encoded in UTF-8.
 #include "terminal/glyphs.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -280,8 +281,7 @@ char* PutGlyph(unsigned char c, char* out) {
   }
   const char* glyph = kGlyphs[c];
   const std::size_t n = std::strlen(glyph);
-  std::memcpy(out, glyph, n);
-  return out + n;
+  return std::copy_n(glyph, n, out);
 }
 
 }  // namespace

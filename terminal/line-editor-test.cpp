@@ -122,13 +122,7 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
       // Modifiers leave a key what it is.
       {__LINE__, {"ab", "\x1b[1;5D", "x", "\r"}, "axb", 0},
       // Unknown keys and controls ring the bell and add nothing.
-      {__LINE__,
-       {"a", "\x1b[15~", "\x07",
-        "\x1b"
-        "x",
-        "\x02", "b", "\r"},
-       "ab",
-       4},
+      {__LINE__, {"a", "\x1b[15~", "\x07", "\x1bx", "\x02", "b", "\r"}, "ab", 4},
       // Tab completes only file names.
       {__LINE__, {"a\t", "\r"}, "a", 1},
       // Ctrl-V takes the next byte as it is: Ctrl-Z at the end of a line ends the input later.

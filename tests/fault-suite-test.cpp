@@ -60,8 +60,8 @@ std::vector<std::string> Dialogue(const std::string& dataFile, const std::string
   std::vector<std::string> answers{"", dataFile, outputFile};
   if (!overwrite.empty()) answers.push_back(overwrite);
   answers.push_back(std::to_string(nodes));
-  answers.push_back("n");
-  answers.push_back(skip > 0 ? "y" : "n");
+  answers.emplace_back("n");
+  answers.emplace_back(skip > 0 ? "y" : "n");
   if (skip > 0) answers.push_back(std::to_string(skip));
   for (const char* answer : {"i", "n", "n", "1", "0"}) answers.emplace_back(answer);
   return answers;
@@ -935,7 +935,8 @@ TEST_F(FaultSuiteTest, ClosedStandardDescriptors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     fs::remove(folder_ / "links.txt");
-    const std::string data = MatrixLines(Matrix(matrix.begin(), matrix.begin() + c.rows), 1);
+    const std::string data = MatrixLines(
+        Matrix(matrix.begin(), matrix.begin() + static_cast<std::ptrdiff_t>(c.rows)), 1);
     WriteWholeFile(folder_ / "data.txt", data);
     FaultRun run;
     run.closedDescriptors = c.closed;
@@ -1140,7 +1141,7 @@ TEST_F(FaultSuiteTest, AWidenedLinkListThatFillsTheDiskInItsSecondPass) {
   const std::string widened = ExpectedLinks(matrix, RowNumbers(kNodes), false, false);
   ASSERT_GT(widened.size(), firstPass + 3000);
   FaultRun run;
-  run.fileSizeLimit = static_cast<long long>(firstPass + 1000);
+  run.fileSizeLimit = static_cast<long long>(firstPass) + 1000;
   const FaultResult result = Run(answers, run);
   ExpectEnd(result, 1, "F6422: WRITE(links.txt");
   EXPECT_THAT(result.out, HasSubstr(" Link fields widened so that every value fits: (2i4,i4)  "));

@@ -45,7 +45,7 @@ std::string ZelkovaUnder(const std::string& pid) {
     std::string name;
     std::getline(comm, name);
     if (name == "zelkova") return child;
-    const std::string found = ZelkovaUnder(child);
+    std::string found = ZelkovaUnder(child);
     if (!found.empty()) return found;
   }
   return {};

@@ -40,16 +40,16 @@ std::string Answers(const Dialogue& d) {
   std::vector<std::string> lines{"", d.dataFile, d.outputFile};
   if (!d.overwrite.empty()) lines.push_back(d.overwrite);
   lines.push_back(d.nodeCount);
-  lines.push_back(d.formatLine ? "y" : "n");
-  lines.push_back(d.linesToSkip >= 0 ? "y" : "n");
+  lines.emplace_back(d.formatLine ? "y" : "n");
+  lines.emplace_back(d.linesToSkip >= 0 ? "y" : "n");
   if (d.linesToSkip >= 0) lines.push_back(std::to_string(d.linesToSkip));
-  lines.push_back(d.floatWeights ? "f" : "i");
-  lines.push_back(d.keepZeros ? "y" : "n");
+  lines.emplace_back(d.floatWeights ? "f" : "i");
+  lines.emplace_back(d.keepZeros ? "y" : "n");
   if (d.endsAtFormatLine) return AnswerLines(lines);
-  lines.push_back(d.idDigits > 0 ? "y" : "n");
+  lines.emplace_back(d.idDigits > 0 ? "y" : "n");
   if (d.idDigits > 0) {
     lines.push_back(std::to_string(d.idDigits));
-    lines.push_back(d.skipIds ? "y" : "n");
+    lines.emplace_back(d.skipIds ? "y" : "n");
   }
   if (!d.formatLine) {
     lines.push_back(std::to_string(d.columnWidth));
@@ -365,7 +365,7 @@ TEST_F(WholeRunTest, PipedTranscriptOfTheFormatLineScreens) {
     for (const std::string& row : rows) file += row + "\r\n";
     WriteWholeFile(folder_ / "data.txt", file);
     std::vector<std::string> answers = {"", "data.txt", "links.txt", "5", "y", "n", "i", "n"};
-    if (k.failure.empty()) answers.push_back("n");
+    if (k.failure.empty()) answers.emplace_back("n");
     const RunResult result = RunZelkova(folder_.path(), AnswerLines(answers));
     ExpectNormalEnd(result);
 
@@ -650,14 +650,14 @@ TEST_F(WholeRunTest, FormatLineWithoutParenthesisEndsTheRun) {
     }
     // Each record loses its first character to carriage control; the first two are empty.
     const std::string indent(7, ' ');
-    EXPECT_THAT(result.out,
-                HasSubstr("\r\n" + indent +
-                          " Either you skipped too namy lines, or there is a problem "
-                          "\r\n" +
-                          indent +
-                          " with your format specification. Here is the format read:"
-                          "\r\n" +
-                          indent + (c.formatLine + std::string(70, ' ')).substr(0, 70)));
+    std::string shown = "\r\n";
+    shown += indent;
+    shown += " Either you skipped too namy lines, or there is a problem \r\n";
+    shown += indent;
+    shown += " with your format specification. Here is the format read:\r\n";
+    shown += indent;
+    shown += (c.formatLine + std::string(70, ' ')).substr(0, 70);
+    EXPECT_THAT(result.out, HasSubstr(shown));
     EXPECT_THAT(result.out, Not(HasSubstr("ID number")));
     EXPECT_EQ(Output(), "");
   }
@@ -779,7 +779,7 @@ TEST_F(WholeRunTest, RowsThatCannotBeDecodedStopTheRun) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
     std::string rows = MatrixLines(matrix, 1);
-    if (!c.badRow.empty()) rows.replace(2 * 7, 5, c.badRow);
+    if (!c.badRow.empty()) rows.replace(std::size_t{2} * 7, 5, c.badRow);
     WriteWholeFile(folder_ / "data.txt",
                    c.formatLine.empty() ? rows : c.formatLine + "\r\n" + rows);
     Dialogue d;
@@ -1139,7 +1139,8 @@ TEST_F(WholeRunTest, EndOfAnswersNamesTheQuestionItWasAsking) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::filesystem::remove(folder_ / "links.txt");
-    const std::vector<std::string> given(all.begin(), all.begin() + c.answers);
+    const std::vector<std::string> given(all.begin(),
+                                         all.begin() + static_cast<std::ptrdiff_t>(c.answers));
     const RunResult result = RunZelkova(folder_.path(), AnswerLines(given));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, ReportStart("F6501", "READ(CON") + "end of file encountered at \"" +

@@ -254,7 +254,7 @@ TEST_F(WidenedLinksTest, AStopInTheFirstPassLeavesNoAsterisks) {
   // that does not fit, never that value as asterisks.
   Matrix matrix = DigitsWith(6, {{1, 2, 500}});
   std::string lines = MatrixLines(matrix, 4);
-  const std::size_t fourthRow = 3 * (6 * 4 + 2);
+  const std::size_t fourthRow = std::size_t{3} * (6 * 4 + 2);
   lines[fourthRow + 5] = 'x';
   WriteWholeFile(folder_ / "data.txt", lines);
   const RunResult result = RunZelkova(folder_.path(), Answers(6, false, 0, 4));

@@ -34,7 +34,7 @@ bool LineReader::Fill(OsResult& failure) {
     failure = r;
     return false;
   }
-  std::size_t got = static_cast<std::size_t>(r.value);
+  auto got = static_cast<std::size_t>(r.value);
   if (got == 0) {
     // At a terminal the next read may bring a new line; a pipe or file has ended for good.
     if (!terminal_) ended_ = true;

@@ -67,7 +67,7 @@ class [[nodiscard]] Statement {
   template <typename Begin>
   requires std::invocable<Begin&, Statement&> Statement(StatementChain& chain, StatementKind kind,
                                                         int unit, Begin begin)
-      : chain_(chain), outer_(chain.current), record_(nullptr), kind_(kind), unit_(unit) {
+      : chain_(chain), outer_(chain.current), kind_(kind), unit_(unit) {
     chain_.current = this;
     try {
       begin(*this);
@@ -86,7 +86,7 @@ class [[nodiscard]] Statement {
 
   StatementChain& chain_;
   Statement* outer_;
-  UnitConnection* record_;
+  UnitConnection* record_ = nullptr;
   StatementKind kind_;
   int unit_;
   std::string_view where_;
