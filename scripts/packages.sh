@@ -6,7 +6,8 @@ ZELKOVA_PROGRAM_PACKAGES=(cmake ninja-build g++)
 # Only for the tests, the fuzzing, the benchmarks and the checks of the Debian package and of the
 # start (scripts/test.sh installs these as well):
 ZELKOVA_TEST_PACKAGES=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libvterm-dev pkg-config tmux groff-base util-linux time dpkg-dev file git lintian gfortran)
+  libvterm-dev pkg-config tmux groff-base util-linux time dpkg-dev file git lintian gfortran
+  clang-tidy-14)
 
 # need_packages PACKAGE... installs the packages that are missing when run as root; otherwise
 # it prints the one line to run and stops the script.

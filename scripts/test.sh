@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds zelkova and runs every test: the optimised build, the sanitizer build, a short run of
-# each fuzz target, and the checks of the Debian package and of the lean start.
+# Builds zelkova and runs every test: the optimised build and the linter over it, the sanitizer
+# build, a short run of each fuzz target, and the checks of the Debian package and of the lean
+# start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -10,6 +11,8 @@ jobs=$(nproc)
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+# The linter over every compile unit of that build.
+bash scripts/lint.sh build/release
 
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
