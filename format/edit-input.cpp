@@ -342,8 +342,10 @@ class Reader final : public FormatHost {
         fieldTaken_ = ++taken;
         if (c == ',' && !textEnded && record.Refetched()) Fail(ReportNumber::CommaRefetched);
         const FieldChar result = TakeFieldChar(c, blankZero, random, textEnded, field);
-        if (result.stop != ReportNumber::None) Fail(result.stop);
-        if (result.ends) return EndField(taken);
+        if (!result.goesOn()) {
+          if (result.ends()) return EndField(taken);
+          Fail(result.stop());
+        }
       }
       if (taken < width && record.AtEndlessBlanks()) {
         std::int64_t rest = width - taken;

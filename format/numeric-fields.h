@@ -178,10 +178,29 @@ class HexField {
 };
 
 // What one character did to a numeric field: the field goes on, or it ends with this
-// character (a comma), or the character or the value stops the run with `stop`.
-struct FieldChar {
-  bool ends = false;
-  ReportNumber stop = ReportNumber::None;
+// character (a comma), or the character or the value stops the run with stop(). One word
+// holds it, so that the loop over a field's characters asks one question while it goes on.
+class FieldChar {
+ public:
+  constexpr FieldChar() = default;
+  constexpr explicit FieldChar(ReportNumber stop) : code_(static_cast<std::int32_t>(stop)) {}
+  static constexpr FieldChar Ends() {
+    FieldChar ends;
+    ends.code_ = kEnds;
+    return ends;
+  }
+
+  constexpr bool goesOn() const { return code_ == 0; }
+  constexpr bool ends() const { return code_ == kEnds; }
+  // The report of the stop; None while the field goes on or when it ends.
+  constexpr ReportNumber stop() const {
+    return code_ == kEnds ? ReportNumber::None : static_cast<ReportNumber>(code_);
+  }
+
+ private:
+  static constexpr std::int32_t kEnds = -1;  // no report has a negative number
+  static_assert(static_cast<std::int32_t>(ReportNumber::None) == 0);
+  std::int32_t code_ = 0;
 };
 
 // What one character does to a numeric field: in sequential mode a comma ends the field (it is
@@ -193,14 +212,14 @@ template <typename Field>
 constexpr FieldChar TakeFieldChar(int c, bool blankZero, bool random, bool& textEnded,
                                   Field& field) {
   if (textEnded) return {};
-  if (c != ',' && c != ' ' && c != '\t') return {false, field.Take(c)};
+  if (c != ',' && c != ' ' && c != '\t') return FieldChar(field.Take(c));
   if (c == ',') {
     if constexpr (requires { field.TakeComma(); }) field.TakeComma();
-    if (!random) return {true, ReportNumber::None};
+    if (!random) return FieldChar::Ends();
     textEnded = true;
     return {};
   }
-  if (blankZero) return {false, field.Take('0')};
+  if (blankZero) return FieldChar(field.Take('0'));
   if constexpr (requires { field.PassBlank(); }) field.PassBlank();
   return {};
 }
@@ -220,11 +239,10 @@ constexpr HeldCut CutHeld(const char* text, std::int64_t width, bool blankZero, 
   while (cut.taken < width) {
     const int c = static_cast<unsigned char>(text[cut.taken++]);
     const FieldChar result = TakeFieldChar(c, blankZero, random, textEnded, field);
-    if (result.stop != ReportNumber::None) {
-      cut.stop = result.stop;
+    if (!result.goesOn()) {
+      cut.stop = result.stop();
       break;
     }
-    if (result.ends) break;
   }
   return cut;
 }
