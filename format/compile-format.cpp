@@ -476,9 +476,8 @@ class Compiler {
 
 CompiledFormat CompileFormat(std::string_view text) { return Compiler(text).Run(); }
 
-const char* PlainTexts(const CompiledFormat& format) {
+const char* MakePlainTexts(const CompiledFormat& format) {
   std::vector<char>& texts = format.plainTexts;
-  if (texts.size() == format.plainTextsSize) return texts.data();
   texts.resize(format.plainTextsSize);
   // The shapes' offsets come in order of the fields that first have them.
   std::int32_t next = 0;

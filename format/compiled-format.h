@@ -132,9 +132,18 @@ struct CompiledFormat {
   mutable std::vector<char> plainTexts;
 };
 
-// The texts of the plain fields' values of `format`, made at the first call by the very
-// routine that writes a field.
-const char* PlainTexts(const CompiledFormat& format);
+// Makes the texts of the plain fields' values of `format` by the very routine that writes a
+// field; PlainTexts calls it once.
+const char* MakePlainTexts(const CompiledFormat& format);
+
+// The texts of the plain fields' values of `format`, made at the first call. The test of every
+// further call is inline: a WRITE of a few link lines asks for them each time.
+inline const char* PlainTexts(const CompiledFormat& format) {
+  if (format.plainTexts.size() == format.plainTextsSize) [[likely]] {
+    return format.plainTexts.data();
+  }
+  return MakePlainTexts(format);
+}
 
 // The most characters a plain list of I descriptors may take.
 inline constexpr std::int64_t kPlainLineLimit = 256;
