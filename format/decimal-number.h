@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "terminal/decimal-digits.h"
-#include "units/report-number.h"
+#include "units/units.h"
 
 namespace zelkova {
 

@@ -14,7 +14,7 @@
 #include "format/format-control.h"
 #include "format/numeric-fields.h"
 #include "format/value-field.h"
-#include "units/error-stop.h"
+#include "units/units.h"
 
 namespace zelkova {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "format/compiled-format.h"
 #include "format/items.h"
-#include "units/record.h"
+#include "units/units.h"
 
 namespace zelkova {
 

@@ -14,7 +14,7 @@
 #include "format/format-control.h"
 #include "format/integer-layout.h"
 #include "format/real-text.h"
-#include "units/error-stop.h"
+#include "units/units.h"
 
 namespace zelkova {
 namespace {

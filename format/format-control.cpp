@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "format/check.h"
-#include "units/error-stop.h"
+#include "units/units.h"
 
 namespace zelkova {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "format/compiled-format.h"
-#include "units/report-number.h"
+#include "units/units.h"
 
 namespace zelkova {
 

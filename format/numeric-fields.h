@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "terminal/decimal-digits.h"
-#include "units/report-number.h"
+#include "units/units.h"
 
 namespace zelkova {
 

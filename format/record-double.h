@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "units/error-stop.h"
-#include "units/record.h"
+#include "units/units.h"
 
 namespace zelkova {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "format/separated-row-internal.h"
-#include "units/error-stop.h"
+#include "units/units.h"
 
 namespace zelkova {
 namespace {

@@ -11,7 +11,7 @@
 #include "format/decimal-number.h"
 #include "format/separated-row-internal.h"
 #include "terminal/decimal-digits.h"
-#include "units/error-stop.h"
+#include "units/units.h"
 
 namespace zelkova {
 namespace {

@@ -17,7 +17,6 @@
 #include "format/record-double.h"
 #include "format/statements.h"
 #include "os/os.h"
-#include "units/error-stop.h"
 #include "units/units.h"
 
 namespace zelkova {

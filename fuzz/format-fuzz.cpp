@@ -32,8 +32,6 @@
 #include "format/statements.h"
 #include "os/os.h"
 #include "units/error-stop-internal.h"
-#include "units/error-stop.h"
-#include "units/file-connection.h"
 #include "units/units.h"
 
 namespace {
@@ -299,7 +297,7 @@ bool FileReadsAsLines(std::string_view fields, const std::vector<std::string_vie
     if (!line.empty() && line.back() == '\r') return false;
     bytes += line.size() + 2;
   }
-  return fields.substr(0, 3) != "\xEF\xBB\xBF" && bytes <= FileConnection::kBlockSize;
+  return fields.substr(0, 3) != "\xEF\xBB\xBF" && bytes <= kFileBlockSize;
 }
 
 void CompareReads(const CompiledFormat& format, std::string_view fields) {

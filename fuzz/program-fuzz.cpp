@@ -47,7 +47,6 @@
 #include "os/os.h"
 #include "run/program.h"
 #include "units/error-stop-internal.h"
-#include "units/error-stop.h"
 #include "units/units.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "format/edit-output.h"
 #include "format/items.h"
 #include "format/record-double.h"
-#include "units/error-stop.h"
+#include "units/units.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "units/connection.h"
+#include "units/units.h"
 
 namespace zelkova {
 
@@ -34,7 +35,7 @@ namespace zelkova {
 // never read; before it they are data like any other byte.
 class FileConnection final : public UnitConnection {
  public:
-  static constexpr std::size_t kBlockSize = 1024;
+  static constexpr std::size_t kBlockSize = kFileBlockSize;
 
   // A connection to the file that `file` holds open with `access`; `identity` is what is known
   // of the file, `seekable` whether the handle can seek.

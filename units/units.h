@@ -36,6 +36,9 @@ std::string_view RefusalText(NameCheck check);
 
 class UnitTable;  // units/unit-table.h
 
+// The size of the blocks in which a disk file is read and written.
+inline constexpr std::size_t kFileBlockSize = 1024;
+
 // The texts of the prompt for a file name that the implicit open of `unit` lacks: `prompt` is
 // written as it stands before each reply, `question` names the question in the report of an end
 // of the console's input.
