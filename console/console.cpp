@@ -30,10 +30,7 @@ FileNamePrompt FileNamePromptFor(int unit) {
 }  // namespace
 
 Console::Console(Units& units)
-    : units_(units),
-      terminal_(units.os()),
-      blankLine_(kBlankLineLength, ' '),
-      formats_(CompileFixedFormats()) {
+    : units_(units), blankLine_(kBlankLineLength, ' '), formats_(CompileFixedFormats()) {
   units_.set_fileNamePromptTexts(FileNamePromptFor);
 }
 

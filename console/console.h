@@ -23,12 +23,12 @@ class Console {
   explicit Console(Units& units);
 
   Units& units() { return units_; }
-  Terminal& terminal() { return terminal_; }
+  Terminal& terminal() { return units_.terminal(); }
 
   // Clears the screen and puts the cursor at the top left; the console unit's state (a line
   // end owed, a prompt open) stays as it was.
-  void ClearScreen() { terminal_.ClearScreen(); }
-  void SetCursor(int column, int row) { terminal_.SetCursor(column, row); }
+  void ClearScreen() { terminal().ClearScreen(); }
+  void SetCursor(int column, int row) { terminal().SetCursor(column, row); }
 
   const FixedFormats& formats() const { return formats_; }
 
@@ -73,7 +73,6 @@ class Console {
 
  private:
   Units& units_;
-  Terminal terminal_;
   std::string blankLine_;  // 70 blanks, written to erase a row
   std::string question_;   // the question being asked (Ask)
   FixedFormats formats_;

@@ -48,6 +48,9 @@ class FakeTerminal : public Os {
   void Resume(std::string shown) { steps.push_back({{}, 0, true, std::move(shown)}); }
 
   std::set<int> terminals;  // the handles that are terminals
+  // Standard error is the very terminal of standard output (InspectHandle gives both one
+  // identity); otherwise each console handle is a device of its own.
+  bool errorOnOutputTerminal = false;
   // The terminal's size: sizes[k] after k changes of the window, the last one after more; not
   // known while there is none. A step of Resize is a change, and so is each wait for one, as a
   // user enlarging the window would make it.

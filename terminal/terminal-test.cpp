@@ -115,7 +115,6 @@ TEST(Terminal, AppendsTheSequencesOfTheLineEditor) {
       {__LINE__, [](std::string& out) { AppendCursorBack(out, 12); }, "\x1b[12D"},
       {__LINE__, [](std::string& out) { AppendCursorBack(out, 0); }, ""},
       {__LINE__, AppendEraseToLineEnd, "\x1b[K"},
-      {__LINE__, AppendCursorPositionRequest, "\x1b[6n"},
       {__LINE__, AppendBell, "\a"},
   };
   for (const Case& c : cases) {

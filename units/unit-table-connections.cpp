@@ -437,7 +437,7 @@ void UnitTable::NoteRefused(std::string_view line, std::string_view question,
   }
   note += '\n';
   // A note that cannot be written has nowhere else to go; the dialogue goes on.
-  WriteAll(os_, kStandardError, note.data(), note.size());
+  terminal_.WriteNote(note);
 }
 
 }  // namespace zelkova

@@ -10,7 +10,10 @@
 
 namespace zelkova {
 
-Units::Units(Os& os) : os_(os), table_(std::make_unique<UnitTable>(os)) {}
+Units::Units(Os& os)
+    : os_(os),
+      terminal_(std::make_unique<Terminal>(os)),
+      table_(std::make_unique<UnitTable>(os, *terminal_)) {}
 
 Units::~Units() = default;
 
@@ -87,9 +90,9 @@ StatementKind UnitsInternal::statementKind(const Units& units) {
 namespace {
 
 // A report that cannot be written has nowhere left to go.
-void WriteReport(Os& os, const ErrorStop& stop) {
+void WriteReport(Terminal& terminal, const ErrorStop& stop) {
   const std::string text = FormatReport(stop);
-  WriteAll(os, kStandardError, text.data(), text.size());
+  terminal.Write(kStandardError, text.data(), text.size());
 }
 
 }  // namespace
@@ -103,7 +106,7 @@ int Units::Run(const std::function<void()>& body) {
       RaiseErrorStop(ReportNumber::NoMemory);
     }
   } catch (const ErrorStop& stop) {
-    WriteReport(os_, stop);
+    WriteReport(*terminal_, stop);
     status = 1;
   }
   // The closing writes every unit's pending output. A failure in it is reported once; the
@@ -118,7 +121,7 @@ int Units::Run(const std::function<void()>& body) {
         table_->Stop(ReportNumber::NoMemory);
       }
     } catch (const ErrorStop& stop) {
-      if (!reported) WriteReport(os_, stop);
+      if (!reported) WriteReport(*terminal_, stop);
       reported = true;
       status = 1;
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "os/os.h"
+#include "terminal/terminal.h"
 #include "units/error-stop.h"
 #include "units/record.h"
 #include "units/statement.h"
@@ -55,6 +56,8 @@ class Units {
   Units& operator=(const Units&) = delete;
 
   Os& os() { return os_; }
+  // The terminal of the run, which everything written to the screen passes.
+  Terminal& terminal() { return *terminal_; }
 
   // Record statements. Each starts the statement, selects the connection (opening an
   // unconnected unit implicitly, in an OPEN statement within this one) and begins the record;
@@ -132,6 +135,7 @@ class Units {
   friend struct UnitsInternal;  // units/units-internal.h
 
   Os& os_;
+  std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<UnitTable> table_;
 };
 
