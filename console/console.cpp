@@ -44,6 +44,8 @@ void Console::WriteLine(std::string_view text) {
 
 void Console::EraseAt(int column, int row) {
   SetCursor(column, row);
+  // A long answer reaches past the blanks.
+  terminal().EraseToRowEnd();
   WritePrompt(blankLine_);
 }
 

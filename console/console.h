@@ -36,7 +36,8 @@ class Console {
   void WritePrompt(std::string_view text);
   // Writes `text` to the console with the format (A): a record with its line end owed.
   void WriteLine(std::string_view text);
-  // SetCursor(column, row), then `blankLine_` with (A,$): 69 or 70 cells from there erased.
+  // SetCursor(column, row), then `blankLine_` with (A,$): 69 or 70 cells from there erased; at
+  // a terminal that takes cursor sequences the row is erased to its end first.
   void EraseAt(int column, int row);
   // SetCursor(column, row), then `text` with (A,$).
   void PromptAt(int column, int row, std::string_view text);
