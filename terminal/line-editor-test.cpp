@@ -306,6 +306,32 @@ TEST_F(LineEditorTest, TheLineBeginsWhereTheScreenLeftTheCursor) {
   EXPECT_EQ(os_.Row(kPromptRow).substr(kStart, 4), "abc ");
 }
 
+// Ctrl-L draws the whole screen again over what another program wrote, the line too; while the
+// terminal is too small the keys that edit are dropped, and once it fits again the screen comes
+// back at its new width.
+TEST_F(LineEditorTest, CtrlLAndAScreenTooSmallDrawTheScreenAgain) {
+  ShowPrompt();
+  os_.Type("abc");
+  os_.steps.push_back({"\x0c", 0, false, "\x1b[2;1Hwritten over\x1b[4;1H\x1b[K"});
+  os_.bells = 0;
+  EXPECT_EQ(Edit({"d\r"}), "abcd");
+  EXPECT_EQ(os_.bells, 0);
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string("abcd") + Blanks(47));
+  ExpectOtherRowsUntouched();
+
+  ShowPrompt();
+  os_.Type("ab");
+  os_.Resize(60);
+  os_.Type("xyz\x7f\x1b[D");  // dropped while the screen shows the size message
+  os_.steps.push_back({"\x0c", 0, false, {}});
+  os_.Resize(90);
+  EXPECT_EQ(Edit({"c\r"}), "abc");
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string("abc") + Blanks(90 - kStart - 3));
+  for (int row = 0; row < 25; ++row) {
+    if (row != kPromptRow) EXPECT_EQ(os_.Row(row), std::string(80, '#') + Blanks(10)) << row;
+  }
+}
+
 TEST_F(LineEditorTest, WithoutKeyInputTheTerminalGivesTheLine) {
   os_.keyInput = false;
   EXPECT_EQ(Edit({"typed\n"}), "typed");

@@ -159,6 +159,12 @@ void UnitTable::CloseConnection(std::unique_ptr<UnitConnection> connection) {
   if (!closed.ok()) StopWrite(*connection, closed);
 }
 
+void UnitTable::EndScreen() {
+  if (!terminal_.active()) return;
+  ConsoleOutput().LineEndedElsewhere();
+  terminal_.Finish();
+}
+
 void UnitTable::CloseAllUnits() {
   Statement close(statements_, StatementKind::Close, Statement::kNoUnit, nullptr);
   for (int i = 1; i < kSlots; ++i) {

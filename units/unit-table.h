@@ -103,6 +103,9 @@ class UnitTable {
   // Closes every unit still open; a failure stops the run, and a second call goes on with the
   // units not closed yet.
   void CloseAllUnits();
+  // Ends the screen's work where it takes cursor sequences (Terminal::Finish): the cursor goes
+  // below what was written, which ends the console's line, so the console owes no line end.
+  void EndScreen();
 
   // The kind of the statement in progress, or of the last one when none is.
   StatementKind statementKind() const;

@@ -106,9 +106,12 @@ int Units::Run(const std::function<void()>& body) {
       RaiseErrorStop(ReportNumber::NoMemory);
     }
   } catch (const ErrorStop& stop) {
+    // The report comes below the screen, after the notes held for it.
+    table_->EndScreen();
     WriteReport(*terminal_, stop);
     status = 1;
   }
+  table_->EndScreen();
   // The closing writes every unit's pending output. A failure in it is reported once; the
   // units not closed yet are closed all the same.
   bool reported = false;

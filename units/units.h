@@ -129,6 +129,9 @@ class Units {
   // Runs `body` as the whole run and ends it: on a normal return the units are closed and the
   // result is 0; on an error stop (std::bad_alloc becoming F6700) the report goes to standard
   // error, the units are closed and the result is 1. A failure while closing is reported once.
+  // Where the screen takes cursor sequences its work ends first (Terminal::Finish): the cursor
+  // is left at the start of the row below the lowest row written, the notes held for the end
+  // follow, and only then come a report and the closing.
   int Run(const std::function<void()>& body);
 
  private:
