@@ -328,7 +328,9 @@ TEST_F(LineEditorTest, CtrlLAndAScreenTooSmallDrawTheScreenAgain) {
   EXPECT_EQ(Edit({"c\r"}), "abc");
   EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string("abc") + Blanks(90 - kStart - 3));
   for (int row = 0; row < 25; ++row) {
-    if (row != kPromptRow) EXPECT_EQ(os_.Row(row), std::string(80, '#') + Blanks(10)) << row;
+    if (row != kPromptRow) {
+      EXPECT_EQ(os_.Row(row), std::string(80, '#') + Blanks(10)) << row;
+    }
   }
 }
 
