@@ -160,6 +160,33 @@ TEST_F(ScreenRepairTest, CtrlZAShellCommandAndFgGiveTheScreenBack) {
   tmux.Press("C-c");
 }
 
+// Continued in the background, the run draws nothing and changes no mode of the terminal; fg
+// then gives the screen back.
+TEST_F(ScreenRepairTest, AfterBgNothingIsDrawnAndNoModeIsChanged) {
+  if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+  TmuxSession tmux(folder_, "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i");
+  tmux.WaitFor([](const Screen& s) { return Shows(s, 0, 0, "$"); });
+  tmux.Type("stty -g > modes-before; " + Quote(ZELKOVA_BINARY));
+  UpToTheNodeCount(tmux);
+  const Screen before = tmux.Rows();
+  const auto cursor = tmux.Cursor();
+  tmux.Press("C-z");
+  WaitForScreen(tmux, "Stopped");
+  tmux.Type("bg");
+  // The shell runs a command of its own after the run was continued: had the run drawn its
+  // screen, the shell's earlier text would be gone.
+  tmux.Type("stty -g > modes-in-background; echo marker");
+  const Screen screen = tmux.WaitFor([](const Screen& s) { return RowStarting(s, "marker") >= 0; });
+  ASSERT_GE(RowStarting(screen, "marker"), 0) << Dump(screen);
+  EXPECT_GE(RowStarting(screen, "$ bg"), 0) << Dump(screen);
+  EXPECT_TRUE(WaitForFile(folder_ / "modes-in-background"));
+  EXPECT_EQ(ReadFile(folder_ / "modes-in-background"), ReadFile(folder_ / "modes-before"));
+  tmux.Type("fg");
+  ExpectGivenBack(tmux, before, cursor);
+  tmux.Press("C-c");
+}
+
 TEST_F(ScreenRepairTest, AShrinkAndAGrowthBackGiveTheScreenBack) {
   if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux(folder_, Command());
