@@ -150,12 +150,14 @@ bool Terminal::Redraw() {
 }
 
 bool Terminal::Suspend() {
-  // The model keeps the cursor where it stands: the screen comes back as it was.
-  if (active_ && !finished_) {
-    std::string out;
-    AppendPlacement(out);
-    WriteAll(os_, kStandardOutput, out.data(), out.size());
+  if (!active_ || finished_) {
+    os_.Suspend();
+    return false;
   }
+  // The model keeps the cursor where it stands: the screen comes back as it was.
+  std::string out;
+  AppendPlacement(out);
+  WriteAll(os_, kStandardOutput, out.data(), out.size());
   os_.Suspend();
   // Continued, or not stopped at all (an orphaned process group, which may not stop): the
   // screen is drawn again either way, as the cursor left it.
