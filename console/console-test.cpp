@@ -33,8 +33,9 @@ TEST(ScreenConventions, PromptAfterAReadErasesTheRowAndTakesTheAnswerAfterTheTex
   session.Type("\r");
   ASSERT_TRUE(session.WaitForText(5, 12, "Number of nodes: "));
   EXPECT_EQ(session.Text(0, 12, 5), "#####");
-  EXPECT_EQ(session.Text(22, 12, 52), Blanks(52));  // columns 5 to 73 were blanked
-  EXPECT_EQ(session.Text(74, 12, 6), "##### ");
+  // Columns 5 to 73 were blanked, and at a terminal that takes cursor sequences the rest of
+  // the row with them.
+  EXPECT_EQ(session.Text(22, 12, 58), Blanks(58));
   EXPECT_EQ(session.CursorColumn(), 22);
   EXPECT_EQ(session.CursorRow(), 12);
   session.Type("  42\r");

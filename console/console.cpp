@@ -30,10 +30,7 @@ FileNamePrompt FileNamePromptFor(int unit) {
 }  // namespace
 
 Console::Console(Units& units)
-    : units_(units),
-      terminal_(units.os()),
-      blankLine_(kBlankLineLength, ' '),
-      formats_(CompileFixedFormats()) {
+    : units_(units), blankLine_(kBlankLineLength, ' '), formats_(CompileFixedFormats()) {
   units_.set_fileNamePromptTexts(FileNamePromptFor);
 }
 
@@ -47,6 +44,8 @@ void Console::WriteLine(std::string_view text) {
 
 void Console::EraseAt(int column, int row) {
   SetCursor(column, row);
+  // A long answer reaches past the blanks.
+  terminal().EraseToRowEnd();
   WritePrompt(blankLine_);
 }
 

@@ -23,12 +23,12 @@ class Console {
   explicit Console(Units& units);
 
   Units& units() { return units_; }
-  Terminal& terminal() { return terminal_; }
+  Terminal& terminal() { return units_.terminal(); }
 
   // Clears the screen and puts the cursor at the top left; the console unit's state (a line
   // end owed, a prompt open) stays as it was.
-  void ClearScreen() { terminal_.ClearScreen(); }
-  void SetCursor(int column, int row) { terminal_.SetCursor(column, row); }
+  void ClearScreen() { terminal().ClearScreen(); }
+  void SetCursor(int column, int row) { terminal().SetCursor(column, row); }
 
   const FixedFormats& formats() const { return formats_; }
 
@@ -36,7 +36,8 @@ class Console {
   void WritePrompt(std::string_view text);
   // Writes `text` to the console with the format (A): a record with its line end owed.
   void WriteLine(std::string_view text);
-  // SetCursor(column, row), then `blankLine_` with (A,$): 69 or 70 cells from there erased.
+  // SetCursor(column, row), then `blankLine_` with (A,$): 69 or 70 cells from there erased; at
+  // a terminal that takes cursor sequences the row is erased to its end first.
   void EraseAt(int column, int row);
   // SetCursor(column, row), then `text` with (A,$).
   void PromptAt(int column, int row, std::string_view text);
@@ -73,7 +74,6 @@ class Console {
 
  private:
   Units& units_;
-  Terminal terminal_;
   std::string blankLine_;  // 70 blanks, written to erase a row
   std::string question_;   // the question being asked (Ask)
   FixedFormats formats_;

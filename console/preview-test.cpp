@@ -51,8 +51,9 @@ TEST_F(Preview, FourLinesUnderTheRulersWithTheirLabels) {
   ScreenSession session(PreviewOverAnEarlierScreen, Options());
   EXPECT_EQ(session.Finish(), 0) << session.errorOutput();
 
-  EXPECT_EQ(session.Row(2), "###" + std::string(kRulerOfTens) + Blanks(19) + "###### ");
-  EXPECT_EQ(session.Row(3), "###" + std::string(kRulerOfUnits) + Blanks(19) + "###### ");
+  // Each row was erased from column 3 to its end before it was written.
+  EXPECT_EQ(session.Row(2), "###" + std::string(kRulerOfTens) + Blanks(26));
+  EXPECT_EQ(session.Row(3), "###" + std::string(kRulerOfUnits) + Blanks(26));
   for (const int column : {13, 23, 33, 43, 53}) {
     SCOPED_TRACE(column);
     EXPECT_EQ(session.Text(column, 2, 1), std::to_string((column - 3) / 10));
@@ -63,12 +64,10 @@ TEST_F(Preview, FourLinesUnderTheRulersWithTheirLabels) {
   EXPECT_EQ(session.Text(0, 5, 55), "###" + Blanks(52));
   EXPECT_EQ(session.Text(0, 6, 55), "### short" + Blanks(46));
   EXPECT_EQ(session.Text(0, 7, 55), "### fourth line" + Blanks(40));
-  EXPECT_EQ(session.Text(55, 4, 25),
-            "<- First four lines#####"
-            " ");
-  EXPECT_EQ(session.Text(55, 5, 25), "<- of your data file#### ");
-  EXPECT_EQ(session.Text(55, 6, 25), "<-" + Blanks(16) + "###### ");
-  EXPECT_EQ(session.Text(55, 7, 25), "<-" + Blanks(16) + "###### ");
+  EXPECT_EQ(session.Text(55, 4, 25), "<- First four lines" + Blanks(6));
+  EXPECT_EQ(session.Text(55, 5, 25), "<- of your data file" + Blanks(5));
+  EXPECT_EQ(session.Text(55, 6, 25), "<-" + Blanks(23));
+  EXPECT_EQ(session.Text(55, 7, 25), "<-" + Blanks(23));
   // Unit 1 was rewound: the next read returns the first line again.
   EXPECT_EQ(session.Text(0, 10, 21), first.substr(0, 20) + " ");
 }

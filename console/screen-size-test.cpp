@@ -6,6 +6,7 @@
 #include <string>
 
 #include "os/scripted-os-double.h"
+#include "terminal/size-rule.h"
 
 namespace zelkova {
 namespace {
@@ -25,26 +26,59 @@ TEST(ScreenSize, TheMessageSaysWhatIsNeededAndWhatThereIs) {
             "and 20 rows. Enlarge it, or press Ctrl-C to stop.");
 }
 
+TEST(ScreenSize, TheMessageBreaksItsLinesAtBlanksForTheWidth) {
+  struct Case {
+    int line;
+    std::string text;
+    int width;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {__LINE__, "one two three", 20, "one two three"},
+      {__LINE__, "one two three", 7, "one two\r\nthree"},
+      {__LINE__, "one two three", 8, "one two\r\nthree"},
+      {__LINE__, "one two three", 6, "one\r\ntwo\r\nthree"},
+      {__LINE__, "abcdefghij kl", 4, "abcd\r\nefgh\r\nij\r\nkl"},  // a word too long is cut
+      {__LINE__, "", 10, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(BreakAtBlanks(c.text, c.width), c.lines);
+  }
+  EXPECT_EQ(BreakAtBlanks(ScreenTooSmallMessage(60, 20), 60),
+            "zelkova needs a terminal of at least 80 columns and 25 rows;\r\nthis one has 60 "
+            "columns and 20 rows. Enlarge it, or press\r\nCtrl-C to stop.");
+}
+
 TEST(ScreenSize, ATerminalTooSmallIsWaitedForUntilItFits) {
   ScriptedOs os = TerminalOs({{60, 20}, {79, 30}, {80, 25}});
   Terminal terminal(os);
   AwaitFittingScreen(terminal, os);
-  EXPECT_EQ(os.written[1], kClear + ScreenTooSmallMessage(60, 20) + kClear +
-                               ScreenTooSmallMessage(79, 30) + kClear);
+  EXPECT_EQ(os.written[1], kClear + BreakAtBlanks(ScreenTooSmallMessage(60, 20), 60) + kClear +
+                               BreakAtBlanks(ScreenTooSmallMessage(79, 30), 79) + kClear);
   EXPECT_EQ(os.windowWaits, 2);
   // What was typed while waiting goes.
   EXPECT_EQ(os.discards, 1);
   EXPECT_EQ(os.written.count(2), 0u);
 }
 
+// The screen shows the message alone, and standard error gets it too unless it is the screen.
 TEST(ScreenSize, WithPipedAnswersTheMessageGoesToStandardErrorAndTheRunGoesOn) {
-  ScriptedOs os = TerminalOs({{80, 24}});
-  os.terminals = {1, 2};
-  Terminal terminal(os);
-  AwaitFittingScreen(terminal, os);
-  EXPECT_EQ(os.written[2], ScreenTooSmallMessage(80, 24) + "\n");
-  EXPECT_EQ(os.written.count(1), 0u);
-  EXPECT_EQ(os.windowWaits, 0);
+  for (const bool errorOnScreen : {false, true}) {
+    SCOPED_TRACE(errorOnScreen);
+    ScriptedOs os = TerminalOs({{80, 24}});
+    os.terminals = {1, 2};
+    os.errorOnOutputTerminal = errorOnScreen;
+    Terminal terminal(os);
+    AwaitFittingScreen(terminal, os);
+    EXPECT_EQ(os.written[1], kClear + BreakAtBlanks(ScreenTooSmallMessage(80, 24), 80));
+    EXPECT_EQ(os.written[2], errorOnScreen ? "" : ScreenTooSmallMessage(80, 24) + "\n");
+    EXPECT_EQ(os.windowWaits, 0);
+    // The run goes on without drawing.
+    terminal.SetCursor(5, 9);
+    terminal.Write(kStandardOutput, "question", 8);
+    EXPECT_EQ(os.written[1], kClear + BreakAtBlanks(ScreenTooSmallMessage(80, 24), 80));
+  }
 }
 
 TEST(ScreenSize, NothingHappensWhereTheRuleDoesNotApply) {

@@ -92,7 +92,8 @@ OsFileInfo FakeTerminal::InspectHandle(int handle) {
   if (IsConsole(handle)) {
     OsFileInfo info;
     info.exists = true;
-    info.inode = static_cast<std::uint64_t>(handle) + 1;
+    const int device = handle == kStandardError && errorOnOutputTerminal ? kStandardOutput : handle;
+    info.inode = static_cast<std::uint64_t>(device) + 1;
     return info;
   }
   return files_ ? files_->InspectHandle(handle) : OsFileInfo{};

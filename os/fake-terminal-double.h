@@ -48,11 +48,15 @@ class FakeTerminal : public Os {
   void Resume(std::string shown) { steps.push_back({{}, 0, true, std::move(shown)}); }
 
   std::set<int> terminals;  // the handles that are terminals
+  // Standard error is the very terminal of standard output (InspectHandle gives both one
+  // identity); otherwise each console handle is a device of its own.
+  bool errorOnOutputTerminal = false;
   // The terminal's size: sizes[k] after k changes of the window, the last one after more; not
   // known while there is none. A step of Resize is a change, and so is each wait for one, as a
   // user enlarging the window would make it.
   std::vector<OsTerminalSize> sizes;
-  bool keyInput = false;  // StartKeyInput succeeds
+  bool keyInput = false;   // StartKeyInput succeeds
+  bool foreground = true;  // InForeground: false after the shell's `bg`
   OsKeyCharacters characters{3, 0x1C, 0x1A, 4, 0x7F, 0x16};
   std::map<std::string, std::string> environment;
   void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
@@ -64,8 +68,9 @@ class FakeTerminal : public Os {
   std::string shownWhileStopped;  // shown on the screen by Suspend, as by the shell
   std::vector<OsSignal> signals;
   int discards = 0;
-  int lineReads = 0;    // reads of standard input, outside key input
-  int windowWaits = 0;  // waits for a change of the window
+  int lineReads = 0;      // reads of standard input, outside key input
+  int windowWaits = 0;    // waits for a change of the window
+  bool watching = false;  // WatchTerminalEvents was called
 
   OsResult OpenExisting(const std::string& name, OsAccess access, bool nonBlocking) override;
   OsResult Create(const std::string& name, bool exclusive) override;
@@ -83,11 +88,13 @@ class FakeTerminal : public Os {
   bool IsTerminal(int handle) override { return terminals.count(handle) != 0; }
   void DiscardTypedInput(int) override { ++discards; }
   OsTerminalSize TerminalSize(int handle) override;
+  bool InForeground(int handle) override { return foreground && IsTerminal(handle); }
   bool StartKeyInput(int handle, OsKeyCharacters& keys) override;
   void EndKeyInput() override { ++ends; }
   OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) override;
 
   OsTerminalEvents TakeTerminalEvents() override;
+  void WatchTerminalEvents() override { watching = true; }
   void Suspend() override;
   void RaiseSignal(OsSignal signal) override { signals.push_back(signal); }
   std::uint32_t WindowChanges() override { return static_cast<std::uint32_t>(changes_); }

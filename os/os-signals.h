@@ -19,9 +19,12 @@ class OsSignals {
  public:
   virtual ~OsSignals() = default;
 
-  // What happened since the last call; a call during key input asks for the signals that
-  // interrupt OsTerminal::ReadKeys.
+  // What happened since the last call: during key input, and for the whole run once
+  // WatchTerminalEvents was called. The signals interrupt OsTerminal::ReadKeys.
   virtual OsTerminalEvents TakeTerminalEvents() = 0;
+  // From now on to the end of the run, a continue and a change of the window's size are seen
+  // by TakeTerminalEvents whether keys are being read or not.
+  virtual void WatchTerminalEvents() = 0;
   // Stops the process group as the terminal's suspend character does, the terminal's modes
   // given back for the while; returns once the process is continued, in key input again if it
   // was. Returns at once where stopping is not allowed (an orphaned process group).

@@ -50,12 +50,16 @@ class OsTerminal {
   virtual void DiscardTypedInput(int handle) = 0;
   // The size of the terminal `handle`; zeros when it is no terminal or its size is not known.
   virtual OsTerminalSize TerminalSize(int handle) = 0;
+  // True when the process belongs to the foreground group of the terminal `handle`: false
+  // after the shell's `bg`, when what it writes would land among the shell's own text.
+  virtual bool InForeground(int handle) = 0;
   // Puts the terminal `handle` into key input: each key arrives as it is typed, unechoed and
   // untranslated (Enter as CR), and the interrupt, quit and suspend characters arrive as keys
   // instead of raising their signals; output is processed as before. `keys` receives the
   // terminal's special characters. The modes it had come back with EndKeyInput, and also at
   // every signal that ends or stops the process meanwhile; a process continued after a stop is
-  // put into key input again. False, changing nothing, when the modes cannot be set.
+  // put into key input again. Neither changes a mode while the process is not InForeground.
+  // False, changing nothing, when the modes cannot be set.
   virtual bool StartKeyInput(int handle, OsKeyCharacters& keys) = 0;
   // Gives the terminal back the modes it had before StartKeyInput; nothing without key input.
   virtual void EndKeyInput() = 0;

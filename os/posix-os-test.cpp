@@ -172,6 +172,34 @@ TEST_F(PosixOsTest, InterruptedCallsAreRepeated) {
   EXPECT_EQ(r.status, 0);
 }
 
+TEST_F(PosixOsTest, TerminalEventsAreSeenForTheWholeRunOnceWatched) {
+  ChildSetup setup;
+  testing::ChildOutcome r = RunChild(setup, [] {
+    std::unique_ptr<Os> os = MakePosixOs(0, nullptr);
+    // Before the watch, outside key input, the signals keep their default action.
+    ::raise(SIGWINCH);
+    ::raise(SIGCONT);
+    OsTerminalEvents events = os->TakeTerminalEvents();
+    if (events.resized || events.resumed) return 2;
+    os->WatchTerminalEvents();
+    ::raise(SIGWINCH);
+    events = os->TakeTerminalEvents();
+    if (!events.resized || events.resumed) return 3;
+    ::raise(SIGCONT);
+    events = os->TakeTerminalEvents();
+    if (events.resized || !events.resumed) return 4;
+    // Taken once.
+    events = os->TakeTerminalEvents();
+    if (events.resized || events.resumed) return 5;
+    // A pipe is no terminal, whose foreground the process could be in.
+    int fds[2];
+    if (::pipe(fds) != 0) return 6;
+    if (os->InForeground(fds[0])) return 7;
+    return 0;
+  });
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(PosixOsArgumentsTest, ArgumentsAfterTheProgramName) {
   char program[] = "zelkova";
   char first[] = "data.txt";

@@ -49,6 +49,7 @@ class PosixOs final : public Os {
   bool IsTerminal(int handle) override { return terminal_.IsTerminal(handle); }
   void DiscardTypedInput(int handle) override { terminal_.DiscardTypedInput(handle); }
   OsTerminalSize TerminalSize(int handle) override { return terminal_.TerminalSize(handle); }
+  bool InForeground(int handle) override { return terminal_.InForeground(handle); }
   bool StartKeyInput(int handle, OsKeyCharacters& keys) override {
     return terminal_.StartKeyInput(handle, keys);
   }
@@ -58,6 +59,7 @@ class PosixOs final : public Os {
   }
 
   OsTerminalEvents TakeTerminalEvents() override { return signals_.TakeTerminalEvents(); }
+  void WatchTerminalEvents() override { signals_.WatchTerminalEvents(); }
   void Suspend() override { signals_.Suspend(); }
   void RaiseSignal(OsSignal signal) override { signals_.RaiseSignal(signal); }
   std::uint32_t WindowChanges() override { return signals_.WindowChanges(); }

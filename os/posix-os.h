@@ -53,14 +53,15 @@ class PosixTerminal final : public OsTerminal {
   bool IsTerminal(int handle) override;
   void DiscardTypedInput(int handle) override;
   OsTerminalSize TerminalSize(int handle) override;
+  bool InForeground(int handle) override;
   bool StartKeyInput(int handle, OsKeyCharacters& keys) override;
   void EndKeyInput() override;
   OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) override;
 };
 
 // The modes of key input, for the signals that end, stop and continue the process: given back
-// to the terminal, and taken again. Both do nothing outside key input, and both may be called
-// from a signal handler.
+// to the terminal, and taken again. Both do nothing outside key input or while the process is
+// not in the terminal's foreground group, and both may be called from a signal handler.
 void GiveModesBack();
 void TakeModesAgain();
 
@@ -68,6 +69,7 @@ void TakeModesAgain();
 class PosixSignals final : public OsSignals {
  public:
   OsTerminalEvents TakeTerminalEvents() override;
+  void WatchTerminalEvents() override;
   void Suspend() override;
   void RaiseSignal(OsSignal signal) override;
   std::uint32_t WindowChanges() override;
@@ -75,9 +77,8 @@ class PosixSignals final : public OsSignals {
 };
 
 // The handlers of key input, for the signals that end, stop and continue the process and for
-// a change of the window: installed, the events forgotten, before the terminal's modes are
-// set, and the dispositions they replaced given back when the modes are. A signal that is
-// ignored stays ignored.
+// a change of the window: installed before the terminal's modes are set, and the dispositions
+// they replaced given back when the modes are. A signal that is ignored stays ignored.
 void InstallKeyInputHandlers();
 void RestoreKeyInputHandlers();
 

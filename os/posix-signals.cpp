@@ -89,8 +89,6 @@ void InstallUnlessIgnored(int signal, void (*handler)(int), std::size_t k) {
 }  // namespace
 
 void InstallKeyInputHandlers() {
-  resumedSeen = 0;
-  resizedSeen = 0;
   std::size_t k = 0;
   for (const int signal : kEndingSignals) InstallUnlessIgnored(signal, OnEndingSignal, k++);
   for (const int signal : kStoppingSignals) InstallUnlessIgnored(signal, OnStoppingSignal, k++);
@@ -108,6 +106,15 @@ void RestoreKeyInputHandlers() {
 void IgnoreWriteSignals() {
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void PosixSignals::WatchTerminalEvents() {
+  for (const int signal : {SIGCONT, SIGWINCH}) {
+    struct sigaction before {};
+    ::sigaction(signal, nullptr, &before);
+    if (!Ignored(before)) SetHandler(signal, signal == SIGCONT ? OnContinue : OnWindowChange);
+  }
+  watchingWindow = true;
 }
 
 OsTerminalEvents PosixSignals::TakeTerminalEvents() {

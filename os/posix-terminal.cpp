@@ -23,7 +23,14 @@ struct KeyInputState {
 };
 KeyInputState keyInput;
 
+// A process outside the terminal's foreground group that set modes would be stopped for it.
+bool Foreground(int fd) {
+  const pid_t group = ::tcgetpgrp(fd);
+  return group != -1 && group == ::getpgrp();
+}
+
 void SetModes(const termios& modes) {
+  if (!Foreground(keyInput.fd)) return;
   while (::tcsetattr(keyInput.fd, TCSANOW, &modes) != 0 && errno == EINTR) {
   }
 }
@@ -54,6 +61,8 @@ OsTerminalSize PosixTerminal::TerminalSize(int handle) {
   if (::ioctl(handle, TIOCGWINSZ, &size) != 0) return {};
   return {size.ws_col, size.ws_row};
 }
+
+bool PosixTerminal::InForeground(int handle) { return Foreground(handle); }
 
 bool PosixTerminal::StartKeyInput(int handle, OsKeyCharacters& keys) {
   if (keyInput.active) return false;

@@ -100,6 +100,15 @@ void FakeScreen::Draw(const std::string& bytes) {
         case 'K':
           for (int k = cursorColumn; k < columns_; ++k) cells_[cursorRow][k].assign(1, ' ');
           break;
+        case 'J':
+          if (parameters != "2") {
+            unknown += bytes.substr(i, j - i + 1);
+            break;
+          }
+          for (auto& row : cells_) {
+            for (auto& cell : row) cell.assign(1, ' ');
+          }
+          break;
         case 'H': {
           const std::size_t semicolon = parameters.find(';');
           cursorRow = std::clamp(std::atoi(parameters.c_str()) - 1, 0, rows_ - 1);

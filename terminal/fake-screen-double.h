@@ -14,10 +14,10 @@ namespace zelkova {
 // Standard input and output are one terminal of `columns` by `rows` in key input, TERM is
 // xterm, and the keys are the fake terminal's steps. What reaches the screen is drawn on it:
 // characters (a wide one on two cells, a combining mark on the cell before), CR, LF, BS, BEL
-// (counted), and the sequences ESC [ n C, ESC [ n D, ESC [ K, ESC [ r ; c H and ESC [ 6 n,
-// which the terminal answers before the next step unless `answersCursor` is false; anything
-// else is kept in `unknown`. The screen sits here rather than in the fake terminal because it
-// takes the cell widths and the UTF-8 rule of the terminal layer. Names and folders go to
+// (counted), and the sequences ESC [ n C, ESC [ n D, ESC [ K, ESC [ 2 J, ESC [ r ; c H and
+// ESC [ 6 n, which the terminal answers before the next step unless `answersCursor` is false;
+// anything else is kept in `unknown`. The screen sits here rather than in the fake terminal because
+// it takes the cell widths and the UTF-8 rule of the terminal layer. Names and folders go to
 // `files`.
 class FakeScreen final : public FakeTerminal {
  public:

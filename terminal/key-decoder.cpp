@@ -31,6 +31,8 @@ Key ControlKey(int byte, const OsKeyCharacters& keys) {
       return Key::Tab;
     case Control('K'):
       return Key::KillToEnd;
+    case Control('L'):
+      return Key::Repaint;
     case Control('U'):
       return Key::KillToStart;
     case Control('W'):

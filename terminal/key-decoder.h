@@ -29,6 +29,7 @@ enum class Key : std::uint8_t {
   Quit,          // the terminal's quit character, Ctrl-backslash
   Suspend,       // the terminal's suspend character, Ctrl-Z
   Literal,       // the terminal's literal-next character, Ctrl-V: the next byte as it is
+  Repaint,       // Ctrl-L: the screen drawn again
   CursorReport,  // ESC [ row ; column R, the terminal's answer to ESC [ 6 n
   Unknown,       // any other control or escape sequence
 };

@@ -11,6 +11,7 @@
 
 #include "os/test-child.h"
 #include "terminal/fake-screen-double.h"
+#include "terminal/terminal.h"
 
 namespace zelkova {
 namespace {
@@ -36,15 +37,16 @@ class LineEditorTest : public ::testing::Test {
  protected:
   LineEditorTest() : real_(MakePosixOs(0, nullptr)), os_(*real_, 80, 25) {}
 
-  // Fills the rows around the prompt's, then writes the prompt at its row.
+  // Fills the rows around the prompt's, then writes the prompt at its row, through the screen
+  // that the editor draws on.
   void ShowPrompt() {
     for (int row = 0; row < 25; ++row) {
       const std::string fill = "\x1b[" + std::to_string(row + 1) + ";1H" + std::string(80, '#');
-      os_.Write(kStandardOutput, fill.data(), fill.size());
+      screen_.Write(kStandardOutput, fill.data(), fill.size());
     }
     const std::string prompt =
         "\x1b[" + std::to_string(kPromptRow + 1) + ";1H" + kPrompt + "\x1b[K";
-    os_.Write(kStandardOutput, prompt.data(), prompt.size());
+    screen_.Write(kStandardOutput, prompt.data(), prompt.size());
   }
 
   // Types `keys` as one step each and takes one line; `ended` tells an end of the input.
@@ -82,7 +84,8 @@ class LineEditorTest : public ::testing::Test {
 
   std::unique_ptr<Os> real_;
   FakeScreen os_;
-  LineEditor editor_{os_, kStandardInput, kStandardOutput};
+  Terminal screen_{os_};
+  LineEditor editor_{os_, kStandardInput, kStandardOutput, screen_};
 };
 
 TEST_F(LineEditorTest, KeysEditTheLine) {
@@ -138,7 +141,7 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
     SCOPED_TRACE(c.line);
     os_.steps.clear();
     os_.bells = 0;
-    LineEditor editor(os_, kStandardInput, kStandardOutput);
+    LineEditor editor(os_, kStandardInput, kStandardOutput, screen_);
     EXPECT_EQ(Edit(editor, c.keys), c.result);
     EXPECT_EQ(os_.bells, c.bells);
     EXPECT_EQ(os_.starts, os_.ends);
@@ -175,8 +178,8 @@ TEST_F(LineEditorTest, PlainTypingIsEchoedAsTyped) {
   ShowPrompt();
   os_.written.clear();
   EXPECT_EQ(Edit({"links.txt", "\r"}), "links.txt");
-  // The question for the cursor, then the characters and the line end.
-  EXPECT_EQ(os_.written, "\x1b[6nlinks.txt\r\n");
+  // The characters and the line end: where the line begins is known without asking.
+  EXPECT_EQ(os_.written, "links.txt\r\n");
 }
 
 TEST_F(LineEditorTest, ALongLineScrollsSidewaysOnItsRow) {
@@ -249,13 +252,16 @@ TEST_F(LineEditorTest, SignalKeysActAsAtTheTerminal) {
   EXPECT_EQ(os_.signals[1], OsSignal::Quit);
   EXPECT_EQ(os_.discards, 2);
 
-  // After a stop the line is drawn again, here over a row the shell wrote on.
+  // Before the stop the cursor goes below the screen, which is full here: the terminal scrolls
+  // by one. After it the whole screen is drawn again over what the shell wrote, the line too.
   ShowPrompt();
-  os_.shownWhileStopped = "\x1b[4;1H[1]+ Stopped\x1b[K";
+  os_.scrolled = 0;
+  os_.shownWhileStopped = "\x1b[4;1H[1]+ Stopped\x1b[K\x1b[25;1H$ fg";
   EXPECT_EQ(Edit({"data", "\x1a", ".txt", "\r"}), "data.txt");
   EXPECT_EQ(os_.suspends, 1);
-  EXPECT_EQ(os_.Row(kPromptRow).substr(0, 13), "[1]+ Stopped ");
-  EXPECT_EQ(os_.Row(kPromptRow).substr(kStart, 9), "data.txt ");
+  EXPECT_EQ(os_.scrolled, 1);
+  os_.scrolled = 0;
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string("data.txt") + Blanks(43));
   ExpectOtherRowsUntouched();
 }
 
@@ -272,30 +278,54 @@ TEST_F(LineEditorTest, AResizeOrAContinueDrawsTheLineAgain) {
   os_.steps.clear();
   ShowPrompt();
   os_.Type("abc");
+  // The whole screen is drawn again over what another program wrote, the question too.
   os_.Resume("\x1b[4;1H\x1b[K");
   EXPECT_EQ(Edit({"\r"}), "abc");
-  EXPECT_EQ(os_.Row(kPromptRow), Blanks(kStart) + "abc" + Blanks(100 - kStart - 3));
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string("abc") + Blanks(100 - kStart - 3));
 }
 
-TEST_F(LineEditorTest, ATerminalThatDoesNotReportItsCursorGetsTheLastColumns) {
+// The screen tells where the cursor stands: the terminal is never asked, and a terminal that
+// would not answer makes no difference.
+TEST_F(LineEditorTest, TheLineBeginsWhereTheScreenLeftTheCursor) {
   os_.answersCursor = false;
   ShowPrompt();
   os_.written.clear();
-  bool ended = false;
-  EXPECT_EQ(Edit({"abcdefghijkl"}, &ended), "");
-  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string(41, ' ') + "defghijkl ");
-  // The terminal is not asked again.
-  os_.written.clear();
-  EXPECT_EQ(Edit({"x", "\r"}), "x");
-  EXPECT_EQ(os_.written, "\r\x1b[70C\x1b[Kx\r\n");
-}
-
-TEST_F(LineEditorTest, KeysTypedBeforeTheCursorReportAreKept) {
+  EXPECT_EQ(Edit({"abc", kLeft, "x", "\r"}), "abxc");
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string("abxc") + Blanks(47));
+  EXPECT_EQ(os_.written.find("\x1b[6n"), std::string::npos);
+  // Keys typed ahead are taken in order.
   ShowPrompt();
-  // The report comes after keys already typed; they are taken in order.
   os_.Type("ab");
   EXPECT_EQ(Edit({"c\r"}), "abc");
   EXPECT_EQ(os_.Row(kPromptRow).substr(kStart, 4), "abc ");
+}
+
+// Ctrl-L draws the whole screen again over what another program wrote, the line too; while the
+// terminal is too small the keys that edit are dropped, and once it fits again the screen comes
+// back at its new width.
+TEST_F(LineEditorTest, CtrlLAndAScreenTooSmallDrawTheScreenAgain) {
+  ShowPrompt();
+  os_.Type("abc");
+  os_.steps.push_back({"\x0c", 0, false, "\x1b[2;1Hwritten over\x1b[4;1H\x1b[K"});
+  os_.bells = 0;
+  EXPECT_EQ(Edit({"d\r"}), "abcd");
+  EXPECT_EQ(os_.bells, 0);
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string("abcd") + Blanks(47));
+  ExpectOtherRowsUntouched();
+
+  ShowPrompt();
+  os_.Type("ab");
+  os_.Resize(60);
+  os_.Type("xyz\x7f\x1b[D");  // dropped while the screen shows the size message
+  os_.steps.push_back({"\x0c", 0, false, {}});
+  os_.Resize(90);
+  EXPECT_EQ(Edit({"c\r"}), "abc");
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string("abc") + Blanks(90 - kStart - 3));
+  for (int row = 0; row < 25; ++row) {
+    if (row != kPromptRow) {
+      EXPECT_EQ(os_.Row(row), std::string(80, '#') + Blanks(10)) << row;
+    }
+  }
 }
 
 TEST_F(LineEditorTest, WithoutKeyInputTheTerminalGivesTheLine) {

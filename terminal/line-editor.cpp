@@ -2,7 +2,6 @@
 #include "terminal/line-editor.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "terminal/cell-width.h"
@@ -15,14 +14,8 @@ namespace zelkova {
 
 namespace {
 
-// How long the terminal is given to report where its cursor stands, and how long the rest of
-// an escape sequence or of a character may take after its first byte.
-constexpr int kReportWaitMs = 500;
+// How long the rest of an escape sequence or of a character may take after its first byte.
 constexpr int kSequenceWaitMs = 50;
-// Where the terminal does not report its cursor, the line takes this many columns at the right
-// edge, where no prompt of the dialogue reaches.
-constexpr int kUnreportedRoom = 10;
-constexpr int kDefaultColumns = 80;
 
 // One character as the line shows it: a UTF-8 character with the combining marks after it,
 // or one byte shown as its glyph.
@@ -79,15 +72,15 @@ bool IsBlank(char c) { return c == ' '; }
 
 }  // namespace
 
-std::unique_ptr<LineEditor> LineEditor::MakeFor(Os& os, int handle) {
+std::unique_ptr<LineEditor> LineEditor::MakeFor(Os& os, int handle, Terminal& screen) {
   if (handle != kStandardInput || !os.IsTerminal(handle) || !OutputTakesCursorSequences(os)) {
     return nullptr;
   }
-  return std::make_unique<LineEditor>(os, handle, kStandardOutput);
+  return std::make_unique<LineEditor>(os, handle, kStandardOutput, screen);
 }
 
-LineEditor::LineEditor(Os& os, int inHandle, int outHandle)
-    : os_(os), in_(inHandle), out_(outHandle) {}
+LineEditor::LineEditor(Os& os, int inHandle, int outHandle, Terminal& screen)
+    : os_(os), in_(inHandle), out_(outHandle), screen_(screen) {}
 
 OsResult LineEditor::Read(char* data, std::size_t count) {
   if (ready_.empty()) {
@@ -120,18 +113,18 @@ LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
   draft_.clear();
   ended_ = false;
   failure_ = {};
-  const OsTerminalSize size = os_.TerminalSize(out_);
-  columns_ = size.columns > 0 ? size.columns : kDefaultColumns;
-  drawn_ = false;
+  columns_ = screen_.columns();
   FindStart();
-  drawn_ = true;
-  // Where the terminal did not tell, the cursor goes to the column taken instead.
-  if (!reportsCursor_) Draw();
   for (;;) {
     const KeyEvent event = NextKey();
     if (ended_) {
       failure = failure_;
       return failure_.ok() ? Outcome::End : Outcome::Failed;
+    }
+    // While the screen shows only why it is too small, the keys that edit mean nothing.
+    if (screen_.withheld() && event.key != Key::Interrupt && event.key != Key::Quit &&
+        event.key != Key::Suspend && event.key != Key::Repaint) {
+      continue;
     }
     switch (event.key) {
       case Key::Character:
@@ -235,9 +228,10 @@ LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
       case Key::Suspend:
         os_.DiscardTypedInput(in_);
         pending_.clear();
-        os_.Suspend();
-        os_.TakeTerminalEvents();
-        Draw();
+        if (screen_.Suspend()) DrawAgain();
+        break;
+      case Key::Repaint:
+        if (screen_.Repaint()) DrawAgain();
         break;
       case Key::CursorReport:
         // A late answer to an earlier question: it is no key.
@@ -249,33 +243,12 @@ LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
   }
 }
 
-void LineEditor::FindStart() {
-  start_ = std::max(0, columns_ - kUnreportedRoom);
-  if (!reportsCursor_) return;
-  std::string request;
-  AppendCursorPositionRequest(request);
-  Send(request);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReportWaitMs);
-  std::size_t scanned = 0;  // bytes of `pending_` known to be keys typed before the report
-  for (;;) {
-    KeyEvent event;
-    std::size_t used = 0;
-    while ((used = DecodeKey(std::string_view(pending_).substr(scanned), keys_, false, event)) >
-           0) {
-      if (event.key == Key::CursorReport) {
-        start_ = std::clamp(event.column - 1, 0, columns_ - 1);
-        pending_.erase(scanned, used);
-        return;
-      }
-      scanned += used;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || ended_ || !ReadMore(static_cast<int>(left.count()))) {
-      if (std::chrono::steady_clock::now() >= deadline) reportsCursor_ = false;
-      if (ended_ || !reportsCursor_) return;
-    }
-  }
+void LineEditor::FindStart() { start_ = std::clamp(screen_.cursorColumn(), 0, columns_ - 1); }
+
+void LineEditor::DrawAgain() {
+  columns_ = screen_.columns();
+  start_ = std::min(start_, columns_ - 1);
+  Draw();
 }
 
 bool LineEditor::ReadMore(int timeoutMs) {
@@ -304,13 +277,7 @@ bool LineEditor::ReadMore(int timeoutMs) {
 }
 
 void LineEditor::SeeToEvents() {
-  const OsTerminalEvents events = os_.TakeTerminalEvents();
-  if (events.resized) {
-    const OsTerminalSize size = os_.TerminalSize(out_);
-    if (size.columns > 0) columns_ = size.columns;
-    start_ = std::min(start_, columns_ - 1);
-  }
-  if ((events.resized || events.resumed) && drawn_) Draw();
+  if (screen_.SeeToEvents()) DrawAgain();
 }
 
 KeyEvent LineEditor::NextKey() {
@@ -447,7 +414,7 @@ void LineEditor::Bell() {
 
 void LineEditor::Send(std::string_view bytes) {
   // The screen has nowhere to report a failed write; the next record written reports it.
-  WriteAll(os_, out_, bytes.data(), bytes.size());
+  screen_.Write(out_, bytes.data(), bytes.size());
 }
 
 }  // namespace zelkova

@@ -13,6 +13,8 @@
 
 namespace zelkova {
 
+class Terminal;
+
 // Takes lines from a terminal in key input and draws them as they are edited, on the row where
 // the cursor stood when the line began, from that column to the right edge: a line too long for
 // that room scrolls sideways, so that no other row is touched. Keys: Left, Right, Home, End
@@ -20,7 +22,10 @@ namespace zelkova {
 // (the word before the cursor), Up and Down (the lines taken before), Tab (file names, when
 // offered), Ctrl-V (the next byte as it is), Enter. Ctrl-D ends the input on an empty line and
 // deletes forward on any other. The terminal's interrupt, quit and suspend characters do what
-// they do at the terminal; after a stop the line is drawn again. A line holds at most
+// they do at the terminal. The line is drawn through `screen`, which tells where the line
+// begins and how wide the terminal is; whenever the screen is drawn again (after a stop, a
+// resize, and on Ctrl-L) the line is drawn again over it, at the width of the moment, and while
+// the screen is withheld every key but the signals' and Ctrl-L is dropped. A line holds at most
 // kMostBytes bytes: a key that would make it longer rings the bell and adds nothing.
 class LineEditor {
  public:
@@ -28,9 +33,9 @@ class LineEditor {
 
   // The editor of `handle` when lines are edited there: `handle` is standard input, it and
   // standard output are terminals and standard output takes cursor sequences; else nullptr.
-  static std::unique_ptr<LineEditor> MakeFor(Os& os, int handle);
+  static std::unique_ptr<LineEditor> MakeFor(Os& os, int handle, Terminal& screen);
 
-  LineEditor(Os& os, int inHandle, int outHandle);
+  LineEditor(Os& os, int inHandle, int outHandle, Terminal& screen);
 
   // Reads as Os::Read does: the bytes of one edited line and its LF (what `count` leaves of
   // them comes with the next call), or no bytes at the end of the input. Where the terminal
@@ -44,9 +49,10 @@ class LineEditor {
   enum class Outcome { Line, End, Failed };
 
   Outcome Edit(OsResult& failure);
-  // Learns where the cursor stands, from the terminal's report; keys typed before the report
-  // stay pending.
+  // Learns from the screen where the cursor stands, where the line begins.
   void FindStart();
+  // Draws the line again at the screen's width of the moment, after the screen was drawn.
+  void DrawAgain();
   // The next key; Key::Unknown with empty bytes when the input ended or failed (`ended_`,
   // `failure_`).
   KeyEvent NextKey();
@@ -75,8 +81,8 @@ class LineEditor {
   Os& os_;
   int in_;
   int out_;
+  Terminal& screen_;
   OsKeyCharacters keys_;
-  bool reportsCursor_ = true;  // false once the terminal has not answered
   bool completeNames_ = false;
   std::vector<std::string> history_;
   std::string ready_;  // an edited line not yet handed out
@@ -89,7 +95,6 @@ class LineEditor {
   int columns_ = 80;        // the terminal's width
   std::string pending_;     // bytes read and not yet decoded
   std::string keyBytes_;    // the bytes of the key NextKey gave last
-  bool drawn_ = false;      // the start column is known: the line may be drawn
   std::size_t historyAt_ = 0;
   std::string draft_;  // the line typed before Up took an older one
   bool ended_ = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "os/scripted-os-double.h"
+#include "terminal/size-rule.h"
 
 namespace zelkova {
 namespace {
@@ -102,6 +103,105 @@ TEST(Terminal, IgnoresAFailingWrite) {
   EXPECT_EQ(os.written[1], "\x1b[2;2H");
 }
 
+// What the user does meanwhile at the terminal, as a key wait sees it.
+void Meanwhile(ScriptedOs& os, KeyboardStep step) {
+  os.steps.push_back(std::move(step));
+  char keys[8];
+  os.ReadKeys(kStandardInput, keys, sizeof keys, 0);
+}
+
+TEST(Terminal, TheEndPlacesTheCursorBelowTheLowestRowWritten) {
+  struct Case {
+    int line;
+    std::string bytes;
+    std::string placing;
+  };
+  const Case cases[] = {
+      {__LINE__, "\x1b[22;3Hrow", "\x1b[23;1H"},
+      {__LINE__, "\x1b[22;3Hrow\r\n", ""},  // already there
+      {__LINE__, "\x1b[24;6Hnote\x1b[22;3Hrow", "\x1b[25;1H"},
+      {__LINE__, "\x1b[25;1Hbottom\x1b[1;1H", "\x1b[25;1H\r\n"},  // the screen scrolls by one
+      {__LINE__, "\x1b[20;1Hrow\x1b[24;1H   ", "\x1b[21;1H"},     // blanks are nothing written
+      {__LINE__, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScriptedOs os = TerminalOs();
+    os.sizes = {{80, 25}};
+    Terminal terminal(os);
+    terminal.Write(kStandardOutput, c.bytes.data(), c.bytes.size());
+    terminal.Finish();
+    EXPECT_EQ(os.written[1], c.bytes + c.placing);
+    // From here on bytes pass unchanged.
+    terminal.SetCursor(0, 0);
+    terminal.Write(kStandardOutput, "x", 1);
+    EXPECT_EQ(os.written[1], c.bytes + c.placing + "\x1b[1;1Hx");
+  }
+}
+
+TEST(Terminal, NotesOnTheSameTerminalWaitForTheEndAndComeBelowTheScreen) {
+  for (const bool errorOnScreen : {false, true}) {
+    SCOPED_TRACE(errorOnScreen);
+    ScriptedOs os = TerminalOs();
+    os.sizes = {{80, 25}};
+    os.errorOnOutputTerminal = errorOnScreen;
+    Terminal terminal(os);
+    EXPECT_EQ(terminal.errorOnScreen(), errorOnScreen);
+    terminal.SetCursor(5, 9);
+    terminal.Write(kStandardOutput, "question", 8);
+    terminal.WriteNote("first note\n");
+    terminal.WriteNote("second note\n");
+    EXPECT_EQ(os.written[2], errorOnScreen ? "" : "first note\nsecond note\n");
+    terminal.Finish();
+    EXPECT_EQ(os.written[1], "\x1b[10;6Hquestion\x1b[11;1H");
+    EXPECT_EQ(os.written[2], "first note\nsecond note\n");
+  }
+}
+
+TEST(Terminal, AContinueOrAResizeDrawsTheWholeScreenAgain) {
+  ScriptedOs os = TerminalOs();
+  os.sizes = {{80, 25}};
+  Terminal terminal(os);
+  EXPECT_TRUE(os.watching);
+  terminal.SetCursor(5, 9);
+  terminal.Write(kStandardOutput, "question", 8);
+  const std::string before = os.written[1];
+  const std::string repaint = "\x1b[H\x1b[2J\x1b[10;1H     question\x1b[10;14H";
+  struct Case {
+    int line;
+    KeyboardStep step;
+    bool foreground;
+    std::string drawn;
+  };
+  const Case cases[] = {
+      {__LINE__, {{}, 0, true, {}}, true, repaint},
+      {__LINE__, {{}, 100, false, {}}, true, repaint},
+      {__LINE__, {{}, 0, true, {}}, false, ""},      // continued in the background
+      {__LINE__, {{}, 100, false, {}}, true, ""},    // nothing drawn there
+      {__LINE__, {{}, 0, true, {}}, true, repaint},  // and continued in the foreground
+      {__LINE__,
+       {{}, 60, false, {}},
+       true,  // too small: the message alone
+       "\x1b[H\x1b[2J" + BreakAtBlanks(ScreenTooSmallMessage(60, 25), 60)},
+      {__LINE__, {{}, 80, false, {}}, true, repaint},
+      {__LINE__, {"x", 0, false, {}}, true, ""},  // a key is no event
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    os.foreground = c.foreground;
+    os.written[1].clear();
+    Meanwhile(os, c.step);
+    EXPECT_EQ(terminal.SeeToEvents(), c.drawn == repaint);
+    EXPECT_EQ(os.written[1], c.drawn);
+    // Seen once.
+    EXPECT_FALSE(terminal.SeeToEvents());
+  }
+  // Ctrl-L draws it again at once.
+  os.written[1].clear();
+  EXPECT_TRUE(terminal.Repaint());
+  EXPECT_EQ(os.written[1], repaint);
+}
+
 TEST(Terminal, AppendsTheSequencesOfTheLineEditor) {
   struct Case {
     int line;
@@ -115,7 +215,6 @@ TEST(Terminal, AppendsTheSequencesOfTheLineEditor) {
       {__LINE__, [](std::string& out) { AppendCursorBack(out, 12); }, "\x1b[12D"},
       {__LINE__, [](std::string& out) { AppendCursorBack(out, 0); }, ""},
       {__LINE__, AppendEraseToLineEnd, "\x1b[K"},
-      {__LINE__, AppendCursorPositionRequest, "\x1b[6n"},
       {__LINE__, AppendBell, "\a"},
   };
   for (const Case& c : cases) {

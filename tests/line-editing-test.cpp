@@ -23,11 +23,32 @@ constexpr char kOutputPrompt[] = "Enter name of output file:   ";
 constexpr int kOutputRow = 3;
 constexpr int kOutputColumn = 29;
 
-// The rows of `screen` from the first, each `width` cells wide, one after the other.
-std::string Joined(const Screen& screen, int rows, int width) {
-  std::string text;
-  for (int row = 0; row < rows; ++row) text += At(screen, row, 0, static_cast<std::size_t>(width));
-  return text;
+// The lines of `text` broken at blanks for `width`: the words of each line as long as they fit.
+std::vector<std::string> LinesAtBlanks(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The screen's first rows are `lines`, each alone on its row.
+bool ShowsLines(const Screen& screen, const std::vector<std::string>& lines) {
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    if (screen[row] != lines[row]) return false;
+  }
+  return true;
 }
 
 // The children of process `pid`.
@@ -346,19 +367,16 @@ TEST_F(LineEditingTest, ATerminalTooSmallShowsWhyAndTheTitleOnceEnlarged) {
   const std::string message =
       "zelkova needs a terminal of at least 80 columns and 25 rows; this one has 60 columns and "
       "20 rows. Enlarge it, or press Ctrl-C to stop.";
-  // The message wraps over the first rows of the 60 columns.
-  const auto shown = [&](const Screen& s) {
-    return Joined(s, 3, 60).substr(0, message.size()) == message;
-  };
+  // The message takes the first rows of the 60 columns, broken at blanks.
+  const auto shown = [&](const Screen& s) { return ShowsLines(s, LinesAtBlanks(message, 60)); };
   Screen screen = tmux.WaitFor(shown);
   EXPECT_TRUE(shown(screen)) << Dump(screen);
+  EXPECT_EQ(LinesAtBlanks(message, 60).size(), 3u);
   // After each change of size the message is written again, with the new size.
   tmux.Resize(70, 24);
   std::string larger = message;
   larger.replace(larger.find("60 columns and 20 rows"), 22, "70 columns and 24 rows");
-  const auto shownAgain = [&](const Screen& s) {
-    return Joined(s, 2, 70).substr(0, larger.size()) == larger;
-  };
+  const auto shownAgain = [&](const Screen& s) { return ShowsLines(s, LinesAtBlanks(larger, 70)); };
   screen = tmux.WaitFor(shownAgain);
   EXPECT_TRUE(shownAgain(screen)) << Dump(screen);
   tmux.Resize(80, 25);

@@ -18,7 +18,7 @@ void UnitConnection::Stop(ReportNumber number, std::string_view at, std::string_
 }
 
 void UnitConnection::Send(int to, const char* data, std::size_t count) {
-  const OsResult r = WriteAll(table_.os(), to, data, count);
+  const OsResult r = table_.terminal().Write(to, data, count);
   if (!r.ok()) FailWrite(r);
 }
 

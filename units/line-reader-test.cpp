@@ -8,6 +8,7 @@
 
 #include "os/os.h"
 #include "terminal/fake-screen-double.h"
+#include "terminal/terminal.h"
 
 namespace zelkova {
 namespace {
@@ -25,7 +26,8 @@ class LineReaderTest : public ::testing::Test {
 // The reader of standard input takes its lines from the editor.
 TEST_F(LineReaderTest, TheLineReaderTakesEditedLines) {
   for (const char* keys : {"one", kBackspace, "e\r", "two\r", "\x04"}) os_.Type(keys);
-  LineReader reader(os_, kStandardInput);
+  Terminal screen(os_);
+  LineReader reader(os_, kStandardInput, &screen);
   char line[132];
   LineTaken t = reader.TakeLine(line, sizeof line, true);
   ASSERT_EQ(t.status, LineTaken::Status::Line);

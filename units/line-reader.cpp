@@ -8,11 +8,11 @@
 
 namespace zelkova {
 
-LineReader::LineReader(Os& os, int handle)
+LineReader::LineReader(Os& os, int handle, Terminal* screen)
     : os_(os),
       handle_(handle),
       terminal_(os.IsTerminal(handle)),
-      editor_(LineEditor::MakeFor(os, handle)) {}
+      editor_(screen ? LineEditor::MakeFor(os, handle, *screen) : nullptr) {}
 
 LineReader::~LineReader() = default;
 

@@ -11,6 +11,7 @@
 namespace zelkova {
 
 class LineEditor;
+class Terminal;
 
 // What TakeLine found. A line's data ends at its LF, or at the first CR from which only CRs
 // follow up to the LF: those CRs are part of the line end (CR LF, CR CR LF), any other CR is
@@ -31,7 +32,9 @@ struct LineTaken {
 
 class LineReader {
  public:
-  LineReader(Os& os, int handle);
+  // Lines typed at the terminal `handle` are edited (LineEditor::MakeFor) when the screen they
+  // are drawn on is given.
+  LineReader(Os& os, int handle, Terminal* screen = nullptr);
   ~LineReader();
 
   // Takes the next line: copies up to `room` bytes of it (its LF excluded) into `out`. With

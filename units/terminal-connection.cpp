@@ -225,6 +225,14 @@ void TerminalConnection::SendPending() {
   noControl_ = false;
 }
 
+void TerminalConnection::LineEndedElsewhere() {
+  set_dirty(false);
+  set_writing(false);
+  noControl_ = false;
+  pos_ = length_ = held_ = 0;
+  sent_ = drop_ = 0;
+}
+
 void TerminalConnection::Abandon() {
   set_atEnd(false);
   // The unfinished line of a device written as a file goes out at the closing, as a file's.

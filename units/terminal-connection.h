@@ -39,6 +39,9 @@ class TerminalConnection final : public UnitConnection {
   void SendRaw(const char* data, std::size_t count) { Send(handle_.get(), data, count); }
   // True when the screen's line has not been ended: the last record owes its line end.
   bool OwesLineEnd() const { return writing() && !failed(); }
+  // The screen's line was ended by a placing of the cursor: no line end is owed, and what was
+  // not sent of an unfinished record is dropped, as at a stop.
+  void LineEndedElsewhere();
 
   int NextChar() override;
   std::int64_t SkipChars(std::int64_t count) override;

@@ -229,6 +229,8 @@ void UnitTable::ObtainFileName(int unit, bool forWrite) {
   // An end of the answers at the prompt names it.
   set_question(question);
   while (nameBuffer_.empty()) {
+    // A stop or a resize since the screen was last drawn is seen to before the prompt.
+    terminal_.SeeToEvents();
     console.SendRaw(prompt.data(), prompt.size());
     // The reply is a console record: a name is used whole or not at all, so a line whose data
     // does not fit the record stops the run rather than giving a name cut short.
@@ -437,7 +439,7 @@ void UnitTable::NoteRefused(std::string_view line, std::string_view question,
   }
   note += '\n';
   // A note that cannot be written has nowhere else to go; the dialogue goes on.
-  WriteAll(os_, kStandardError, note.data(), note.size());
+  terminal_.WriteNote(note);
 }
 
 }  // namespace zelkova

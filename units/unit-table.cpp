@@ -46,7 +46,11 @@ bool NamesBuffer(StatementKind kind) {
 
 }  // namespace
 
-UnitTable::UnitTable(Os& system) : os_(system), input_(system, kStandardInput), internal_(*this) {
+UnitTable::UnitTable(Os& system, Terminal& terminal)
+    : os_(system),
+      terminal_(terminal),
+      input_(system, kStandardInput, &terminal),
+      internal_(*this) {
   consoleIn_ = std::make_unique<TerminalConnection>(*this, "CON",
                                                     FileHandle::Standard(kStandardOutput), &input_);
   // One connection serves both directions only when both standard streams are terminals.
@@ -153,6 +157,12 @@ void UnitTable::CloseConnection(std::unique_ptr<UnitConnection> connection) {
   connection->SendPending();
   const OsResult closed = connection->CloseHandle();
   if (!closed.ok()) StopWrite(*connection, closed);
+}
+
+void UnitTable::EndScreen() {
+  if (!terminal_.active()) return;
+  ConsoleOutput().LineEndedElsewhere();
+  terminal_.Finish();
 }
 
 void UnitTable::CloseAllUnits() {

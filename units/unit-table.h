@@ -60,13 +60,14 @@ class UnitTable {
  public:
   static constexpr int kSlots = 21;  // slot 0 is the console; 1 to 20 hold numbered units
 
-  explicit UnitTable(Os& os);
+  UnitTable(Os& os, Terminal& terminal);
   // Writes nothing; the handles still open are closed with their connections.
   ~UnitTable();
   UnitTable(const UnitTable&) = delete;
   UnitTable& operator=(const UnitTable&) = delete;
 
   Os& os() { return os_; }
+  Terminal& terminal() { return terminal_; }
 
   // Record statements. A READ or WRITE of a unit is one inlined path: one is made for every
   // link line.
@@ -102,6 +103,9 @@ class UnitTable {
   // Closes every unit still open; a failure stops the run, and a second call goes on with the
   // units not closed yet.
   void CloseAllUnits();
+  // Ends the screen's work where it takes cursor sequences (Terminal::Finish): the cursor goes
+  // below what was written, which ends the console's line, so the console owes no line end.
+  void EndScreen();
 
   // The kind of the statement in progress, or of the last one when none is.
   StatementKind statementKind() const;
@@ -191,6 +195,7 @@ class UnitTable {
   static std::string EndOfInputText(std::string_view question);
 
   Os& os_;
+  Terminal& terminal_;
   StatementChain statements_;           // before the connections: one that goes still finds it
   std::string nameBuffer_;              // the name being opened or inquired about, whole
   std::string question_;                // the question a console READ answers (set_question)

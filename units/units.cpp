@@ -10,7 +10,10 @@
 
 namespace zelkova {
 
-Units::Units(Os& os) : os_(os), table_(std::make_unique<UnitTable>(os)) {}
+Units::Units(Os& os)
+    : os_(os),
+      terminal_(std::make_unique<Terminal>(os)),
+      table_(std::make_unique<UnitTable>(os, *terminal_)) {}
 
 Units::~Units() = default;
 
@@ -87,9 +90,9 @@ StatementKind UnitsInternal::statementKind(const Units& units) {
 namespace {
 
 // A report that cannot be written has nowhere left to go.
-void WriteReport(Os& os, const ErrorStop& stop) {
+void WriteReport(Terminal& terminal, const ErrorStop& stop) {
   const std::string text = FormatReport(stop);
-  WriteAll(os, kStandardError, text.data(), text.size());
+  terminal.Write(kStandardError, text.data(), text.size());
 }
 
 }  // namespace
@@ -103,9 +106,12 @@ int Units::Run(const std::function<void()>& body) {
       RaiseErrorStop(ReportNumber::NoMemory);
     }
   } catch (const ErrorStop& stop) {
-    WriteReport(os_, stop);
+    // The report comes below the screen, after the notes held for it.
+    table_->EndScreen();
+    WriteReport(*terminal_, stop);
     status = 1;
   }
+  table_->EndScreen();
   // The closing writes every unit's pending output. A failure in it is reported once; the
   // units not closed yet are closed all the same.
   bool reported = false;
@@ -118,7 +124,7 @@ int Units::Run(const std::function<void()>& body) {
         table_->Stop(ReportNumber::NoMemory);
       }
     } catch (const ErrorStop& stop) {
-      if (!reported) WriteReport(os_, stop);
+      if (!reported) WriteReport(*terminal_, stop);
       reported = true;
       status = 1;
     }

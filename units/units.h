@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "os/os.h"
+#include "terminal/terminal.h"
 #include "units/error-stop.h"
 #include "units/record.h"
 #include "units/statement.h"
@@ -58,6 +59,8 @@ class Units {
   Units& operator=(const Units&) = delete;
 
   Os& os() { return os_; }
+  // The terminal of the run, which everything written to the screen passes.
+  Terminal& terminal() { return *terminal_; }
 
   // Record statements. Each starts the statement, selects the connection (opening an
   // unconnected unit implicitly, in an OPEN statement within this one) and begins the record;
@@ -129,12 +132,16 @@ class Units {
   // Runs `body` as the whole run and ends it: on a normal return the units are closed and the
   // result is 0; on an error stop (std::bad_alloc becoming F6700) the report goes to standard
   // error, the units are closed and the result is 1. A failure while closing is reported once.
+  // Where the screen takes cursor sequences its work ends first (Terminal::Finish): the cursor
+  // is left at the start of the row below the lowest row written, the notes held for the end
+  // follow, and only then come a report and the closing.
   int Run(const std::function<void()>& body);
 
  private:
   friend struct UnitsInternal;  // units/units-internal.h
 
   Os& os_;
+  std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<UnitTable> table_;
 };
 
