@@ -221,7 +221,8 @@ TEST(ScreenModel, ItsRepaintDrawsTheSameScreenOverAnyOther) {
     emulator.Take(repaint);
     ExpectAlike(model, emulator);
     // The wrap state is the model's too: what follows lands alike.
-    const std::string more = "Z" + std::string("\xe6\x97\xa5") + "\r\nnext";
+    std::string more = "Z";
+    more += "\xe6\x97\xa5\r\nnext";
     model.Take(more);
     emulator.Take(AsSent(more, true));
     ExpectAlike(model, emulator);

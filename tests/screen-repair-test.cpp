@@ -42,11 +42,12 @@ class ScreenRepairTest : public ::testing::Test {
   ScreenRepairTest() : matrix_(5, std::vector<int>(5, 0)) {
     for (std::size_t r = 0; r < 5; ++r) matrix_[r][(r * 2) % 5] = static_cast<int>(r) + 1;
     WriteData();
-    WriteFile(folder_ / "run.sh", Quote(ZELKOVA_BINARY) + " \"$@\"\necho $? > status\nprintf '" +
-                                      kShellText + "'\nsleep 600\n");
+    WriteWholeFile(folder_ / "run.sh", Quote(ZELKOVA_BINARY) +
+                                           " \"$@\"\necho $? > status\nprintf '" + kShellText +
+                                           "'\nsleep 600\n");
   }
 
-  void WriteData() { WriteFile(folder_ / "data.txt", MatrixLines(matrix_, 3)); }
+  void WriteData() { WriteWholeFile(folder_ / "data.txt", MatrixLines(matrix_, 3)); }
 
   std::string Command(const std::string& redirections = {}) const {
     return "sh " + Quote((folder_ / "run.sh").string()) + redirections;
@@ -181,7 +182,8 @@ TEST_F(ScreenRepairTest, AfterBgNothingIsDrawnAndNoModeIsChanged) {
   ASSERT_GE(RowStarting(screen, "marker"), 0) << Dump(screen);
   EXPECT_GE(RowStarting(screen, "$ bg"), 0) << Dump(screen);
   EXPECT_TRUE(WaitForFile(folder_ / "modes-in-background"));
-  EXPECT_EQ(ReadFile(folder_ / "modes-in-background"), ReadFile(folder_ / "modes-before"));
+  EXPECT_EQ(ReadWholeFile(folder_ / "modes-in-background"),
+            ReadWholeFile(folder_ / "modes-before"));
   tmux.Type("fg");
   ExpectGivenBack(tmux, before, cursor);
   tmux.Press("C-c");
@@ -207,7 +209,7 @@ TEST_F(ScreenRepairTest, AShrinkAndAGrowthBackGiveTheScreenBack) {
   TheOtherAnswers(tmux);
   screen = WaitForTheEnd(tmux);
   EXPECT_EQ(screen[kNodesRow], "     " + std::string(kNodesQuestion) + "5") << Dump(screen);
-  EXPECT_EQ(ReadFile(folder_ / "status"), "0\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "status"), "0\n");
 }
 
 TEST_F(ScreenRepairTest, CtrlLAfterTheScreenWasWrittenOver) {
@@ -275,8 +277,8 @@ TEST_F(ScreenRepairTest, WhatFollowsARunStartsBelowEverythingItWrote) {
     std::filesystem::remove(folder_ / "other.txt");
     matrix_[4][4] = c.wide ? 100 : 5;
     WriteData();
-    if (c.declined) WriteFile(folder_ / "links.txt", "old\r\n");
-    if (!c.piped.empty()) WriteFile(folder_ / "answers", c.piped);
+    if (c.declined) WriteWholeFile(folder_ / "links.txt", "old\r\n");
+    if (!c.piped.empty()) WriteWholeFile(folder_ / "answers", c.piped);
     TmuxSession tmux(folder_, Command(c.piped.empty() ? "" : " < answers"));
     if (c.piped.empty()) {
       if (c.declined) {
@@ -314,7 +316,7 @@ TEST_F(ScreenRepairTest, WhatFollowsARunStartsBelowEverythingItWrote) {
       EXPECT_EQ(screen[row], "") << Dump(screen);
     }
     if (c.declined) {
-      EXPECT_EQ(ReadFile(folder_ / "links.txt"), "old\r\n");
+      EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), "old\r\n");
     }
     if (c.endsEarly) {
       // The report starts right below the question it ended.
@@ -326,7 +328,7 @@ TEST_F(ScreenRepairTest, WhatFollowsARunStartsBelowEverythingItWrote) {
       EXPECT_EQ(RowStarting(screen, "zelkova: "), shell - 1) << Dump(screen);
     }
     const char* status = c.endsEarly ? "1\n" : "0\n";
-    EXPECT_EQ(ReadFile(folder_ / "status"), status);
+    EXPECT_EQ(ReadWholeFile(folder_ / "status"), status);
   }
 }
 
