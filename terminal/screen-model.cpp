@@ -54,7 +54,7 @@ void ScreenModel::Resize(int columns, int rows) {
   std::vector<std::string> cells(static_cast<std::size_t>(columns * rows), std::string(kBlank));
   for (int row = 0; row < std::min(rows, rows_); ++row) {
     for (int column = 0; column < std::min(columns, columns_); ++column) {
-      cells[static_cast<std::size_t>(row * columns + column)] = std::move(At(column, row));
+      cells[Index(column, row, columns)] = std::move(At(column, row));
     }
     // A wide character whose right half is cut off goes whole.
     if (columns < columns_ && Cell(columns, row).empty()) {

@@ -47,7 +47,7 @@ class ScreenModel {
   bool settled() const { return partial_.empty(); }
 
   const std::string& Cell(int column, int row) const {
-    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+    return cells_[Index(column, row, columns_)];
   }
   // The cells of `row` one after the other.
   std::string Row(int row) const;
@@ -59,9 +59,12 @@ class ScreenModel {
   void AppendRepaint(std::string& out) const;
 
  private:
-  std::string& At(int column, int row) {
-    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  // The place of a cell in a screen `columns` wide.
+  static std::size_t Index(int column, int row, int columns) {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+           static_cast<std::size_t>(column);
   }
+  std::string& At(int column, int row) { return cells_[Index(column, row, columns_)]; }
   // Takes the bytes at data[0, count); returns the bytes taken, fewer when a sequence or a
   // character is cut at the end.
   std::size_t TakeControl(const char* data, std::size_t count);
