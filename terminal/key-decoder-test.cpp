@@ -25,6 +25,12 @@ TEST(KeyDecoder, DecodesTheKeysOfTheUsualTerminals) {
       {__LINE__, "\xf0\x9f\x98\x80", Key::Character, 4},
       {__LINE__, "\xff", Key::Character, 1},
       {__LINE__, "\xc3x", Key::Character, 1},  // a lead byte that nothing continues
+      // The one UTF-8 rule: a malformed sequence is one byte, a well-formed one is whole.
+      {__LINE__, "\xed\xa0\x80", Key::Character, 1},      // an encoded surrogate
+      {__LINE__, "\xe0\x80\xaf", Key::Character, 1},      // overlong
+      {__LINE__, "\xf4\x90\x80\x80", Key::Character, 1},  // past U+10FFFF
+      {__LINE__, "\xc2\x85", Key::Character, 2},          // U+0085, shown as two glyphs
+      {__LINE__, "\xe2\x80\x8b", Key::Character, 3},      // U+200B, a format character
       {__LINE__, "\r", Key::Enter, 1},
       {__LINE__, "\n", Key::Enter, 1},
       {__LINE__, "\x1b[D", Key::Left, 3},

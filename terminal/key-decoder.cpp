@@ -2,6 +2,7 @@
 #include "terminal/key-decoder.h"
 
 #include "terminal/decimal-digits.h"
+#include "terminal/utf8-sequence.h"
 
 namespace zelkova {
 namespace {
@@ -71,14 +72,6 @@ Key SequenceKey(char final, int first) {
     default:
       return Key::Unknown;
   }
-}
-
-// The length of the UTF-8 sequence that `lead` starts, or 0 when it starts none.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
 }
 
 // A control sequence: ESC [, parameter bytes, intermediate bytes, one final byte.
@@ -158,21 +151,11 @@ std::size_t DecodeKey(std::string_view pending, const OsKeyCharacters& keys, boo
     event.bytes = pending.substr(0, 1);
     return 1;
   }
+  // A character is a well-formed sequence by the one UTF-8 rule; any other byte stands alone.
   event.key = Key::Character;
-  std::size_t length = first < 0x80 ? 1 : SequenceLength(first);
-  if (length > 1) {
-    std::size_t present = 1;
-    while (present < length && present < pending.size() &&
-           (static_cast<unsigned char>(pending[present]) & 0xC0) == 0x80) {
-      ++present;
-    }
-    if (present < length) {
-      // Unfinished: wait for the rest, unless a byte that cannot continue it came already.
-      if (present == pending.size() && !complete) return 0;
-      length = 1;
-    }
-  }
-  if (length == 0) length = 1;
+  const Utf8Decoded d = DecodeUtf8(pending.data(), pending.size());
+  const std::size_t length = d.status == Utf8Status::Complete ? d.length : 1;
+  if (d.status == Utf8Status::Unfinished && !complete) return 0;
   event.bytes = pending.substr(0, length);
   return length;
 }

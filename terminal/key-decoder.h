@@ -10,7 +10,7 @@
 namespace zelkova {
 
 enum class Key : std::uint8_t {
-  Character,     // a character to insert: one UTF-8 sequence, or one byte that is none
+  Character,     // a character to insert: one well-formed UTF-8 sequence, or one byte of none
   Enter,         // CR, LF
   Left,          // ESC [ D, ESC O D
   Right,         // ESC [ C, ESC O C
@@ -43,7 +43,8 @@ struct KeyEvent {
 // Decodes the key at the start of `pending` into `event` and returns the bytes it took, or 0
 // when `pending` is empty or ends inside a key that more bytes could finish. With `complete`
 // no more bytes are coming soon: an unfinished escape sequence is an Unknown key of the bytes
-// present, and an unfinished UTF-8 sequence gives its first byte as a Character.
+// present, and an unfinished UTF-8 sequence gives its first byte as a Character. Characters
+// follow DecodeUtf8: a byte that starts no well-formed sequence is a Character of its own.
 std::size_t DecodeKey(std::string_view pending, const OsKeyCharacters& keys, bool complete,
                       KeyEvent& event);
 
