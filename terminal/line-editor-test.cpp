@@ -137,6 +137,27 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
       // A UTF-8 character is one key and one step of the cursor.
       {__LINE__, {"\xc3\xa9t\xc3\xa9", kLeft, kLeft, kBackspace, "\r"}, "t\xc3\xa9", 0},
       {__LINE__, {"\xe6\x97\xa5\xe6\x9c\xac", kLeft, "x", "\r"}, "\xe6\x97\xa5x\xe6\x9c\xac", 0},
+      // A character with its combining marks is one unit for the cursor, Backspace and Delete.
+      {__LINE__, {"e\xcc\x81", kBackspace, "\r"}, "", 0},
+      {__LINE__, {"ae\xcc\x81", kLeft, "\x1b[3~", "\r"}, "a", 0},
+      {__LINE__, {"ae\xcc\x81\xcc\xa7", kLeft, "x", "\r"}, "axe\xcc\x81\xcc\xa7", 0},
+      {__LINE__,
+       {"e", "\xcc\x81", "b", kLeft, kLeft, kBackspace, "\r"},
+       "e\xcc\x81"
+       "b",
+       1},
+      // A mark with nothing to join, a control of two bytes and a format character are units
+      // shown as glyphs; a byte of no well-formed sequence is a unit of its own.
+      {__LINE__,
+       {"\xcc\x81"
+        "a",
+        kLeft, kLeft, "x", "\r"},
+       "x\xcc\x81"
+       "a",
+       0},
+      {__LINE__, {"a\xc2\x85", kBackspace, "\r"}, "a", 0},
+      {__LINE__, {"a\xe2\x80\x8b", kLeft, "x", "\r"}, "ax\xe2\x80\x8b", 0},
+      {__LINE__, {"\xed\xa0\x80", kBackspace, "\r"}, "\xed\xa0", 0},
       // Enter as LF, as typed-ahead lines bring it.
       {__LINE__, {"ab\ncd"}, "ab", 0},
   };
@@ -218,6 +239,38 @@ TEST_F(LineEditorTest, WideCharactersScrollWhole) {
   EXPECT_EQ(os_.Row(kPromptRow), kPrompt + shown + " ");
   EXPECT_EQ(os_.cursorColumn, 79);
   ExpectOtherRowsUntouched();
+}
+
+TEST_F(LineEditorTest, TheCursorStandsAtTheStartOfAUnitAsTheScreenShowsIt) {
+  struct Case {
+    int line;
+    std::vector<std::string> keys;
+    std::string shown;  // from the start column
+    int column;         // of the cursor, from the start column
+  };
+  const std::string accent = "\xcc\x81";
+  const std::string glyphs = "\xe2\x95\xa0\xc3\xbc";  // of the bytes 0xCC 0x81
+  const Case cases[] = {
+      {__LINE__, {"e" + accent + "a", kLeft, kLeft}, "e" + accent + "a ", 0},
+      {__LINE__, {"e" + accent + "a", kLeft}, "e" + accent + "a ", 1},
+      // A mark at the start has nothing to join: its glyphs take two cells.
+      {__LINE__, {accent + "a", "\x01"}, glyphs + "a ", 0},
+      {__LINE__, {accent + "a", kLeft}, glyphs + "a ", 2},
+      {__LINE__, {"\xe6\x97\xa5" + accent + "b", kLeft}, "\xe6\x97\xa5" + accent + "b ", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    os_.steps.clear();
+    ShowPrompt();
+    LineEditor editor(os_, kStandardInput, kStandardOutput);
+    bool ended = false;
+    Edit(editor, c.keys, &ended);
+    EXPECT_TRUE(ended);
+    std::string row = os_.Row(kPromptRow).substr(sizeof kPrompt - 1);
+    EXPECT_EQ(row.substr(0, c.shown.size()), c.shown);
+    EXPECT_EQ(os_.cursorColumn, kStart + c.column);
+    ExpectOtherRowsUntouched();
+  }
 }
 
 TEST_F(LineEditorTest, UpAndDownGoThroughTheLinesTakenBefore) {

@@ -24,8 +24,12 @@ constexpr int kSequenceWaitMs = 50;
 constexpr int kUnreportedRoom = 10;
 constexpr int kDefaultColumns = 80;
 
-// One character as the line shows it: a UTF-8 character with the combining marks after it,
-// or one byte shown as its glyph.
+// One unit of the line, for the cursor, Backspace and Delete, as the line shows it: a character
+// shown as such with the combining marks after it; or one well-formed sequence that a terminal
+// is not given as a character (a control, a format character, a combining mark with nothing to
+// join), shown as the glyphs of its bytes; or one byte of no well-formed sequence, as its glyph.
+// The units follow the one UTF-8 rule that the key decoder takes keys by, so that a key typed is
+// one unit or, a combining mark, joins the unit before it.
 struct Piece {
   std::size_t start;
   std::size_t length;
@@ -36,19 +40,19 @@ struct Piece {
 std::vector<Piece> Pieces(std::string_view line) {
   std::vector<Piece> pieces;
   for (std::size_t i = 0; i < line.size();) {
-    const Sequence s = ScanSequence(line.data() + i, line.size() - i);
-    if (s.kind == SequenceKind::Character) {
-      const int cells = CellWidth(line.data() + i, s.length);
-      if (cells == 0 && !pieces.empty() && !pieces.back().glyph) {
-        pieces.back().length += s.length;
-      } else {
-        pieces.push_back({i, s.length, std::max(cells, 1), false});
-      }
-      i += s.length;
+    const Utf8Decoded d = DecodeUtf8(line.data() + i, line.size() - i);
+    const std::size_t length = d.status == Utf8Status::Complete ? d.length : 1;
+    const bool printable = d.code >= 0x20 && d.code < 0x7F;
+    const bool shown = d.status == Utf8Status::Complete && (printable || IsShownCode(d.code));
+    const int cells = shown ? CodeWidth(d.code) : 0;
+    if (shown && cells == 0 && !pieces.empty() && !pieces.back().glyph) {
+      pieces.back().length += length;
+    } else if (shown && cells > 0) {
+      pieces.push_back({i, length, cells, false});
     } else {
-      pieces.push_back({i, 1, 1, true});
-      ++i;
+      pieces.push_back({i, length, static_cast<int>(length), true});
     }
+    i += length;
   }
   return pieces;
 }
@@ -71,8 +75,8 @@ void AppendPiece(std::string& out, std::string_view line, const Piece& piece) {
     out.append(line.substr(piece.start, piece.length));
     return;
   }
-  char glyph[kGlyphBytes];
-  out.append(glyph, RenderGlyphs(line.data() + piece.start, 1, glyph));
+  char glyphs[kGlyphBytes * 4];  // a unit shown as glyphs is one sequence: at most 4 bytes
+  out.append(glyphs, RenderGlyphs(line.data() + piece.start, piece.length, glyphs));
 }
 
 bool IsBlank(char c) { return c == ' '; }
