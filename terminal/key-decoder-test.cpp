@@ -50,7 +50,16 @@ TEST(KeyDecoder, DecodesTheKeysOfTheUsualTerminals) {
       {__LINE__, "\x1b[1;5D", Key::Left, 6},
       {__LINE__, "\x1b[15~", Key::Unknown, 5},
       {__LINE__, "\x1b[12;40R", Key::CursorReport, 8},
+      // Esc before a whole key gives it Alt: with Enter and the signal keys it is the key
+      // alone, with any other a key of no meaning, taken whole.
       {__LINE__, "\x1bx", Key::Unknown, 2},
+      {__LINE__, "\x1b\x1b[D", Key::Unknown, 4},
+      {__LINE__, "\x1b\xc3\xa9", Key::Unknown, 3},
+      {__LINE__, "\x1b\x7f", Key::Unknown, 2},
+      {__LINE__, "\x1b\r", Key::Enter, 2},
+      {__LINE__, "\x1b\x1b\r", Key::Enter, 3},
+      {__LINE__, "\x1b\x03", Key::Interrupt, 2},
+      {__LINE__, "\x1b\x1b\x1b[12;40Rx", Key::Unknown, 10},
       {__LINE__, "\x01", Key::Home, 1},
       {__LINE__, "\x05", Key::End, 1},
       {__LINE__, "\x7f", Key::Backspace, 1},
@@ -100,9 +109,17 @@ TEST(KeyDecoder, AnUnfinishedKeyWaitsForItsRestUnlessNoneIsComing) {
     std::size_t used;
   };
   const Case cases[] = {
-      {__LINE__, "\x1b", Key::Unknown, 1},   {__LINE__, "\x1b[", Key::Unknown, 2},
-      {__LINE__, "\x1b[1", Key::Unknown, 3}, {__LINE__, "\x1b[12;4", Key::Unknown, 6},
-      {__LINE__, "\x1bO", Key::Unknown, 2},  {__LINE__, "\xe6\x97", Key::Character, 1},
+      {__LINE__, "\x1b", Key::Unknown, 1},
+      {__LINE__, "\x1b[", Key::Unknown, 2},
+      {__LINE__, "\x1b[1", Key::Unknown, 3},
+      {__LINE__, "\x1b[12;4", Key::Unknown, 6},
+      {__LINE__, "\x1bO", Key::Unknown, 2},
+      {__LINE__, "\xe6\x97", Key::Character, 1},
+      // Esc waits for the key after it, and gives it Alt whole.
+      {__LINE__, "\x1b\x1b", Key::Unknown, 2},
+      {__LINE__, "\x1b\xc3", Key::Unknown, 2},
+      {__LINE__, "\x1b\x1b[", Key::Unknown, 3},
+      {__LINE__, "\x1b\x1b\x1b[1;", Key::Unknown, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -114,50 +114,88 @@ std::size_t DecodeControlSequence(std::string_view pending, bool complete, KeyEv
   return i + 1;
 }
 
-}  // namespace
-
-std::size_t DecodeKey(std::string_view pending, const OsKeyCharacters& keys, bool complete,
-                      KeyEvent& event) {
-  if (pending.empty()) return 0;
-  event = KeyEvent{};
-  const auto first = static_cast<unsigned char>(pending[0]);
-  if (first == kEscape) {
-    if (pending.size() < 2) {
-      if (!complete) return 0;
-      event.key = Key::Unknown;
-      event.bytes = pending.substr(0, 1);
-      return 1;
-    }
-    if (pending[1] == '[') return DecodeControlSequence(pending, complete, event);
-    if (pending[1] == 'O') {
-      if (pending.size() < 3) {
-        if (!complete) return 0;
-        event.key = Key::Unknown;
-        event.bytes = pending.substr(0, 2);
-        return 2;
-      }
-      event.key = SequenceKey(pending[2], 1);
-      if (pending[2] == '~') event.key = Key::Unknown;
-      event.bytes = pending.substr(0, 3);
-      return 3;
-    }
-    // ESC and another key: a key with Alt, which means nothing here.
-    event.key = Key::Unknown;
-    event.bytes = pending.substr(0, 2);
-    return 2;
+// The key that Alt with `key` makes: Enter stays Enter, so that an Esc typed just before it
+// costs nothing; the signal keys stay what they are; any other means nothing here.
+Key AltKey(const KeyEvent& key) {
+  switch (key.key) {
+    case Key::Enter:
+    case Key::Interrupt:
+    case Key::Quit:
+    case Key::Suspend:
+      return key.key;
+    default:
+      return Key::Unknown;
   }
+}
+
+// A key that does not start with ESC: a control byte, DEL or a character.
+std::size_t DecodePlainKey(std::string_view pending, const OsKeyCharacters& keys, bool complete,
+                           KeyEvent& event) {
+  const auto first = static_cast<unsigned char>(pending[0]);
   if (first < 0x20 || first == 0x7F) {
     event.key = ControlKey(first, keys);
     event.bytes = pending.substr(0, 1);
     return 1;
   }
   // A character is a well-formed sequence by the one UTF-8 rule; any other byte stands alone.
-  event.key = Key::Character;
   const Utf8Decoded d = DecodeUtf8(pending.data(), pending.size());
-  const std::size_t length = d.status == Utf8Status::Complete ? d.length : 1;
   if (d.status == Utf8Status::Unfinished && !complete) return 0;
+  const std::size_t length = d.status == Utf8Status::Complete ? d.length : 1;
+  event.key = Key::Character;
   event.bytes = pending.substr(0, length);
   return length;
+}
+
+// A key that starts with ESC and is not followed by another ESC: a control sequence, a key of
+// ESC O, or Alt with a plain key.
+std::size_t DecodeEscapeKey(std::string_view pending, const OsKeyCharacters& keys, bool complete,
+                            KeyEvent& event) {
+  if (pending.size() < 2) {
+    if (!complete) return 0;
+    event.key = Key::Unknown;
+    event.bytes = pending.substr(0, 1);
+    return 1;
+  }
+  if (pending[1] == '[') return DecodeControlSequence(pending, complete, event);
+  if (pending[1] == 'O') {
+    if (pending.size() < 3) {
+      if (!complete) return 0;
+      event.key = Key::Unknown;
+      event.bytes = pending.substr(0, 2);
+      return 2;
+    }
+    event.key = SequenceKey(pending[2], 1);
+    if (pending[2] == '~') event.key = Key::Unknown;
+    event.bytes = pending.substr(0, 3);
+    return 3;
+  }
+  KeyEvent after;
+  const std::size_t used = DecodePlainKey(pending.substr(1), keys, complete, after);
+  if (used == 0) return 0;
+  event.key = AltKey(after);
+  event.bytes = pending.substr(0, 1 + used);
+  return 1 + used;
+}
+
+}  // namespace
+
+std::size_t DecodeKey(std::string_view pending, const OsKeyCharacters& keys, bool complete,
+                      KeyEvent& event) {
+  if (pending.empty()) return 0;
+  event = KeyEvent{};
+  // Each ESC before a whole key gives it Alt. The run of ESCs is counted rather than taken one
+  // by one, so that no run, however long, goes deeper than one key.
+  std::size_t alts = 0;
+  while (alts + 1 < pending.size() && pending[alts] == kEscape && pending[alts + 1] == kEscape) {
+    ++alts;
+  }
+  const std::string_view key = pending.substr(alts);
+  const std::size_t used = key[0] == kEscape ? DecodeEscapeKey(key, keys, complete, event)
+                                             : DecodePlainKey(key, keys, complete, event);
+  if (used == 0) return 0;
+  for (std::size_t k = 0; k < alts; ++k) event.key = AltKey(event);
+  event.bytes = pending.substr(0, alts + used);
+  return alts + used;
 }
 
 }  // namespace zelkova

@@ -129,6 +129,15 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
         "\x02", "b", "\r"},
        "ab",
        4},
+      // Esc before a key that means nothing with Alt rings once and takes the key whole; Esc
+      // before Enter is Enter; a lone Esc rings after the wait.
+      {__LINE__, {"a", "\x1b\x1b[D", "b", "\r"}, "ab", 1},
+      {__LINE__, {"a", "\x1b", "\x1b[D", "b", "\r"}, "ab", 1},
+      {__LINE__, {"a", "\x1b\xc3\xa9", "b", "\r"}, "ab", 1},
+      {__LINE__, {"a", "\x1b", "\xc3", "\xa9", "b", "\r"}, "ab", 1},
+      {__LINE__, {"ab", "\x1b\r"}, "ab", 0},
+      {__LINE__, {"ab", "\x1b", "\r"}, "ab", 0},
+      {__LINE__, {"ab", "\x1b"}, "", 1},
       // Tab completes only file names.
       {__LINE__, {"a\t", "\r"}, "a", 1},
       // Ctrl-V takes the next byte as it is: Ctrl-Z at the end of a line ends the input later.
