@@ -26,32 +26,42 @@ Key ControlKey(int byte, const OsKeyCharacters& keys) {
   switch (byte) {
     case Control('A'):
       return Key::Home;
+    case Control('B'):
+      return Key::Left;
     case Control('E'):
       return Key::End;
+    case Control('F'):
+      return Key::Right;
     case Control('I'):
       return Key::Tab;
     case Control('K'):
       return Key::KillToEnd;
     case Control('U'):
       return Key::KillToStart;
+    case Control('T'):
+      return Key::Transpose;
     case Control('W'):
       return Key::KillWord;
+    case Control('Y'):
+      return Key::Yank;
     default:
       return Key::Unknown;
   }
 }
 
-// The key of a final byte after ESC [ or ESC O, with the first number of the parameters.
-Key SequenceKey(char final, int first) {
+// The key of a final byte after ESC [ or ESC O, with the first number of the parameters and
+// the modifier (the second number: 5 is Ctrl).
+Key SequenceKey(char final, int first, int modifier = 1) {
+  constexpr int kControl = 5;
   switch (final) {
     case 'A':
       return Key::Up;
     case 'B':
       return Key::Down;
     case 'C':
-      return Key::Right;
+      return modifier == kControl ? Key::WordRight : Key::Right;
     case 'D':
-      return Key::Left;
+      return modifier == kControl ? Key::WordLeft : Key::Left;
     case 'H':
       return Key::Home;
     case 'F':
@@ -108,16 +118,34 @@ std::size_t DecodeControlSequence(std::string_view pending, bool complete, KeyEv
     event.row = numbers[0];
     event.column = numbers[1];
   } else {
-    // Modifiers (ESC [ 1 ; 5 D) leave the key what it is.
-    event.key = SequenceKey(final, numbers[0] == 0 ? 1 : numbers[0]);
+    // Modifiers other than Ctrl with the arrows (ESC [ 1 ; 2 D) leave the key what it is.
+    event.key = SequenceKey(final, numbers[0] == 0 ? 1 : numbers[0], numbers[1]);
   }
   return i + 1;
 }
 
-// The key that Alt with `key` makes: Enter stays Enter, so that an Esc typed just before it
-// costs nothing; the signal keys stay what they are; any other means nothing here.
+// The key that Alt with `key` makes: the word keys of Alt-B, Alt-F, Alt-D and Alt-Backspace;
+// Enter stays Enter, so that an Esc typed just before it costs nothing; the signal keys stay
+// what they are; any other means nothing here.
 Key AltKey(const KeyEvent& key) {
+  if (key.key == Key::Character && key.bytes.size() == 1) {
+    switch (key.bytes[0]) {
+      case 'b':
+      case 'B':
+        return Key::WordLeft;
+      case 'f':
+      case 'F':
+        return Key::WordRight;
+      case 'd':
+      case 'D':
+        return Key::KillWordAfter;
+      default:
+        return Key::Unknown;
+    }
+  }
   switch (key.key) {
+    case Key::Backspace:
+      return Key::KillWordBefore;
     case Key::Enter:
     case Key::Interrupt:
     case Key::Quit:
@@ -164,8 +192,20 @@ std::size_t DecodeEscapeKey(std::string_view pending, const OsKeyCharacters& key
       event.bytes = pending.substr(0, 2);
       return 2;
     }
-    event.key = SequenceKey(pending[2], 1);
-    if (pending[2] == '~') event.key = Key::Unknown;
+    // The Ctrl-arrows of some terminals are ESC O c and ESC O d.
+    switch (pending[2]) {
+      case 'c':
+        event.key = Key::WordRight;
+        break;
+      case 'd':
+        event.key = Key::WordLeft;
+        break;
+      case '~':
+        event.key = Key::Unknown;
+        break;
+      default:
+        event.key = SequenceKey(pending[2], 1);
+    }
     event.bytes = pending.substr(0, 3);
     return 3;
   }

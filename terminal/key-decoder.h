@@ -10,27 +10,33 @@
 namespace zelkova {
 
 enum class Key : std::uint8_t {
-  Character,     // a character to insert: one well-formed UTF-8 sequence, or one byte of none
-  Enter,         // CR, LF
-  Left,          // ESC [ D, ESC O D
-  Right,         // ESC [ C, ESC O C
-  Up,            // ESC [ A, ESC O A
-  Down,          // ESC [ B, ESC O B
-  Home,          // ESC [ H, ESC O H, ESC [ 1 ~, ESC [ 7 ~, Ctrl-A
-  End,           // ESC [ F, ESC O F, ESC [ 4 ~, ESC [ 8 ~, Ctrl-E
-  Backspace,     // DEL, Ctrl-H, the terminal's erase character
-  Delete,        // ESC [ 3 ~
-  Tab,           // Ctrl-I
-  KillToEnd,     // Ctrl-K
-  KillToStart,   // Ctrl-U
-  KillWord,      // Ctrl-W
-  EndOfInput,    // the terminal's end-of-input character, Ctrl-D; NUL
-  Interrupt,     // the terminal's interrupt character, Ctrl-C
-  Quit,          // the terminal's quit character, Ctrl-backslash
-  Suspend,       // the terminal's suspend character, Ctrl-Z
-  Literal,       // the terminal's literal-next character, Ctrl-V: the next byte as it is
-  CursorReport,  // ESC [ row ; column R, the terminal's answer to ESC [ 6 n
-  Unknown,       // any other control or escape sequence
+  Character,       // a character to insert: one well-formed UTF-8 sequence, or one byte of none
+  Enter,           // CR, LF
+  Left,            // ESC [ D, ESC O D, Ctrl-B
+  Right,           // ESC [ C, ESC O C, Ctrl-F
+  WordLeft,        // Alt-B, ESC [ 1 ; 5 D (Ctrl-Left), ESC O d
+  WordRight,       // Alt-F, ESC [ 1 ; 5 C (Ctrl-Right), ESC O c
+  Up,              // ESC [ A, ESC O A
+  Down,            // ESC [ B, ESC O B
+  Home,            // ESC [ H, ESC O H, ESC [ 1 ~, ESC [ 7 ~, Ctrl-A
+  End,             // ESC [ F, ESC O F, ESC [ 4 ~, ESC [ 8 ~, Ctrl-E
+  Backspace,       // DEL, Ctrl-H, the terminal's erase character
+  Delete,          // ESC [ 3 ~
+  Tab,             // Ctrl-I
+  KillToEnd,       // Ctrl-K
+  KillToStart,     // Ctrl-U
+  KillWord,        // Ctrl-W
+  KillWordAfter,   // Alt-D
+  KillWordBefore,  // Alt-Backspace
+  Transpose,       // Ctrl-T
+  Yank,            // Ctrl-Y
+  EndOfInput,      // the terminal's end-of-input character, Ctrl-D; NUL
+  Interrupt,       // the terminal's interrupt character, Ctrl-C
+  Quit,            // the terminal's quit character, Ctrl-backslash
+  Suspend,         // the terminal's suspend character, Ctrl-Z
+  Literal,         // the terminal's literal-next character, Ctrl-V: the next byte as it is
+  CursorReport,    // ESC [ row ; column R, the terminal's answer to ESC [ 6 n
+  Unknown,         // any other control or escape sequence
 };
 
 struct KeyEvent {

@@ -20,6 +20,15 @@ constexpr char kRight[] = "\x1b[C";
 constexpr char kUp[] = "\x1b[A";
 constexpr char kDown[] = "\x1b[B";
 constexpr char kBackspace[] = "\x7f";
+constexpr char kAltB[] = "\033b";
+constexpr char kAltShiftB[] = "\033B";
+constexpr char kAltF[] = "\033f";
+constexpr char kAltShiftF[] = "\033F";
+constexpr char kAltD[] = "\033d";
+constexpr char kAltShiftD[] = "\033D";
+const std::string kAcute = "\xcc\x81";    // a combining mark
+const std::string kCedilla = "\xcc\xa7";  // another
+const std::string kCafe = "caf\xc3\xa9";
 constexpr char kPrompt[] = "Enter name of output file:   ";
 constexpr int kPromptRow = 3;
 constexpr int kStart = 29;  // the column after the prompt
@@ -119,16 +128,51 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
       {__LINE__, {"ab", "\x08", "\r"}, "a", 0},
       {__LINE__, {"a", kBackspace, kBackspace, "\r"}, "", 1},
       {__LINE__, {"a", kRight, kLeft, kLeft, "b", "\r"}, "ba", 2},
-      // Modifiers leave a key what it is.
-      {__LINE__, {"ab", "\x1b[1;5D", "x", "\r"}, "axb", 0},
+      // Modifiers other than Ctrl leave an arrow what it is.
+      {__LINE__, {"ab", "\x1b[1;2D", "x", "\r"}, "axb", 0},
       // Unknown keys and controls ring the bell and add nothing.
       {__LINE__,
        {"a", "\x1b[15~", "\x07",
         "\x1b"
         "x",
-        "\x02", "b", "\r"},
+        "\x1d", "b", "\r"},
        "ab",
        4},
+      // Ctrl-B and Ctrl-F move by a character.
+      {__LINE__, {"ab", "\x02", "x", "\r"}, "axb", 0},
+      {__LINE__, {"ab", "\x01", "\x06", "x", "\r"}, "axb", 0},
+      {__LINE__, {"a", "\x02", "\x02", "\x06", "\x06", "b", "\r"}, "ab", 2},
+      // Alt-B, Alt-F and the Ctrl-arrows move by a word: a run of letters and digits.
+      {__LINE__, {"net data.txt", kAltB, "x", "\r"}, "net data.xtxt", 0},
+      {__LINE__, {"net data.txt", kAltShiftB, kAltB, "x", "\r"}, "net xdata.txt", 0},
+      {__LINE__, {"net data.txt", "\x1b[1;5D", "\x1b[1;5D", "x", "\r"}, "net xdata.txt", 0},
+      {__LINE__, {"net data.txt", "\x1bOd", "\x1bOd", "x", "\r"}, "net xdata.txt", 0},
+      {__LINE__, {"net data.txt", "\x01", kAltF, "x", "\r"}, "netx data.txt", 0},
+      {__LINE__, {"net data.txt", "\x01", kAltF, kAltShiftF, "x", "\r"}, "net datax.txt", 0},
+      {__LINE__, {"net data.txt", "\x01", "\x1b[1;5C", "\x1b[1;5C", "x", "\r"}, "net datax.txt", 0},
+      {__LINE__, {"net data.txt", "\x01", "\x1bOc", "\x1bOc", "x", "\r"}, "net datax.txt", 0},
+      {__LINE__,
+       {kCafe + " 2e" + kAcute, kAltB, kAltB, "x", "\r"},
+       "x" + kCafe + " 2e" + kAcute,
+       0},
+      {__LINE__, {"a b", "\x01", kAltB, "\x05", kAltF, "\r"}, "a b", 2},
+      // Alt-D and Alt-Backspace kill a word after and before the cursor; Ctrl-W up to a blank.
+      {__LINE__, {"net data.txt", "\x01", kAltD, "\r"}, " data.txt", 0},
+      {__LINE__, {"net data.txt", "\x01", kAltD, kAltShiftD, "\r"}, ".txt", 0},
+      {__LINE__, {"net data.txt", "\x1b\x7f", "\r"}, "net data.", 0},
+      {__LINE__, {"net data.txt", "\x1b\x7f", "\x1b\x08", "\r"}, "net ", 0},
+      {__LINE__, {"net data.txt", "\x17", "\r"}, "net ", 0},
+      // Ctrl-T: the units before and at the cursor change places, the two before it at the end.
+      {__LINE__, {"ab", "\x14", "\r"}, "ba", 0},
+      {__LINE__, {"abc", "\x01", "\x06", "\x14", "x", "\r"}, "baxc", 0},
+      {__LINE__, {"e" + kAcute + "a", "\x14", "\r"}, "ae" + kAcute, 0},
+      {__LINE__, {"abc", "\x01", "\x14", "\r"}, "abc", 1},
+      {__LINE__, {"a", "\x14", "\r"}, "a", 1},
+      // Ctrl-Y yanks the last kill; one kill is kept.
+      {__LINE__, {"abc", "\x17", "\x19", "\x19", "\r"}, "abcabc", 0},
+      {__LINE__, {"ab cd", "\x17", "\x17", "\x19", "\r"}, "ab ", 0},
+      {__LINE__, {"ab cd", "\x02", "\x02", "\x0b", "\x01", "\x19", "\r"}, "cdab ", 0},
+      {__LINE__, {"\x19", "a", "\r"}, "a", 1},
       // Esc before a key that means nothing with Alt rings once and takes the key whole; Esc
       // before Enter is Enter; a lone Esc rings after the wait.
       {__LINE__, {"a", "\x1b\x1b[D", "b", "\r"}, "ab", 1},
@@ -147,23 +191,13 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
       {__LINE__, {"\xc3\xa9t\xc3\xa9", kLeft, kLeft, kBackspace, "\r"}, "t\xc3\xa9", 0},
       {__LINE__, {"\xe6\x97\xa5\xe6\x9c\xac", kLeft, "x", "\r"}, "\xe6\x97\xa5x\xe6\x9c\xac", 0},
       // A character with its combining marks is one unit for the cursor, Backspace and Delete.
-      {__LINE__, {"e\xcc\x81", kBackspace, "\r"}, "", 0},
-      {__LINE__, {"ae\xcc\x81", kLeft, "\x1b[3~", "\r"}, "a", 0},
-      {__LINE__, {"ae\xcc\x81\xcc\xa7", kLeft, "x", "\r"}, "axe\xcc\x81\xcc\xa7", 0},
-      {__LINE__,
-       {"e", "\xcc\x81", "b", kLeft, kLeft, kBackspace, "\r"},
-       "e\xcc\x81"
-       "b",
-       1},
+      {__LINE__, {"e" + kAcute, kBackspace, "\r"}, "", 0},
+      {__LINE__, {"ae" + kAcute, kLeft, "\x1b[3~", "\r"}, "a", 0},
+      {__LINE__, {"ae" + kAcute + kCedilla, kLeft, "x", "\r"}, "axe" + kAcute + kCedilla, 0},
+      {__LINE__, {"e", kAcute, "b", kLeft, kLeft, kBackspace, "\r"}, "e" + kAcute + "b", 1},
       // A mark with nothing to join, a control of two bytes and a format character are units
       // shown as glyphs; a byte of no well-formed sequence is a unit of its own.
-      {__LINE__,
-       {"\xcc\x81"
-        "a",
-        kLeft, kLeft, "x", "\r"},
-       "x\xcc\x81"
-       "a",
-       0},
+      {__LINE__, {kAcute + "a", kLeft, kLeft, "x", "\r"}, "x" + kAcute + "a", 0},
       {__LINE__, {"a\xc2\x85", kBackspace, "\r"}, "a", 0},
       {__LINE__, {"a\xe2\x80\x8b", kLeft, "x", "\r"}, "ax\xe2\x80\x8b", 0},
       {__LINE__, {"\xed\xa0\x80", kBackspace, "\r"}, "\xed\xa0", 0},
@@ -190,6 +224,21 @@ TEST_F(LineEditorTest, TheLineStopsAtItsMostBytesWithTheBell) {
   ShowPrompt();
   os_.bells = 0;
   EXPECT_EQ(Edit({std::string(130, 'y'), "\xc3\xa9", "z", "\r"}), std::string(130, 'y') + "z");
+  EXPECT_EQ(os_.bells, 1);
+  ExpectOtherRowsUntouched();
+}
+
+TEST_F(LineEditorTest, CtrlYYanksTheLastKillWholeOrNotAtAll) {
+  ShowPrompt();
+  // The kill lasts from one line to the next.
+  EXPECT_EQ(Edit({"data.txt", "\x15", "\r"}), "");
+  ShowPrompt();
+  EXPECT_EQ(Edit({"../", "\x19", "\r"}), "../data.txt");
+  // A yank that would pass the most bytes adds nothing and rings once.
+  ShowPrompt();
+  os_.bells = 0;
+  const std::string hundred(100, 'x');
+  EXPECT_EQ(Edit({hundred, "\x15", "\x19", "\x19", "\r"}), hundred);
   EXPECT_EQ(os_.bells, 1);
   ExpectOtherRowsUntouched();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "terminal/cell-width.h"
+#include "terminal/decimal-digits.h"
 #include "terminal/glyphs.h"
 #include "terminal/name-completion.h"
 #include "terminal/terminal.h"
@@ -80,6 +81,15 @@ void AppendPiece(std::string& out, std::string_view line, const Piece& piece) {
 }
 
 bool IsBlank(char c) { return c == ' '; }
+
+// A unit of a word: a letter or a digit, where every character beyond ASCII that is shown as
+// such counts as a letter.
+bool IsWordUnit(std::string_view line, const Piece& piece) {
+  if (piece.glyph) return false;
+  const auto first = static_cast<unsigned char>(line[piece.start]);
+  return first >= 0x80 || IsDecimalDigit(static_cast<char>(first)) ||
+         (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+}
 
 }  // namespace
 
@@ -166,6 +176,20 @@ LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
           MoveTo(After(cursor_));
         }
         break;
+      case Key::WordLeft:
+        if (cursor_ == 0) {
+          Bell();
+        } else {
+          MoveTo(WordStartBefore(cursor_));
+        }
+        break;
+      case Key::WordRight:
+        if (cursor_ == line_.size()) {
+          Bell();
+        } else {
+          MoveTo(WordEndAfter(cursor_));
+        }
+        break;
       case Key::Home:
         MoveTo(0);
         break;
@@ -192,18 +216,34 @@ LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
         }
         break;
       case Key::KillToEnd:
-        Erase(cursor_, line_.size());
+        Kill(cursor_, line_.size());
         break;
       case Key::KillToStart:
-        Erase(0, cursor_);
+        Kill(0, cursor_);
         break;
       case Key::KillWord: {
         std::size_t from = cursor_;
         while (from > 0 && IsBlank(line_[from - 1])) --from;
         while (from > 0 && !IsBlank(line_[from - 1])) --from;
-        Erase(from, cursor_);
+        Kill(from, cursor_);
         break;
       }
+      case Key::KillWordAfter:
+        Kill(cursor_, WordEndAfter(cursor_));
+        break;
+      case Key::KillWordBefore:
+        Kill(WordStartBefore(cursor_), cursor_);
+        break;
+      case Key::Transpose:
+        Transpose();
+        break;
+      case Key::Yank:
+        if (kill_.empty()) {
+          Bell();
+        } else {
+          Insert(kill_);
+        }
+        break;
       case Key::Up:
         if (historyAt_ == 0) {
           Bell();
@@ -345,6 +385,31 @@ int LineEditor::NextByte() {
   return byte;
 }
 
+std::size_t LineEditor::UnitStart(std::size_t at, bool forward) const {
+  if (at >= line_.size()) return line_.size();
+  const std::vector<Piece> pieces = Pieces(line_);
+  const std::size_t k = PieceAt(pieces, at);
+  if (k < pieces.size() && pieces[k].start == at) return at;
+  if (!forward) return k == 0 ? 0 : pieces[k - 1].start;
+  return k < pieces.size() ? pieces[k].start : line_.size();
+}
+
+std::size_t LineEditor::WordStartBefore(std::size_t at) const {
+  const std::vector<Piece> pieces = Pieces(line_);
+  std::size_t k = PieceAt(pieces, at);
+  while (k > 0 && !IsWordUnit(line_, pieces[k - 1])) --k;
+  while (k > 0 && IsWordUnit(line_, pieces[k - 1])) --k;
+  return k < pieces.size() ? pieces[k].start : line_.size();
+}
+
+std::size_t LineEditor::WordEndAfter(std::size_t at) const {
+  const std::vector<Piece> pieces = Pieces(line_);
+  std::size_t k = PieceAt(pieces, at);
+  while (k < pieces.size() && !IsWordUnit(line_, pieces[k])) ++k;
+  while (k < pieces.size() && IsWordUnit(line_, pieces[k])) ++k;
+  return k < pieces.size() ? pieces[k].start : line_.size();
+}
+
 std::size_t LineEditor::Before(std::size_t at) const {
   const std::vector<Piece> pieces = Pieces(line_);
   const std::size_t k = PieceAt(pieces, at);
@@ -365,7 +430,9 @@ void LineEditor::Insert(std::string_view bytes) {
   const bool atEnd = cursor_ == line_.size();
   const std::size_t from = cursor_;
   line_.insert(cursor_, bytes);
-  cursor_ += bytes.size();
+  // What was inserted may join what follows into one unit (a character before a lone mark):
+  // the cursor goes after that unit.
+  cursor_ = UnitStart(cursor_ + bytes.size(), true);
   // Typing at the end of a line that still fits shows just the character typed, as the
   // terminal's own echo would.
   const std::vector<Piece> pieces = Pieces(line_);
@@ -384,7 +451,32 @@ void LineEditor::Insert(std::string_view bytes) {
 void LineEditor::Erase(std::size_t from, std::size_t to) {
   if (from >= to) return;
   line_.erase(from, to - from);
-  cursor_ = from;
+  // The bytes on both sides may now make one unit: the cursor goes to its start.
+  cursor_ = UnitStart(from, false);
+  Draw();
+}
+
+void LineEditor::Kill(std::size_t from, std::size_t to) {
+  if (from >= to) return;
+  kill_.assign(line_, from, to - from);
+  Erase(from, to);
+}
+
+void LineEditor::Transpose() {
+  const std::vector<Piece> pieces = Pieces(line_);
+  std::size_t k = PieceAt(pieces, cursor_);
+  // At the end of the line the two units before the cursor change places.
+  if (pieces.size() >= 2 && k == pieces.size()) --k;
+  if (k == 0 || k >= pieces.size()) {
+    Bell();
+    return;
+  }
+  const Piece& before = pieces[k - 1];
+  const Piece& at = pieces[k];
+  std::string swapped = line_.substr(at.start, at.length);
+  swapped.append(line_, before.start, before.length);
+  line_.replace(before.start, swapped.size(), swapped);
+  cursor_ = UnitStart(before.start + swapped.size(), true);
   Draw();
 }
 

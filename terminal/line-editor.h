@@ -15,13 +15,18 @@ namespace zelkova {
 
 // Takes lines from a terminal in key input and draws them as they are edited, on the row where
 // the cursor stood when the line began, from that column to the right edge: a line too long for
-// that room scrolls sideways, so that no other row is touched. Keys: Left, Right, Home, End
+// that room scrolls sideways, so that no other row is touched. Keys: Left, Right (and Ctrl-B,
+// Ctrl-F), Alt-B, Alt-F and the Ctrl-arrows (a word: a run of letters and digits), Home, End
 // (and Ctrl-A, Ctrl-E), Backspace, Delete, Ctrl-K (to the end), Ctrl-U (to the start), Ctrl-W
-// (the word before the cursor), Up and Down (the lines taken before), Tab (file names, when
-// offered), Ctrl-V (the next byte as it is), Enter. Ctrl-D ends the input on an empty line and
-// deletes forward on any other. The terminal's interrupt, quit and suspend characters do what
-// they do at the terminal; after a stop the line is drawn again. A line holds at most
-// kMostBytes bytes: a key that would make it longer rings the bell and adds nothing.
+// (the word before the cursor, up to a blank), Alt-D and Alt-Backspace (the word after and
+// before the cursor), Ctrl-T (the units before and at the cursor change places), Ctrl-Y (the
+// text of the last kill, of which one is kept), Up and Down (the lines taken before), Tab (file
+// names, when offered), Ctrl-V (the next byte as it is), Enter. Ctrl-D ends the input on an
+// empty line and deletes forward on any other. The terminal's interrupt, quit and suspend
+// characters do what they do at the terminal; after a stop the line is drawn again. A line
+// holds at most kMostBytes bytes: a key that would make it longer rings the bell and adds
+// nothing. The cursor stands at the start of a unit: a character with its combining marks, or
+// what the line shows as glyphs.
 class LineEditor {
  public:
   static constexpr std::size_t kMostBytes = kConsoleLineBytes;
@@ -59,6 +64,9 @@ class LineEditor {
 
   void Insert(std::string_view bytes);
   void Erase(std::size_t from, std::size_t to);
+  // Erases [from, to) and keeps it for Yank, when it holds anything.
+  void Kill(std::size_t from, std::size_t to);
+  void Transpose();
   void Replace(std::string text);
   void MoveTo(std::size_t cursor);
   void Complete();
@@ -71,6 +79,13 @@ class LineEditor {
   // The byte offset of the character before or after `at`.
   std::size_t Before(std::size_t at) const;
   std::size_t After(std::size_t at) const;
+  // `at` when a unit starts there; otherwise the start of the unit that holds it, or with
+  // `forward` the start of the next.
+  std::size_t UnitStart(std::size_t at, bool forward) const;
+  // The start of the word before `at` and the end of the word after it: a word is a run of
+  // letters and digits, what stands between words is passed over.
+  std::size_t WordStartBefore(std::size_t at) const;
+  std::size_t WordEndAfter(std::size_t at) const;
 
   Os& os_;
   int in_;
@@ -80,6 +95,7 @@ class LineEditor {
   bool completeNames_ = false;
   std::vector<std::string> history_;
   std::string ready_;  // an edited line not yet handed out
+  std::string kill_;   // the text the last kill took, for Yank
 
   // The line being edited.
   std::string line_;
