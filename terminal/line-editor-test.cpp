@@ -187,6 +187,9 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
       // Ctrl-V takes the next byte as it is: Ctrl-Z at the end of a line ends the input later.
       {__LINE__, {"y\x16\x1a", "\r"}, "y\x1a", 0},
       {__LINE__, {"\x16\x1b", "\r"}, "\x1b", 0},
+      // ... but CR and LF never enter a line.
+      {__LINE__, {"a\x16\n", "b", "\r"}, "ab", 1},
+      {__LINE__, {"a\x16", "\r", "b", "\r"}, "ab", 1},
       // A UTF-8 character is one key and one step of the cursor.
       {__LINE__, {"\xc3\xa9t\xc3\xa9", kLeft, kLeft, kBackspace, "\r"}, "t\xc3\xa9", 0},
       {__LINE__, {"\xe6\x97\xa5\xe6\x9c\xac", kLeft, "x", "\r"}, "\xe6\x97\xa5x\xe6\x9c\xac", 0},
@@ -427,8 +430,9 @@ class NameCompletionTest : public LineEditorTest {
  protected:
   NameCompletionTest() {
     std::filesystem::create_directory(folder_ / "results");
-    for (const char* name : {"data.txt", "network one.txt", "nodes-a.txt", "nodes-b.txt",
-                             "\xc3\xa9t\xc3\xa9.csv", ".hidden", "results/links.txt"}) {
+    for (const char* name :
+         {"data.txt", "network one.txt", "nodes-a.txt", "nodes-b.txt", "\xc3\xa9t\xc3\xa9.csv",
+          ".hidden", "results/links.txt", "line\nend", "cr\rend"}) {
       std::ofstream(folder_ / name) << "x";
     }
   }
@@ -459,6 +463,9 @@ TEST_F(NameCompletionTest, TabCompletesFileNames) {
       {__LINE__, {folder + "no\t", "b\t"}, folder + "nodes-b.txt", 1},
       {__LINE__, {folder + "netw\t"}, folder + "network one.txt", 0},
       {__LINE__, {folder + "\xc3\xa9\t"}, folder + "\xc3\xa9t\xc3\xa9.csv", 0},
+      // A name that holds a CR or LF is never completed.
+      {__LINE__, {folder + "li\t"}, folder + "li", 1},
+      {__LINE__, {folder + "cr\t"}, folder + "cr", 1},
       {__LINE__, {folder + "zz\t"}, folder + "zz", 1},
       {__LINE__, {folder + ".h\t"}, folder + ".hidden", 0},
       // Blanks before the name are no part of it.

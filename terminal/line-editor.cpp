@@ -152,8 +152,11 @@ LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
         Insert(event.bytes);
         break;
       case Key::Literal: {
+        // CR and LF never enter a line: the line they would be in could not be handed out.
         const int byte = NextByte();
-        if (byte >= 0) {
+        if (byte == '\r' || byte == '\n') {
+          Bell();
+        } else if (byte >= 0) {
           const char c = static_cast<char>(byte);
           Insert(std::string_view(&c, 1));
         }
@@ -496,7 +499,8 @@ void LineEditor::Complete() {
   while (begin < cursor_ && IsBlank(line_[begin])) ++begin;
   const NameCompletion completion =
       CompleteName(os_, std::string_view(line_).substr(begin, cursor_ - begin));
-  if (line_.size() + completion.added.size() > kMostBytes) {
+  if (line_.size() + completion.added.size() > kMostBytes ||
+      completion.added.find_first_of("\r\n") != std::string::npos) {
     Bell();
     return;
   }
