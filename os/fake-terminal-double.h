@@ -83,8 +83,8 @@ class FakeTerminal : public Os {
   bool IsTerminal(int handle) override { return terminals.count(handle) != 0; }
   void DiscardTypedInput(int) override { ++discards; }
   OsTerminalSize TerminalSize(int handle) override;
-  bool StartKeyInput(int handle, OsKeyCharacters& keys) override;
-  void EndKeyInput() override { ++ends; }
+  bool StartKeyInput(int handle, OsKeyCharacters& keys, const OsKeyInputBytes& bytes) override;
+  void EndKeyInput() override;
   OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) override;
 
   OsTerminalEvents TakeTerminalEvents() override;
@@ -108,6 +108,7 @@ class FakeTerminal : public Os {
 
  private:
   static OsResult Failed();
+  void SendKeyInputBytes(const std::string& bytes);
   OsTerminalSize Size() const;
 
   OsFiles* files_;
@@ -116,6 +117,13 @@ class FakeTerminal : public Os {
   std::string output_;
   std::string errors_;
   OsTerminalEvents events_;
+  // The bytes of the key input in progress, sent at its start, its end and around a stop.
+  struct KeyInputBytes {
+    int handle = -1;
+    std::string start;
+    std::string end;
+  };
+  KeyInputBytes keyInputBytes_;
   int changes_ = 0;  // changes of the window
   std::vector<std::string> arguments_;
 };

@@ -49,8 +49,8 @@ class PosixOs final : public Os {
   bool IsTerminal(int handle) override { return terminal_.IsTerminal(handle); }
   void DiscardTypedInput(int handle) override { terminal_.DiscardTypedInput(handle); }
   OsTerminalSize TerminalSize(int handle) override { return terminal_.TerminalSize(handle); }
-  bool StartKeyInput(int handle, OsKeyCharacters& keys) override {
-    return terminal_.StartKeyInput(handle, keys);
+  bool StartKeyInput(int handle, OsKeyCharacters& keys, const OsKeyInputBytes& bytes) override {
+    return terminal_.StartKeyInput(handle, keys, bytes);
   }
   void EndKeyInput() override { terminal_.EndKeyInput(); }
   OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) override {

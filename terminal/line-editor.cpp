@@ -105,7 +105,7 @@ LineEditor::LineEditor(Os& os, int inHandle, int outHandle)
 
 OsResult LineEditor::Read(char* data, std::size_t count) {
   if (ready_.empty()) {
-    if (!os_.StartKeyInput(in_, keys_)) {
+    if (!os_.StartKeyInput(in_, keys_, {})) {
       completeNames_ = false;
       return os_.Read(in_, data, count);
     }
