@@ -76,6 +76,10 @@ Key SequenceKey(char final, int first, int modifier = 1) {
           return Key::End;
         case 3:
           return Key::Delete;
+        case 200:
+          return Key::PasteStart;
+        case 201:
+          return Key::PasteEnd;
         default:
           return Key::Unknown;
       }
@@ -125,8 +129,8 @@ std::size_t DecodeControlSequence(std::string_view pending, bool complete, KeyEv
 }
 
 // The key that Alt with `key` makes: the word keys of Alt-B, Alt-F, Alt-D and Alt-Backspace;
-// Enter stays Enter, so that an Esc typed just before it costs nothing; the signal keys stay
-// what they are; any other means nothing here.
+// Enter stays Enter, so that an Esc typed just before it costs nothing; the signal keys and the
+// marks of a paste stay what they are; any other means nothing here.
 Key AltKey(const KeyEvent& key) {
   if (key.key == Key::Character && key.bytes.size() == 1) {
     switch (key.bytes[0]) {
@@ -150,6 +154,8 @@ Key AltKey(const KeyEvent& key) {
     case Key::Interrupt:
     case Key::Quit:
     case Key::Suspend:
+    case Key::PasteStart:
+    case Key::PasteEnd:
       return key.key;
     default:
       return Key::Unknown;

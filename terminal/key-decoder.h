@@ -36,6 +36,8 @@ enum class Key : std::uint8_t {
   Suspend,         // the terminal's suspend character, Ctrl-Z
   Literal,         // the terminal's literal-next character, Ctrl-V: the next byte as it is
   CursorReport,    // ESC [ row ; column R, the terminal's answer to ESC [ 6 n
+  PasteStart,      // ESC [ 200 ~: the bytes up to ESC [ 201 ~ are a paste, no keys
+  PasteEnd,        // ESC [ 201 ~
   Unknown,         // any other control or escape sequence
 };
 

@@ -231,6 +231,49 @@ TEST_F(LineEditorTest, TheLineStopsAtItsMostBytesWithTheBell) {
   ExpectOtherRowsUntouched();
 }
 
+// A paste as a terminal with bracketed paste sends it.
+std::string Paste(const std::string& text) { return "\x1b[200~" + text + "\x1b[201~"; }
+
+TEST_F(LineEditorTest, APasteIsOneInsertionUpToItsFirstLineEnd) {
+  struct Case {
+    int line;
+    std::vector<std::string> keys;
+    std::vector<std::string> lines;  // taken one after the other
+    int bells;
+  };
+  const std::string x140(140, 'x');
+  const Case cases[] = {
+      {__LINE__, {"ab", Paste("cd"), "\r"}, {"abcd"}, 0},
+      {__LINE__, {"ad", kLeft, Paste("bc"), "\r"}, {"abcd"}, 0},
+      // Every byte of a paste is taken as it is, none as a key.
+      {__LINE__, {Paste("x\x1b[Dy\t\x03\x7f"), "\r"}, {"x\x1b[Dy\t\x03\x7f"}, 0},
+      // In pieces, the end mark too.
+      {__LINE__, {"\x1b[200~ab", "c\x1b[2", "01~d", "\r"}, {"abcd"}, 0},
+      // The first line end gives the line; what follows is typed ahead, a paste still.
+      {__LINE__, {"a", Paste("\r\n")}, {"a"}, 0},
+      {__LINE__, {Paste("abc\ndef\r\ng\x01hi"), "\r"}, {"abc", "def", "g\x01hi"}, 0},
+      {__LINE__, {Paste("abc\r\rdef\r")}, {"abc", "", "def"}, 0},
+      // A paste that would pass the most bytes is refused whole, with one bell.
+      {__LINE__, {"a", Paste(x140), "b", "\r"}, {"ab"}, 1},
+      {__LINE__, {"a", Paste(x140 + "\nok\n")}, {"a", "ok"}, 1},
+      // An Esc right before a paste takes nothing from it; an end mark alone is nothing.
+      {__LINE__, {"\x1b", Paste("xy"), "\r"}, {"xy"}, 0},
+      {__LINE__, {"a", "\x1b[201~", "\r"}, {"a"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    os_.steps.clear();
+    os_.bells = 0;
+    LineEditor editor(os_, kStandardInput, kStandardOutput);
+    for (const std::string& k : c.keys) os_.Type(k);
+    for (const std::string& line : c.lines) EXPECT_EQ(Edit(editor, {}), line);
+    EXPECT_EQ(os_.bells, c.bells);
+    EXPECT_TRUE(os_.steps.empty());
+    // Bracketed paste is off again once the line is taken.
+    EXPECT_FALSE(os_.pasteBrackets);
+  }
+}
+
 TEST_F(LineEditorTest, CtrlYYanksTheLastKillWholeOrNotAtAll) {
   ShowPrompt();
   // The kill lasts from one line to the next.
@@ -263,8 +306,9 @@ TEST_F(LineEditorTest, PlainTypingIsEchoedAsTyped) {
   ShowPrompt();
   os_.written.clear();
   EXPECT_EQ(Edit({"links.txt", "\r"}), "links.txt");
-  // The question for the cursor, then the characters and the line end.
-  EXPECT_EQ(os_.written, "\x1b[6nlinks.txt\r\n");
+  // Bracketed paste on, the question for the cursor, then the characters and the line end, and
+  // bracketed paste off.
+  EXPECT_EQ(os_.written, "\x1b[?2004h\x1b[6nlinks.txt\r\n\x1b[?2004l");
 }
 
 TEST_F(LineEditorTest, ALongLineScrollsSidewaysOnItsRow) {
@@ -407,7 +451,7 @@ TEST_F(LineEditorTest, ATerminalThatDoesNotReportItsCursorGetsTheLastColumns) {
   // The terminal is not asked again.
   os_.written.clear();
   EXPECT_EQ(Edit({"x", "\r"}), "x");
-  EXPECT_EQ(os_.written, "\r\x1b[70C\x1b[Kx\r\n");
+  EXPECT_EQ(os_.written, "\x1b[?2004h\r\x1b[70C\x1b[Kx\r\n\x1b[?2004l");
 }
 
 TEST_F(LineEditorTest, KeysTypedBeforeTheCursorReportAreKept) {

@@ -101,11 +101,15 @@ std::unique_ptr<LineEditor> LineEditor::MakeFor(Os& os, int handle) {
 }
 
 LineEditor::LineEditor(Os& os, int inHandle, int outHandle)
-    : os_(os), in_(inHandle), out_(outHandle) {}
+    : os_(os), in_(inHandle), out_(outHandle) {
+  AppendBracketedPaste(pasteOn_, true);
+  AppendBracketedPaste(pasteOff_, false);
+}
 
 OsResult LineEditor::Read(char* data, std::size_t count) {
   if (ready_.empty()) {
-    if (!os_.StartKeyInput(in_, keys_, {})) {
+    // Bracketed paste is on while a line is edited, and off at every way out of it.
+    if (!os_.StartKeyInput(in_, keys_, {out_, pasteOn_, pasteOff_})) {
       completeNames_ = false;
       return os_.Read(in_, data, count);
     }
@@ -289,6 +293,15 @@ LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
       case Key::CursorReport:
         // A late answer to an earlier question: it is no key.
         break;
+      case Key::PasteStart:
+        if (Paste()) {
+          Accept();
+          return Outcome::Line;
+        }
+        break;
+      case Key::PasteEnd:
+        // The end of a paste whose start was not seen: nothing was pasted.
+        break;
       case Key::Unknown:
         Bell();
         break;
@@ -463,6 +476,44 @@ void LineEditor::Kill(std::size_t from, std::size_t to) {
   if (from >= to) return;
   kill_.assign(line_, from, to - from);
   Erase(from, to);
+}
+
+bool LineEditor::Paste() {
+  std::string start;
+  std::string end;
+  AppendPasteMark(start, true);
+  AppendPasteMark(end, false);
+  // The paste's bytes, up to its end mark or the end of the input.
+  std::string text;
+  std::size_t scanned = 0;
+  for (;;) {
+    const std::size_t at = pending_.find(end, scanned);
+    if (at != std::string::npos) {
+      text.assign(pending_, 0, at);
+      pending_.erase(0, at + end.size());
+      break;
+    }
+    scanned = pending_.size() < end.size() ? 0 : pending_.size() - end.size() + 1;
+    if (!ReadMore(-1) && ended_) {
+      text = std::move(pending_);
+      pending_.clear();
+      break;
+    }
+  }
+  // One insertion up to the first line end: every byte as it is, whole or not at all.
+  const std::size_t lineEnd = text.find_first_of("\r\n");
+  const std::string_view first = std::string_view(text).substr(0, lineEnd);
+  if (!first.empty()) Insert(first);
+  if (lineEnd == std::string::npos) return false;
+  std::size_t rest = lineEnd + 1;
+  if (text[lineEnd] == '\r' && rest < text.size() && text[rest] == '\n') ++rest;
+  if (rest < text.size()) {
+    // What follows the line end is typed ahead for the next lines, a paste still.
+    start.append(text, rest);
+    start += end;
+    pending_.insert(0, start);
+  }
+  return true;
 }
 
 void LineEditor::Transpose() {

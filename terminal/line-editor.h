@@ -67,6 +67,9 @@ class LineEditor {
   // Erases [from, to) and keeps it for Yank, when it holds anything.
   void Kill(std::size_t from, std::size_t to);
   void Transpose();
+  // Takes a paste, whose start mark was the last key: its bytes up to the first line end are
+  // inserted, whole or not at all; true when it held a line end, which gives the line.
+  bool Paste();
   void Replace(std::string text);
   void MoveTo(std::size_t cursor);
   void Complete();
@@ -91,6 +94,8 @@ class LineEditor {
   int in_;
   int out_;
   OsKeyCharacters keys_;
+  std::string pasteOn_;        // sent as key input starts: bracketed paste on
+  std::string pasteOff_;       // and as it ends: off
   bool reportsCursor_ = true;  // false once the terminal has not answered
   bool completeNames_ = false;
   std::vector<std::string> history_;

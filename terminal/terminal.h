@@ -1,5 +1,6 @@
 // The one writer of escape sequences: clearing the screen and placing the cursor for the
-// dialogue, and the cursor moves, erasing, cursor report and bell of the line editor.
+// dialogue, and the cursor moves, erasing, cursor report, bell and bracketed paste of the line
+// editor.
 #pragma once
 
 #include <string>
@@ -23,6 +24,13 @@ void AppendEraseToLineEnd(std::string& out);
 void AppendCursorPositionRequest(std::string& out);
 // BEL: the terminal's bell.
 void AppendBell(std::string& out);
+// ESC [ ? 2004 h and ESC [ ? 2004 l: bracketed paste on and off. While it is on, the terminal
+// sends a paste between ESC [ 200 ~ and ESC [ 201 ~, which DecodeKey gives as Key::PasteStart and
+// Key::PasteEnd.
+void AppendBracketedPaste(std::string& out, bool on);
+// ESC [ 200 ~ and ESC [ 201 ~: the marks of the start and the end of a paste, as the terminal
+// sends them.
+void AppendPasteMark(std::string& out, bool start);
 
 // The two screen services of the dialogue. Sends the sequences straight to standard output
 // when it takes them (OutputTakesCursorSequences: a terminal, with TERM set and not "dumb");
