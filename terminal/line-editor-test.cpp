@@ -320,7 +320,8 @@ TEST_F(LineEditorTest, ALongLineScrollsSidewaysOnItsRow) {
   bool ended = false;
   EXPECT_EQ(Edit({typed, "\x1b[H", "\x1b[F"}, &ended), "");
   EXPECT_TRUE(ended);
-  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + typed.substr(20) + " ");
+  // The '<' in the field's first cell tells of the text hidden before it.
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + ("<" + typed.substr(21)) + " ");
   EXPECT_EQ(os_.cursorColumn, 79);
   ExpectOtherRowsUntouched();
 
@@ -328,9 +329,46 @@ TEST_F(LineEditorTest, ALongLineScrollsSidewaysOnItsRow) {
   os_.steps.clear();
   ShowPrompt();
   EXPECT_EQ(Edit({typed, "\x1b[H", "\r"}), typed);
-  // Enter leaves a scrolled line showing its start.
-  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + typed.substr(0, 50) + " ");
+  // Enter leaves a scrolled line showing its start, and the '>' at the right edge tells of the
+  // text hidden after it.
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + typed.substr(0, 50) + ">");
   ExpectOtherRowsUntouched();
+}
+
+TEST_F(LineEditorTest, MarksTellOfTextHiddenAtTheFieldsEdges) {
+  std::string typed;
+  for (int i = 0; i < 70; ++i) typed += static_cast<char>('a' + i % 26);
+  struct Case {
+    int line;
+    std::vector<std::string> keys;
+    std::string shown;  // in the field's 51 cells
+    int column;         // of the cursor, from the field's start
+  };
+  const Case cases[] = {
+      {__LINE__, {"\x1b[H"}, typed.substr(0, 50) + ">", 0},
+      {__LINE__, {"\x1b[H", Repeat(kRight, 49)}, typed.substr(0, 50) + ">", 49},
+      // The unit under the cursor is always shown: here one more scrolls the field.
+      {__LINE__, {"\x1b[H", Repeat(kRight, 50)}, "<" + typed.substr(2, 49) + ">", 49},
+      {__LINE__, {"\x1b[H", Repeat(kRight, 55)}, "<" + typed.substr(7, 49) + ">", 49},
+      {__LINE__, {Repeat(kLeft, 20)}, "<" + typed.substr(21, 49) + " ", 30},
+      {__LINE__, {Repeat(kLeft, 50)}, "<" + typed.substr(20, 49) + ">", 1},
+      // Short enough again, the line shows whole, without marks.
+      {__LINE__, {"\x1b[H", "\x0b", typed.substr(0, 50)}, typed.substr(0, 50) + " ", 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    os_.steps.clear();
+    ShowPrompt();
+    LineEditor editor(os_, kStandardInput, kStandardOutput);
+    std::vector<std::string> keys{typed};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    bool ended = false;
+    Edit(editor, keys, &ended);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(os_.Row(kPromptRow).substr(kStart), c.shown);
+    EXPECT_EQ(os_.cursorColumn, kStart + c.column);
+    ExpectOtherRowsUntouched();
+  }
 }
 
 TEST_F(LineEditorTest, WideCharactersScrollWhole) {
@@ -338,11 +376,12 @@ TEST_F(LineEditorTest, WideCharactersScrollWhole) {
   const std::string wide = "\xe6\x97\xa5";  // two cells
   bool ended = false;
   EXPECT_EQ(Edit({Repeat(wide, 30)}, &ended), "");
-  // 50 cells: 25 characters; the cursor after them.
-  std::string shown;
-  for (int i = 0; i < 25; ++i) shown += wide;
-  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + shown + " ");
-  EXPECT_EQ(os_.cursorColumn, 79);
+  // 50 cells: the '<' and 24 characters, the cell that a 25th would not fit and the cursor
+  // after them.
+  std::string shown = "<";
+  for (int i = 0; i < 24; ++i) shown += wide;
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + shown + "  ");
+  EXPECT_EQ(os_.cursorColumn, 78);
   ExpectOtherRowsUntouched();
 }
 
@@ -447,7 +486,7 @@ TEST_F(LineEditorTest, ATerminalThatDoesNotReportItsCursorGetsTheLastColumns) {
   os_.written.clear();
   bool ended = false;
   EXPECT_EQ(Edit({"abcdefghijkl"}, &ended), "");
-  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string(41, ' ') + "defghijkl ");
+  EXPECT_EQ(os_.Row(kPromptRow), kPrompt + std::string(41, ' ') + "<efghijkl ");
   // The terminal is not asked again.
   os_.written.clear();
   EXPECT_EQ(Edit({"x", "\r"}), "x");

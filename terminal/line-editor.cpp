@@ -24,6 +24,9 @@ constexpr int kSequenceWaitMs = 50;
 // edge, where no prompt of the dialogue reaches.
 constexpr int kUnreportedRoom = 10;
 constexpr int kDefaultColumns = 80;
+// The least room of a field that shows '<' and '>' where text is hidden: the marks and one
+// character between them.
+constexpr int kMarkedRoomLeast = 3;
 
 // One unit of the line, for the cursor, Backspace and Delete, as the line shows it: a character
 // shown as such with the combining marks after it; or one well-formed sequence that a terminal
@@ -453,9 +456,11 @@ void LineEditor::Insert(std::string_view bytes) {
   // terminal's own echo would.
   const std::vector<Piece> pieces = Pieces(line_);
   const std::size_t k = PieceAt(pieces, from);
-  const int room = std::max(1, columns_ - start_) - 1;
+  const std::size_t first = PieceAt(pieces, first_);
+  int room = std::max(1, columns_ - start_) - 1;
+  if (room >= kMarkedRoomLeast && first > 0) --room;  // a '<' takes the field's first cell
   if (atEnd && k < pieces.size() && pieces[k].start == from &&
-      Cells(pieces, PieceAt(pieces, first_), pieces.size()) <= room) {
+      Cells(pieces, first, pieces.size()) <= room) {
     std::string out;
     for (std::size_t j = k; j < pieces.size(); ++j) AppendPiece(out, line_, pieces[j]);
     Send(out);
@@ -571,22 +576,42 @@ void LineEditor::Accept() {
 
 void LineEditor::Draw() {
   const std::vector<Piece> pieces = Pieces(line_);
-  const int room = std::max(1, columns_ - start_) - 1;  // the last column stays for the cursor
+  // The cells of the field but its last column, which stays for the cursor at the line's end,
+  // or for the '>' that tells of text hidden after the field. A '<' in the first cell tells of
+  // text hidden before it; a field too narrow for both and a character has neither.
+  const int room = std::max(1, columns_ - start_) - 1;
+  const bool marks = room >= kMarkedRoomLeast;
+  const auto roomFrom = [&](std::size_t first) { return marks && first > 0 ? room - 1 : room; };
   const std::size_t cursor = PieceAt(pieces, cursor_);
+  // The unit under the cursor is shown whole; at the line's end the cursor takes a cell alone.
+  const std::size_t through = cursor < pieces.size() ? cursor + 1 : cursor;
   std::size_t first = std::min(PieceAt(pieces, first_), cursor);
-  while (Cells(pieces, first, cursor) > room) ++first;
-  while (first > 0 && Cells(pieces, first - 1, pieces.size()) <= room) --first;
+  while (first < cursor && Cells(pieces, first, through) > roomFrom(first)) ++first;
+  while (first > 0 && Cells(pieces, first - 1, pieces.size()) <= roomFrom(first - 1)) --first;
   first_ = first < pieces.size() ? pieces[first].start : line_.size();
 
   std::string out = "\r";
   AppendCursorForward(out, start_);
-  int shown = 0;
-  for (std::size_t k = first; k < pieces.size() && shown + pieces[k].cells <= room; ++k) {
+  const int before = room - roomFrom(first);  // the cell of '<', when there is one
+  if (before > 0) out += '<';
+  int shown = before;
+  std::size_t k = first;
+  for (; k < pieces.size() && shown + pieces[k].cells <= room; ++k) {
     AppendPiece(out, line_, pieces[k]);
     shown += pieces[k].cells;
   }
   AppendEraseToLineEnd(out);
-  AppendCursorBack(out, shown - Cells(pieces, first, cursor));
+  const int cursorCells = before + Cells(pieces, first, cursor);
+  if (marks && k < pieces.size()) {
+    // The '>' stands in the last column, where the terminal holds the cursor back from the
+    // wrap: the cursor is then placed from the row's start, not moved back from there.
+    AppendCursorForward(out, room - shown);
+    out += '>';
+    out += '\r';
+    AppendCursorForward(out, start_ + cursorCells);
+  } else {
+    AppendCursorBack(out, shown - cursorCells);
+  }
   Send(out);
 }
 

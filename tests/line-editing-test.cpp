@@ -235,20 +235,20 @@ TEST_F(LineEditingTest, ALongLineStopsAtItsMostBytesAndScrollsSidewaysOnItsRow) 
   for (int i = 0; i < 140; ++i) typed += static_cast<char>('a' + i % 26);
   const std::string kept = typed.substr(0, 131);
   tmux.TypeText(typed);
-  // The 52 characters before the cursor fill the row to its last column but one.
-  Screen screen = tmux.WaitFor(
-      [&](const Screen& s) { return Shows(s, kDataRow, kDataColumn, kept.substr(131 - 52)); });
-  EXPECT_TRUE(Shows(screen, kDataRow, 0, kDataPrompt + kept.substr(131 - 52) + " "))
-      << Dump(screen);
+  // The '<' and the 51 characters before the cursor fill the row to its last column but one.
+  const std::string end = "<" + kept.substr(131 - 51);
+  Screen screen =
+      tmux.WaitFor([&](const Screen& s) { return Shows(s, kDataRow, kDataColumn, end); });
+  EXPECT_TRUE(Shows(screen, kDataRow, 0, kDataPrompt + end + " ")) << Dump(screen);
   EXPECT_EQ(tmux.Cursor(), std::make_pair(79, kDataRow));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(Bells(ReadFile(folder_ / "output.bytes")), 140u - 131u);
   ExpectOtherRowsAlike(before, screen, kDataRow);
-  // Home shows the start, the cursor on it.
+  // Home shows the start, the cursor on it, and the '>' at the right edge.
   tmux.Press("Home");
-  screen = tmux.WaitFor(
-      [&](const Screen& s) { return Shows(s, kDataRow, kDataColumn, kept.substr(0, 52)); });
-  EXPECT_TRUE(Shows(screen, kDataRow, 0, kDataPrompt + kept.substr(0, 52) + " ")) << Dump(screen);
+  const std::string start = kept.substr(0, 52) + ">";
+  screen = tmux.WaitFor([&](const Screen& s) { return Shows(s, kDataRow, kDataColumn, start); });
+  EXPECT_TRUE(Shows(screen, kDataRow, 0, kDataPrompt + start)) << Dump(screen);
   EXPECT_EQ(tmux.Cursor(), std::make_pair(kDataColumn, kDataRow));
   ExpectOtherRowsAlike(before, screen, kDataRow);
   // The whole line is the name asked for: none such is found, and the question comes again.
