@@ -433,6 +433,31 @@ TEST_F(LineEditorTest, UpAndDownGoThroughTheLinesTakenBefore) {
   EXPECT_EQ(Edit({kUp, kUp, "\r"}), "data.txt");
 }
 
+TEST_F(LineEditorTest, EachKindOfQuestionGoesThroughItsOwnAnswers) {
+  const auto answer = [&](AnswerKind kind, const std::vector<std::string>& keys) {
+    ShowPrompt();
+    editor_.ExpectAnswer(kind);
+    return Edit(keys);
+  };
+  EXPECT_EQ(answer(AnswerKind::Name, {"a.txt", "\r"}), "a.txt");
+  EXPECT_EQ(answer(AnswerKind::Number, {"40", "\r"}), "40");
+  EXPECT_EQ(answer(AnswerKind::Letter, {"y", "\r"}), "y");
+  EXPECT_EQ(answer(AnswerKind::Name, {"b.txt", "\r"}), "b.txt");
+  os_.bells = 0;
+  EXPECT_EQ(answer(AnswerKind::Letter, {kUp, kUp, "\r"}), "y");
+  EXPECT_EQ(os_.bells, 1);
+  EXPECT_EQ(answer(AnswerKind::Number, {kUp, "\r"}), "40");
+  // A line of no kind given is a letter's.
+  EXPECT_EQ(Edit({kUp, "\r"}), "y");
+  // An edit of a line gone through lasts while they are gone through ...
+  EXPECT_EQ(answer(AnswerKind::Name, {kUp, Repeat(kBackspace, 4), kUp, kDown, "\r"}), "b");
+  // ... and is dropped at Enter: the line taken enters the history, the one edited is as it was.
+  EXPECT_EQ(answer(AnswerKind::Name, {kUp, kUp, "\r"}), "b.txt");
+  EXPECT_EQ(answer(AnswerKind::Name, {kUp, kUp, kUp, kUp, "\r"}), "a.txt");
+  EXPECT_EQ(answer(AnswerKind::Name, {"draft", kUp, kDown, "\r"}), "draft");
+  ExpectOtherRowsUntouched();
+}
+
 TEST_F(LineEditorTest, CtrlDOnAnEmptyLineEndsTheInput) {
   bool ended = false;
   EXPECT_EQ(Edit({"\x04"}, &ended), "");
@@ -522,7 +547,7 @@ class NameCompletionTest : public LineEditorTest {
 
   // The line typed with completion offered, in the folder.
   std::string Complete(const std::vector<std::string>& keys) {
-    editor_.OfferNameCompletion();
+    editor_.ExpectAnswer(AnswerKind::Name);
     for (const std::string& k : keys) os_.Type(k);
     return Edit({"\r"});
   }

@@ -113,7 +113,7 @@ OsResult LineEditor::Read(char* data, std::size_t count) {
   if (ready_.empty()) {
     // Bracketed paste is on while a line is edited, and off at every way out of it.
     if (!os_.StartKeyInput(in_, keys_, {out_, pasteOn_, pasteOff_})) {
-      completeNames_ = false;
+      kind_ = AnswerKind::Letter;
       return os_.Read(in_, data, count);
     }
     // The terminal's modes come back however the edit ends: a lack of memory too.
@@ -123,7 +123,7 @@ OsResult LineEditor::Read(char* data, std::size_t count) {
     } keyInput{os_};
     OsResult failure;
     const Outcome outcome = Edit(failure);
-    completeNames_ = false;
+    kind_ = AnswerKind::Letter;
     if (outcome == Outcome::Failed) return failure;
     if (outcome == Outcome::End) return {0};
     ready_ = line_ + '\n';
@@ -137,8 +137,9 @@ OsResult LineEditor::Read(char* data, std::size_t count) {
 LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
   line_.clear();
   cursor_ = first_ = 0;
-  historyAt_ = history_.size();
-  draft_.clear();
+  browsed_ = histories_[static_cast<std::size_t>(kind_)];
+  browsed_.emplace_back();
+  historyAt_ = browsed_.size() - 1;
   ended_ = false;
   failure_ = {};
   const OsTerminalSize size = os_.TerminalSize(out_);
@@ -255,24 +256,20 @@ LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
         }
         break;
       case Key::Up:
-        if (historyAt_ == 0) {
+      case Key::Down: {
+        // An edit of a line taken before lasts while they are gone through.
+        const bool up = event.key == Key::Up;
+        if (up ? historyAt_ == 0 : historyAt_ + 1 == browsed_.size()) {
           Bell();
         } else {
-          if (historyAt_ == history_.size()) draft_ = line_;
-          --historyAt_;
-          Replace(history_[historyAt_]);
+          browsed_[historyAt_] = line_;
+          historyAt_ = up ? historyAt_ - 1 : historyAt_ + 1;
+          Replace(browsed_[historyAt_]);
         }
         break;
-      case Key::Down:
-        if (historyAt_ == history_.size()) {
-          Bell();
-        } else {
-          ++historyAt_;
-          Replace(historyAt_ == history_.size() ? draft_ : history_[historyAt_]);
-        }
-        break;
+      }
       case Key::Tab:
-        if (completeNames_) {
+        if (kind_ == AnswerKind::Name) {
           Complete();
         } else {
           Bell();
@@ -571,7 +568,10 @@ void LineEditor::Accept() {
     Draw();
   }
   Send("\r\n");
-  if (!line_.empty() && (history_.empty() || history_.back() != line_)) history_.push_back(line_);
+  // The lines as taken enter the history; the edits of those gone through are dropped.
+  browsed_.clear();
+  std::vector<std::string>& history = histories_[static_cast<std::size_t>(kind_)];
+  if (!line_.empty() && (history.empty() || history.back() != line_)) history.push_back(line_);
 }
 
 void LineEditor::Draw() {

@@ -1,6 +1,7 @@
 // LineEditor: the console line typed at a terminal, edited on its own row.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "os/os.h"
+#include "terminal/answer-kind.h"
 #include "terminal/console-line.h"
 #include "terminal/key-decoder.h"
 
@@ -20,9 +22,10 @@ namespace zelkova {
 // (and Ctrl-A, Ctrl-E), Backspace, Delete, Ctrl-K (to the end), Ctrl-U (to the start), Ctrl-W
 // (the word before the cursor, up to a blank), Alt-D and Alt-Backspace (the word after and
 // before the cursor), Ctrl-T (the units before and at the cursor change places), Ctrl-Y (the
-// text of the last kill, of which one is kept), Up and Down (the lines taken before), Tab (file
-// names, when offered), Ctrl-V (the next byte as it is), Enter. Ctrl-D ends the input on an
-// empty line and deletes forward on any other. The terminal's interrupt, quit and suspend
+// text of the last kill, of which one is kept), Up and Down (the lines taken before for the same
+// kind of question, ExpectAnswer), Tab (file names, when offered), Ctrl-V (the next byte as it
+// is; never CR or LF), Enter. Ctrl-D ends the input on an empty line and deletes forward on any
+// other. A paste is one insertion (Paste). The terminal's interrupt, quit and suspend
 // characters do what they do at the terminal; after a stop the line is drawn again. A line
 // holds at most kMostBytes bytes: a key that would make it longer rings the bell and adds
 // nothing. The cursor stands at the start of a unit: a character with its combining marks, or
@@ -42,8 +45,10 @@ class LineEditor {
   // refuses key input, the read goes to the terminal's own line discipline.
   OsResult Read(char* data, std::size_t count);
 
-  // Tab completes file names in the next line edited.
-  void OfferNameCompletion() { completeNames_ = true; }
+  // The next line edited answers a question of `kind`: Up and Down go through the lines taken
+  // before for questions of that kind, and for a Name Tab completes file names. A line of no
+  // kind given is a Letter's.
+  void ExpectAnswer(AnswerKind kind) { kind_ = kind; }
 
  private:
   enum class Outcome { Line, End, Failed };
@@ -94,11 +99,12 @@ class LineEditor {
   int in_;
   int out_;
   OsKeyCharacters keys_;
-  std::string pasteOn_;        // sent as key input starts: bracketed paste on
-  std::string pasteOff_;       // and as it ends: off
-  bool reportsCursor_ = true;  // false once the terminal has not answered
-  bool completeNames_ = false;
-  std::vector<std::string> history_;
+  std::string pasteOn_;                   // sent as key input starts: bracketed paste on
+  std::string pasteOff_;                  // and as it ends: off
+  bool reportsCursor_ = true;             // false once the terminal has not answered
+  AnswerKind kind_ = AnswerKind::Letter;  // of the next line
+  // The lines taken, by kind: neither an empty line nor one like the last before it.
+  std::array<std::vector<std::string>, kAnswerKinds> histories_;
   std::string ready_;  // an edited line not yet handed out
   std::string kill_;   // the text the last kill took, for Yank
 
@@ -111,8 +117,10 @@ class LineEditor {
   std::string pending_;     // bytes read and not yet decoded
   std::string keyBytes_;    // the bytes of the key NextKey gave last
   bool drawn_ = false;      // the start column is known: the line may be drawn
+  // While Up and Down go through them: the lines of the kind, each as edited since, and the line
+  // typed before the first Up; historyAt_ indexes the one being edited.
+  std::vector<std::string> browsed_;
   std::size_t historyAt_ = 0;
-  std::string draft_;  // the line typed before Up took an older one
   bool ended_ = false;
   OsResult failure_;
 };

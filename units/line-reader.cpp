@@ -16,8 +16,8 @@ LineReader::LineReader(Os& os, int handle)
 
 LineReader::~LineReader() = default;
 
-void LineReader::OfferNameCompletion() {
-  if (editor_) editor_->OfferNameCompletion();
+void LineReader::ExpectAnswer(AnswerKind kind) {
+  if (editor_) editor_->ExpectAnswer(kind);
 }
 
 bool LineReader::Fill(OsResult& failure) {

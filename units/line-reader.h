@@ -7,6 +7,7 @@
 #include <string>
 
 #include "os/os.h"
+#include "terminal/answer-kind.h"
 
 namespace zelkova {
 
@@ -45,8 +46,9 @@ class LineReader {
 
   bool terminal() const { return terminal_; }
 
-  // Tab completes file names in the next line typed, when lines are edited here.
-  void OfferNameCompletion();
+  // The next line typed answers a question of `kind`, when lines are edited here
+  // (LineEditor::ExpectAnswer).
+  void ExpectAnswer(AnswerKind kind);
 
  private:
   static constexpr std::size_t kSize = 4096;

@@ -233,7 +233,7 @@ void UnitTable::ObtainFileName(int unit, bool forWrite) {
     // The reply is a console record: a name is used whole or not at all, so a line whose data
     // does not fit the record stops the run rather than giving a name cut short.
     char line[TerminalConnection::kBufferSize + 1];  // the longest data and a CR
-    input_.OfferNameCompletion();
+    input_.ExpectAnswer(AnswerKind::Name);
     LineTaken t = input_.TakeLine(line, sizeof line, true);
     if (t.status == LineTaken::Status::Failed) {
       Stop(ReportNumber::ReadFailed,

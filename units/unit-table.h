@@ -96,8 +96,8 @@ class UnitTable {
   // was last read from its start.
   bool BeganWithUtf16Mark(int unit);
 
-  // Tab completes file names in the next console line typed (at a terminal that edits lines).
-  void OfferNameCompletion() { input_.OfferNameCompletion(); }
+  // The next console line typed answers a question of `kind` (at a terminal that edits lines).
+  void ExpectAnswer(AnswerKind kind) { input_.ExpectAnswer(kind); }
 
   // Closes every unit still open; a failure stops the run, and a second call goes on with the
   // units not closed yet.
