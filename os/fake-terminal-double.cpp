@@ -102,6 +102,12 @@ std::vector<OsFolderEntry> FakeTerminal::ListFolder(const std::string& path) {
   return files_ ? files_->ListFolder(path) : std::vector<OsFolderEntry>{};
 }
 
+std::optional<std::string> FakeTerminal::HomeFolder(const std::string& user) {
+  const auto found = homes.find(user);
+  if (found != homes.end()) return found->second;
+  return files_ ? files_->HomeFolder(user) : std::nullopt;
+}
+
 OsTerminalSize FakeTerminal::Size() const {
   if (sizes.empty()) return {};
   return sizes[std::min(static_cast<std::size_t>(changes_), sizes.size() - 1)];

@@ -55,6 +55,7 @@ class FakeTerminal : public Os {
   bool keyInput = false;  // StartKeyInput succeeds
   OsKeyCharacters characters{3, 0x1C, 0x1A, 4, 0x7F, 0x16};
   std::map<std::string, std::string> environment;
+  std::map<std::string, std::string> homes;  // the home folders of users, "" the own
   void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
   // What was seen.
@@ -79,6 +80,8 @@ class FakeTerminal : public Os {
   OsResult CheckAccess(const std::string& name, OsPermission permission) override;
   OsFileInfo InspectHandle(int handle) override;
   std::vector<OsFolderEntry> ListFolder(const std::string& path) override;
+  // From `homes` when it names the user ("" for the process's own), else from `files`.
+  std::optional<std::string> HomeFolder(const std::string& user) override;
 
   bool IsTerminal(int handle) override { return terminals.count(handle) != 0; }
   void DiscardTypedInput(int) override { ++discards; }

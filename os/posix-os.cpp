@@ -45,6 +45,9 @@ class PosixOs final : public Os {
   std::vector<OsFolderEntry> ListFolder(const std::string& path) override {
     return files_.ListFolder(path);
   }
+  std::optional<std::string> HomeFolder(const std::string& user) override {
+    return files_.HomeFolder(user);
+  }
 
   bool IsTerminal(int handle) override { return terminal_.IsTerminal(handle); }
   void DiscardTypedInput(int handle) override { terminal_.DiscardTypedInput(handle); }

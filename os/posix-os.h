@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class PosixFiles final : public OsFiles {
   OsResult CheckAccess(const std::string& name, OsPermission permission) override;
   OsFileInfo InspectHandle(int handle) override;
   std::vector<OsFolderEntry> ListFolder(const std::string& path) override;
+  std::optional<std::string> HomeFolder(const std::string& user) override;
 };
 
 // Takes descriptors 0 to 2, opening any of them that is closed on /dev/null, so that no file
