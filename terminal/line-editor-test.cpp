@@ -543,6 +543,7 @@ class NameCompletionTest : public LineEditorTest {
           ".hidden", "results/links.txt", "line\nend", "cr\rend"}) {
       std::ofstream(folder_ / name) << "x";
     }
+    os_.homes = {{"", folder_.path()}, {"alice", folder_.path() + "/results"}};
   }
 
   // The line typed with completion offered, in the folder.
@@ -578,6 +579,13 @@ TEST_F(NameCompletionTest, TabCompletesFileNames) {
       {__LINE__, {folder + ".h\t"}, folder + ".hidden", 0},
       // Blanks before the name are no part of it.
       {__LINE__, {"   " + folder + "da\t"}, "   " + folder + "data.txt", 0},
+      // A home folder: "~" and "~user" for that folder, with its '/'; what is in it.
+      {__LINE__, {"~\t"}, "~/", 0},
+      {__LINE__, {"~/da\t"}, "~/data.txt", 0},
+      {__LINE__, {"~/\t", "da\t"}, "~/data.txt", 1},
+      {__LINE__, {"~alice\t", "li\t"}, "~alice/links.txt", 0},
+      {__LINE__, {"~alice/li\t"}, "~alice/links.txt", 0},
+      {__LINE__, {"~no-such-user-of-zelkova\t"}, "~no-such-user-of-zelkova", 1},
       // The text before the cursor is completed; what follows stays.
       {__LINE__, {folder + "da.old", kLeft, kLeft, kLeft, kLeft, "\t"}, folder + "data.txt.old", 0},
   };
