@@ -114,6 +114,7 @@ OsResult LineEditor::Read(char* data, std::size_t count) {
     // Bracketed paste is on while a line is edited, and off at every way out of it.
     if (!os_.StartKeyInput(in_, keys_, {out_, pasteOn_, pasteOff_})) {
       kind_ = AnswerKind::Letter;
+      lastLineEdited_ = false;
       return os_.Read(in_, data, count);
     }
     // The terminal's modes come back however the edit ends: a lack of memory too.
@@ -127,6 +128,7 @@ OsResult LineEditor::Read(char* data, std::size_t count) {
     if (outcome == Outcome::Failed) return failure;
     if (outcome == Outcome::End) return {0};
     ready_ = line_ + '\n';
+    lastLineEdited_ = true;
   }
   const std::size_t n = std::min(count, ready_.size());
   ready_.copy(data, n);

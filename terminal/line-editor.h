@@ -49,6 +49,9 @@ class LineEditor {
   // before for questions of that kind, and for a Name Tab completes file names. A line of no
   // kind given is a Letter's.
   void ExpectAnswer(AnswerKind kind) { kind_ = kind; }
+  // True when the last line handed out was edited here, not given by the terminal's own line
+  // discipline.
+  bool lastLineEdited() const { return lastLineEdited_; }
 
  private:
   enum class Outcome { Line, End, Failed };
@@ -103,6 +106,7 @@ class LineEditor {
   std::string pasteOff_;                  // and as it ends: off
   bool reportsCursor_ = true;             // false once the terminal has not answered
   AnswerKind kind_ = AnswerKind::Letter;  // of the next line
+  bool lastLineEdited_ = false;
   // The lines taken, by kind: neither an empty line nor one like the last before it.
   std::array<std::vector<std::string>, kAnswerKinds> histories_;
   std::string ready_;  // an edited line not yet handed out

@@ -16,6 +16,8 @@ LineReader::LineReader(Os& os, int handle)
 
 LineReader::~LineReader() = default;
 
+bool LineReader::LastLineEdited() const { return editor_ && editor_->lastLineEdited(); }
+
 void LineReader::ExpectAnswer(AnswerKind kind) {
   if (editor_) editor_->ExpectAnswer(kind);
 }

@@ -45,6 +45,8 @@ class LineReader {
   LineTaken TakeLine(char* out, std::size_t room, bool dropRest, std::string* whole = nullptr);
 
   bool terminal() const { return terminal_; }
+  // True when the last line taken was typed at the line editor.
+  bool LastLineEdited() const;
 
   // The next line typed answers a question of `kind`, when lines are edited here
   // (LineEditor::ExpectAnswer).
