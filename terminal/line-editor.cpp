@@ -577,6 +577,18 @@ void LineEditor::Accept() {
 }
 
 void LineEditor::Draw() {
+  std::size_t first = 0;
+  const std::string out = Render(first);
+  first_ = first;
+  Send(out);
+}
+
+std::string LineEditor::Drawing() const {
+  std::size_t first = 0;
+  return Render(first);
+}
+
+std::string LineEditor::Render(std::size_t& firstShown) const {
   const std::vector<Piece> pieces = Pieces(line_);
   // The cells of the field but its last column, which stays for the cursor at the line's end,
   // or for the '>' that tells of text hidden after the field. A '<' in the first cell tells of
@@ -590,7 +602,7 @@ void LineEditor::Draw() {
   std::size_t first = std::min(PieceAt(pieces, first_), cursor);
   while (first < cursor && Cells(pieces, first, through) > roomFrom(first)) ++first;
   while (first > 0 && Cells(pieces, first - 1, pieces.size()) <= roomFrom(first - 1)) --first;
-  first_ = first < pieces.size() ? pieces[first].start : line_.size();
+  firstShown = first < pieces.size() ? pieces[first].start : line_.size();
 
   std::string out = "\r";
   AppendCursorForward(out, start_);
@@ -614,7 +626,7 @@ void LineEditor::Draw() {
   } else {
     AppendCursorBack(out, shown - cursorCells);
   }
-  Send(out);
+  return out;
 }
 
 void LineEditor::Bell() {

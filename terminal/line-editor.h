@@ -53,6 +53,14 @@ class LineEditor {
   // discipline.
   bool lastLineEdited() const { return lastLineEdited_; }
 
+  // The line being edited and the cursor in it, a byte offset at the start of a unit; and the
+  // bytes that draw the line's field whole, from the start of its row, as the line stands. A
+  // check that the drawing by pieces leaves the screen as one whole drawing would compares
+  // the two.
+  std::string_view line() const { return line_; }
+  std::size_t cursor() const { return cursor_; }
+  std::string Drawing() const;
+
  private:
   enum class Outcome { Line, End, Failed };
 
@@ -84,6 +92,8 @@ class LineEditor {
   void Accept();
   // Draws the shown part of the line from the start column and puts the cursor in place.
   void Draw();
+  // The bytes Draw sends; `firstShown` receives the byte offset of the first unit shown.
+  std::string Render(std::size_t& firstShown) const;
   void Bell();
   void Send(std::string_view bytes);
 
