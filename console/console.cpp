@@ -103,6 +103,7 @@ void Console::NoteRefused(std::string_view cause) {
 void Console::ReadNumber(float& value, std::int16_t& number, std::int16_t& endPosition) {
   answerLine_.fill(' ');
   numberText_.fill(' ');
+  units_.ExpectAnswer(AnswerKind::Number);
   Read(units_, kConsoleUnit, formats_.answerLine,
        {TextArray(answerLine_.data(), 1, static_cast<std::int32_t>(answerLine_.size()))});
   const NumberAnswer answer = ParseNumberAnswer(answerLine_, numberText_);

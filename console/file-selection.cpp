@@ -17,7 +17,7 @@ constexpr std::size_t kNameField = 16;
 // Reads `name`: the typed line as typed, less its trailing blanks, never cut. The existence
 // test and the open remove its leading blanks too.
 void ReadFileName(Console& console, std::string& name) {
-  console.units().OfferNameCompletion();
+  console.units().ExpectAnswer(AnswerKind::Name);
   console.ReadLine(name);
   const std::size_t last = name.find_last_not_of(' ');
   name.resize(last == std::string::npos ? 0 : last + 1);

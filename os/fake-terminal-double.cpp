@@ -103,6 +103,12 @@ std::vector<OsFolderEntry> FakeTerminal::ListFolder(const std::string& path) {
   return files_ ? files_->ListFolder(path) : std::vector<OsFolderEntry>{};
 }
 
+std::optional<std::string> FakeTerminal::HomeFolder(const std::string& user) {
+  const auto found = homes.find(user);
+  if (found != homes.end()) return found->second;
+  return files_ ? files_->HomeFolder(user) : std::nullopt;
+}
+
 OsTerminalSize FakeTerminal::Size() const {
   if (sizes.empty()) return {};
   return sizes[std::min(static_cast<std::size_t>(changes_), sizes.size() - 1)];
@@ -113,11 +119,23 @@ OsTerminalSize FakeTerminal::TerminalSize(int handle) {
   return Size();
 }
 
-bool FakeTerminal::StartKeyInput(int, OsKeyCharacters& keys) {
+bool FakeTerminal::StartKeyInput(int, OsKeyCharacters& keys, const OsKeyInputBytes& bytes) {
   if (!keyInput) return false;
   keys = characters;
   ++starts;
+  keyInputBytes_ = {bytes.handle, std::string(bytes.start), std::string(bytes.end)};
+  SendKeyInputBytes(keyInputBytes_.start);
   return true;
+}
+
+void FakeTerminal::EndKeyInput() {
+  ++ends;
+  SendKeyInputBytes(keyInputBytes_.end);
+  keyInputBytes_ = {};
+}
+
+void FakeTerminal::SendKeyInputBytes(const std::string& bytes) {
+  if (keyInputBytes_.handle >= 0) Write(keyInputBytes_.handle, bytes.data(), bytes.size());
 }
 
 OsKeys FakeTerminal::ReadKeys(int, char* data, std::size_t count, int timeoutMs) {
@@ -164,7 +182,11 @@ OsTerminalEvents FakeTerminal::TakeTerminalEvents() { return std::exchange(event
 
 void FakeTerminal::Suspend() {
   ++suspends;
+  // As the process's own terminal: the bytes of key input's end before the stop, those of its
+  // start after it.
+  SendKeyInputBytes(keyInputBytes_.end);
   Show(shownWhileStopped);
+  SendKeyInputBytes(keyInputBytes_.start);
 }
 
 void FakeTerminal::WaitForWindowChange(std::uint32_t) {

@@ -59,6 +59,7 @@ class FakeTerminal : public Os {
   bool foreground = true;  // InForeground: false after the shell's `bg`
   OsKeyCharacters characters{3, 0x1C, 0x1A, 4, 0x7F, 0x16};
   std::map<std::string, std::string> environment;
+  std::map<std::string, std::string> homes;  // the home folders of users, "" the own
   void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
   // What was seen.
@@ -84,13 +85,15 @@ class FakeTerminal : public Os {
   OsResult CheckAccess(const std::string& name, OsPermission permission) override;
   OsFileInfo InspectHandle(int handle) override;
   std::vector<OsFolderEntry> ListFolder(const std::string& path) override;
+  // From `homes` when it names the user ("" for the process's own), else from `files`.
+  std::optional<std::string> HomeFolder(const std::string& user) override;
 
   bool IsTerminal(int handle) override { return terminals.count(handle) != 0; }
   void DiscardTypedInput(int) override { ++discards; }
   OsTerminalSize TerminalSize(int handle) override;
   bool InForeground(int handle) override { return foreground && IsTerminal(handle); }
-  bool StartKeyInput(int handle, OsKeyCharacters& keys) override;
-  void EndKeyInput() override { ++ends; }
+  bool StartKeyInput(int handle, OsKeyCharacters& keys, const OsKeyInputBytes& bytes) override;
+  void EndKeyInput() override;
   OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) override;
 
   OsTerminalEvents TakeTerminalEvents() override;
@@ -115,6 +118,7 @@ class FakeTerminal : public Os {
 
  private:
   static OsResult Failed();
+  void SendKeyInputBytes(const std::string& bytes);
   OsTerminalSize Size() const;
 
   OsFiles* files_;
@@ -123,6 +127,13 @@ class FakeTerminal : public Os {
   std::string output_;
   std::string errors_;
   OsTerminalEvents events_;
+  // The bytes of the key input in progress, sent at its start, its end and around a stop.
+  struct KeyInputBytes {
+    int handle = -1;
+    std::string start;
+    std::string end;
+  };
+  KeyInputBytes keyInputBytes_;
   int changes_ = 0;  // changes of the window
   std::vector<std::string> arguments_;
 };

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ class OsFiles {
   // The entries of the folder `path` ("" is the working folder) in no particular order;
   // empty when it cannot be read.
   virtual std::vector<OsFolderEntry> ListFolder(const std::string& path) = 0;
+  // The home folder of the user named `user`, or of the process's own user when it is empty
+  // (HOME when it is set and not empty, else the user database); nullopt when there is none.
+  virtual std::optional<std::string> HomeFolder(const std::string& user) = 0;
 };
 
 // Writes all of `data` to `handle`, continuing after short writes; a write that reports more

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "os/os-result.h"
 
@@ -24,6 +25,18 @@ struct OsKeyCharacters {
   int endOfInput = -1;   // VEOF, usually Ctrl-D
   int erase = -1;        // VERASE, usually Backspace
   int literalNext = -1;  // VLNEXT, usually Ctrl-V
+};
+
+// What key input sends to the terminal's output as it starts and as it ends, so that the modes
+// a terminal takes as bytes (bracketed paste, set by escape sequences that the caller makes)
+// come and go with the modes of key input: `start` once they are set, and again when the process
+// is continued after a stop; `end` before they are given back, at the signals too. At most
+// kMostBytes bytes each; -1 as the handle sends nothing.
+struct OsKeyInputBytes {
+  static constexpr std::size_t kMostBytes = 32;
+  int handle = -1;
+  std::string_view start;
+  std::string_view end;
 };
 
 // How a wait for keys ended.
@@ -55,12 +68,14 @@ class OsTerminal {
   virtual bool InForeground(int handle) = 0;
   // Puts the terminal `handle` into key input: each key arrives as it is typed, unechoed and
   // untranslated (Enter as CR), and the interrupt, quit and suspend characters arrive as keys
-  // instead of raising their signals; output is processed as before. `keys` receives the
-  // terminal's special characters. The modes it had come back with EndKeyInput, and also at
-  // every signal that ends or stops the process meanwhile; a process continued after a stop is
-  // put into key input again. Neither changes a mode while the process is not InForeground.
-  // False, changing nothing, when the modes cannot be set.
-  virtual bool StartKeyInput(int handle, OsKeyCharacters& keys) = 0;
+  // instead of raising their signals; output is processed as before; then sends `bytes.start`.
+  // `keys` receives the terminal's special characters. The modes it had come back with
+  // EndKeyInput, and also at every signal that ends or stops the process meanwhile, after
+  // `bytes.end`; a process continued after a stop is put into key input again. Neither changes
+  // a mode while the process is not InForeground. The modes change with the signals that key
+  // input handles blocked, so that none finds them half changed. False, changing nothing, when
+  // the modes cannot be set.
+  virtual bool StartKeyInput(int handle, OsKeyCharacters& keys, const OsKeyInputBytes& bytes) = 0;
   // Gives the terminal back the modes it had before StartKeyInput; nothing without key input.
   virtual void EndKeyInput() = 0;
   // Reads the keys typed on `handle` in key input, at most `count` bytes, waiting at most

@@ -1,10 +1,12 @@
 // The files of the operating-system services on POSIX.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,27 @@ void TakeStandardDescriptors() {
       ::dup2(opened, fd);
       ::close(opened);
     }
+  }
+}
+
+std::optional<std::string> PosixFiles::HomeFolder(const std::string& user) {
+  if (user.empty()) {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') return std::string(home);
+  }
+  std::vector<char> room(1024);
+  for (;;) {
+    passwd entry{};
+    passwd* found = nullptr;
+    const int error = user.empty()
+                          ? ::getpwuid_r(::getuid(), &entry, room.data(), room.size(), &found)
+                          : ::getpwnam_r(user.c_str(), &entry, room.data(), room.size(), &found);
+    if (error == ERANGE && room.size() < 65536) {
+      room.resize(room.size() * 2);
+      continue;
+    }
+    if (error != 0 || found == nullptr || found->pw_dir == nullptr) return std::nullopt;
+    return std::string(found->pw_dir);
   }
 }
 

@@ -1,8 +1,10 @@
 // Tests of the POSIX services: the causes of failures, no translation, and calls repeated
 // when a signal interrupts them.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -210,6 +212,27 @@ TEST(PosixOsArgumentsTest, ArgumentsAfterTheProgramName) {
   EXPECT_EQ(os->Arguments()[0], "data.txt");
   EXPECT_EQ(os->Arguments()[1], " ");
   EXPECT_NE(os->Environment("PATH"), nullptr);
+}
+
+TEST(PosixOsHomeFolderTest, FromHomeOrTheUserDatabase) {
+  ChildSetup setup;
+  testing::ChildOutcome r = RunChild(setup, [] {
+    std::unique_ptr<Os> os = MakePosixOs(0, nullptr);
+    ::setenv("HOME", "/some/home", 1);
+    if (os->HomeFolder("") != "/some/home") return 2;
+    // Without HOME, the own user's entry of the user database.
+    ::unsetenv("HOME");
+    const passwd* own = ::getpwuid(::getuid());
+    if (own == nullptr || os->HomeFolder("") != std::string(own->pw_dir)) return 3;
+    ::setenv("HOME", "", 1);
+    if (os->HomeFolder("") != std::string(own->pw_dir)) return 4;
+    // Another user's is the user database's, whatever HOME says.
+    const passwd* root = ::getpwnam("root");
+    if (root == nullptr || os->HomeFolder("root") != std::string(root->pw_dir)) return 5;
+    if (os->HomeFolder("no-such-user-of-zelkova").has_value()) return 6;
+    return 0;
+  });
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(PosixOsStartTest, BrokenPipeAndFileLimitDoNotEndTheProcess) {

@@ -45,13 +45,16 @@ class PosixOs final : public Os {
   std::vector<OsFolderEntry> ListFolder(const std::string& path) override {
     return files_.ListFolder(path);
   }
+  std::optional<std::string> HomeFolder(const std::string& user) override {
+    return files_.HomeFolder(user);
+  }
 
   bool IsTerminal(int handle) override { return terminal_.IsTerminal(handle); }
   void DiscardTypedInput(int handle) override { terminal_.DiscardTypedInput(handle); }
   OsTerminalSize TerminalSize(int handle) override { return terminal_.TerminalSize(handle); }
   bool InForeground(int handle) override { return terminal_.InForeground(handle); }
-  bool StartKeyInput(int handle, OsKeyCharacters& keys) override {
-    return terminal_.StartKeyInput(handle, keys);
+  bool StartKeyInput(int handle, OsKeyCharacters& keys, const OsKeyInputBytes& bytes) override {
+    return terminal_.StartKeyInput(handle, keys, bytes);
   }
   void EndKeyInput() override { terminal_.EndKeyInput(); }
   OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) override {

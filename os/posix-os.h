@@ -2,9 +2,12 @@
 // they share. Only the files of os/ that implement them include this header.
 #pragma once
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,7 @@ class PosixFiles final : public OsFiles {
   OsResult CheckAccess(const std::string& name, OsPermission permission) override;
   OsFileInfo InspectHandle(int handle) override;
   std::vector<OsFolderEntry> ListFolder(const std::string& path) override;
+  std::optional<std::string> HomeFolder(const std::string& user) override;
 };
 
 // Takes descriptors 0 to 2, opening any of them that is closed on /dev/null, so that no file
@@ -54,14 +58,15 @@ class PosixTerminal final : public OsTerminal {
   void DiscardTypedInput(int handle) override;
   OsTerminalSize TerminalSize(int handle) override;
   bool InForeground(int handle) override;
-  bool StartKeyInput(int handle, OsKeyCharacters& keys) override;
+  bool StartKeyInput(int handle, OsKeyCharacters& keys, const OsKeyInputBytes& bytes) override;
   void EndKeyInput() override;
   OsKeys ReadKeys(int handle, char* data, std::size_t count, int timeoutMs) override;
 };
 
 // The modes of key input, for the signals that end, stop and continue the process: given back
-// to the terminal, and taken again. Both do nothing outside key input or while the process is
-// not in the terminal's foreground group, and both may be called from a signal handler.
+// to the terminal (its bytes of the end sent first), and taken again (its bytes of the start
+// sent after). Both do nothing outside key input or while the process is not in the terminal's
+// foreground group, and both may be called from a signal handler.
 void GiveModesBack();
 void TakeModesAgain();
 
@@ -81,6 +86,20 @@ class PosixSignals final : public OsSignals {
 // they replaced given back when the modes are. A signal that is ignored stays ignored.
 void InstallKeyInputHandlers();
 void RestoreKeyInputHandlers();
+
+// The signals that the handlers of key input take, blocked for as long as this lives, so that
+// the terminal's modes change with no handler between; the mask before comes back at the end.
+// The handlers themselves run with these signals blocked.
+class HandledSignalsBlocked {
+ public:
+  HandledSignalsBlocked();
+  ~HandledSignalsBlocked();
+  HandledSignalsBlocked(const HandledSignalsBlocked&) = delete;
+  HandledSignalsBlocked& operator=(const HandledSignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // A closed pipe or a file-size limit reaches the program as a failing write: SIGPIPE and
 // SIGXFSZ are ignored.

@@ -31,10 +31,21 @@ struct Previous {
 };
 Previous previous[std::size(kEndingSignals) + std::size(kStoppingSignals) + 2];
 
+// The signals that the handlers take: every handler runs with all of them blocked.
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kEndingSignals) sigaddset(&set, signal);
+  for (const int signal : kStoppingSignals) sigaddset(&set, signal);
+  sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
+
 void SetHandler(int signal, void (*handler)(int), struct sigaction* before = nullptr) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = HandledSignals();
   ::sigaction(signal, &action, before);
 }
 
@@ -88,6 +99,13 @@ void InstallUnlessIgnored(int signal, void (*handler)(int), std::size_t k) {
 
 }  // namespace
 
+HandledSignalsBlocked::HandledSignalsBlocked() {
+  const sigset_t handled = HandledSignals();
+  ::sigprocmask(SIG_BLOCK, &handled, &before_);
+}
+
+HandledSignalsBlocked::~HandledSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
 void InstallKeyInputHandlers() {
   std::size_t k = 0;
   for (const int signal : kEndingSignals) InstallUnlessIgnored(signal, OnEndingSignal, k++);
@@ -130,11 +148,15 @@ void PosixSignals::Suspend() {
   struct sigaction before {};
   ::sigaction(SIGTSTP, nullptr, &before);
   if (Ignored(before)) return;
-  GiveModesBack();
-  SetHandler(SIGTSTP, SIG_DFL);
+  {
+    const HandledSignalsBlocked blocked;
+    GiveModesBack();
+    SetHandler(SIGTSTP, SIG_DFL);
+  }
   // A signal that a process sends to itself is taken before kill returns: the process stops
   // here, or, in an orphaned process group, the signal is dropped.
   ::kill(0, SIGTSTP);
+  const HandledSignalsBlocked blocked;
   ::sigaction(SIGTSTP, &before, nullptr);
   TakeModesAgain();
 }

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "os/posix-os.h"
@@ -20,6 +21,12 @@ struct KeyInputState {
   int fd = -1;
   termios saved{};  // the modes before key input
   termios keys{};   // the modes of key input
+  // The bytes sent as the modes of key input are set and given back.
+  int out = -1;
+  char start[OsKeyInputBytes::kMostBytes]{};
+  std::size_t startLength = 0;
+  char end[OsKeyInputBytes::kMostBytes]{};
+  std::size_t endLength = 0;
 };
 KeyInputState keyInput;
 
@@ -29,10 +36,31 @@ bool Foreground(int fd) {
   return group != -1 && group == ::getpgrp();
 }
 
+// Sets the modes; the caller has found the process in the foreground.
 void SetModes(const termios& modes) {
-  if (!Foreground(keyInput.fd)) return;
   while (::tcsetattr(keyInput.fd, TCSANOW, &modes) != 0 && errno == EINTR) {
   }
+}
+
+// Sends bytes of key input to the terminal; callable from a signal handler. A failed write
+// leaves the terminal's modes as they are: nothing else could be done about it there.
+void Send(const char* data, std::size_t count) {
+  if (keyInput.out < 0) return;
+  const int savedErrno = errno;
+  for (std::size_t sent = 0; sent < count;) {
+    const ssize_t n = ::write(keyInput.out, data + sent, count - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  errno = savedErrno;
+}
+
+// Keeps `bytes` in `room`, at most its size.
+std::size_t Keep(std::string_view bytes, char (&room)[OsKeyInputBytes::kMostBytes]) {
+  const std::size_t n = std::min(bytes.size(), sizeof room);
+  std::copy_n(bytes.data(), n, room);
+  return n;
 }
 
 int KeyCharacter(const termios& modes, int index) {
@@ -43,11 +71,15 @@ int KeyCharacter(const termios& modes, int index) {
 }  // namespace
 
 void GiveModesBack() {
-  if (keyInput.active) SetModes(keyInput.saved);
+  if (!keyInput.active || !Foreground(keyInput.fd)) return;
+  Send(keyInput.end, keyInput.endLength);
+  SetModes(keyInput.saved);
 }
 
 void TakeModesAgain() {
-  if (keyInput.active) SetModes(keyInput.keys);
+  if (!keyInput.active || !Foreground(keyInput.fd)) return;
+  SetModes(keyInput.keys);
+  Send(keyInput.start, keyInput.startLength);
 }
 
 bool PosixTerminal::IsTerminal(int handle) { return ::isatty(handle) == 1; }
@@ -64,7 +96,7 @@ OsTerminalSize PosixTerminal::TerminalSize(int handle) {
 
 bool PosixTerminal::InForeground(int handle) { return Foreground(handle); }
 
-bool PosixTerminal::StartKeyInput(int handle, OsKeyCharacters& keys) {
+bool PosixTerminal::StartKeyInput(int handle, OsKeyCharacters& keys, const OsKeyInputBytes& bytes) {
   if (keyInput.active) return false;
   termios saved{};
   if (::tcgetattr(handle, &saved) != 0) return false;
@@ -79,10 +111,14 @@ bool PosixTerminal::StartKeyInput(int handle, OsKeyCharacters& keys) {
   keys.endOfInput = KeyCharacter(saved, VEOF);
   keys.erase = KeyCharacter(saved, VERASE);
   keys.literalNext = KeyCharacter(saved, VLNEXT);
+  // No signal comes between the handlers and the modes: it waits until both are in place.
+  const HandledSignalsBlocked blocked;
   keyInput.fd = handle;
   keyInput.saved = saved;
   keyInput.keys = raw;
-  // The handlers come first, so that no signal finds the new modes without them.
+  keyInput.out = bytes.handle;
+  keyInput.startLength = Keep(bytes.start, keyInput.start);
+  keyInput.endLength = Keep(bytes.end, keyInput.end);
   InstallKeyInputHandlers();
   keyInput.active = 1;
   if (Retry([&] { return ::tcsetattr(handle, TCSANOW, &raw); }) != 0) {
@@ -90,12 +126,19 @@ bool PosixTerminal::StartKeyInput(int handle, OsKeyCharacters& keys) {
     RestoreKeyInputHandlers();
     return false;
   }
+  Send(keyInput.start, keyInput.startLength);
   return true;
 }
 
 void PosixTerminal::EndKeyInput() {
   if (!keyInput.active) return;
-  SetModes(keyInput.saved);
+  // A signal that comes meanwhile is taken once the modes are back and the handlers gone, as
+  // it would be outside key input: it never finds the modes given back and taken again.
+  const HandledSignalsBlocked blocked;
+  if (Foreground(keyInput.fd)) {
+    Send(keyInput.end, keyInput.endLength);
+    SetModes(keyInput.saved);
+  }
   keyInput.active = 0;
   RestoreKeyInputHandlers();
 }

@@ -8,7 +8,7 @@ seconds=${1:-30}
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 
 cmake --preset fuzz -B "$build" >/dev/null
-targets=(format_fuzz separated_fuzz value_fuzz program_fuzz)
+targets=(format_fuzz separated_fuzz value_fuzz program_fuzz editor_fuzz)
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 
 for target in "${targets[@]}"; do

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "terminal/utf8-sequence.h"
+
 namespace zelkova {
 namespace {
 
@@ -51,17 +53,13 @@ bool In(const CodeRange (&ranges)[kCount], char32_t c) {
 
 }  // namespace
 
-int CellWidth(const char* data, std::size_t length) {
-  const auto lead = static_cast<unsigned char>(data[0]);
-  char32_t c = length == 1   ? lead
-               : length == 2 ? lead & 0x1Fu
-               : length == 3 ? lead & 0x0Fu
-                             : lead & 0x07u;
-  for (std::size_t i = 1; i < length; ++i) {
-    c = (c << 6) | (static_cast<unsigned char>(data[i]) & 0x3Fu);
-  }
+int CodeWidth(char32_t c) {
   if (In(kCombining, c)) return 0;
   return In(kWide, c) ? 2 : 1;
+}
+
+int CellWidth(const char* data, std::size_t length) {
+  return CodeWidth(DecodeUtf8(data, length).code);
 }
 
 }  // namespace zelkova

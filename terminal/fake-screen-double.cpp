@@ -83,13 +83,25 @@ void FakeScreen::Draw(const std::string& bytes) {
         continue;
       }
       ++j;
+      const bool privateMode = j < bytes.size() && bytes[j] == '?';
+      if (privateMode) ++j;
       while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) ++j;
       if (j >= bytes.size()) {
         partial_ = bytes.substr(i);
         return;
       }
-      const std::string parameters = bytes.substr(i + 2, j - i - 2);
+      const std::size_t first = i + 2 + (privateMode ? 1 : 0);
+      const std::string parameters = bytes.substr(first, j - first);
       const int n = parameters.empty() ? 1 : std::max(1, std::atoi(parameters.c_str()));
+      if (privateMode) {
+        if (parameters == "2004" && (bytes[j] == 'h' || bytes[j] == 'l')) {
+          pasteBrackets = bytes[j] == 'h';
+        } else {
+          unknown += bytes.substr(i, j - i + 1);
+        }
+        i = j + 1;
+        continue;
+      }
       switch (bytes[j]) {
         case 'C':
           cursorColumn = std::min(columns_ - 1, cursorColumn + n);

@@ -15,10 +15,10 @@ namespace zelkova {
 // xterm, and the keys are the fake terminal's steps. What reaches the screen is drawn on it:
 // characters (a wide one on two cells, a combining mark on the cell before), CR, LF, BS, BEL
 // (counted), and the sequences ESC [ n C, ESC [ n D, ESC [ K, ESC [ 2 J, ESC [ r ; c H and
-// ESC [ 6 n, which the terminal answers before the next step unless `answersCursor` is false;
-// anything else is kept in `unknown`. The screen sits here rather than in the fake terminal because
-// it takes the cell widths and the UTF-8 rule of the terminal layer. Names and folders go to
-// `files`.
+// ESC [ 6 n, which the terminal answers before the next step unless `answersCursor` is false,
+// and ESC [ ? 2004 h and l, which set `pasteBrackets`; anything else is kept in `unknown`. The
+// screen sits here rather than in the fake terminal because it takes the cell widths and the
+// UTF-8 rule of the terminal layer. Names and folders go to `files`.
 class FakeScreen final : public FakeTerminal {
  public:
   FakeScreen(OsFiles& files, int columns, int rows);
@@ -31,6 +31,7 @@ class FakeScreen final : public FakeTerminal {
   int cursorRow = 0;
   int bells = 0;
   int scrolled = 0;
+  bool pasteBrackets = false;  // bracketed paste is on
   std::string unknown;
   std::string written;  // every byte written to standard output
 

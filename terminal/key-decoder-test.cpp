@@ -25,6 +25,12 @@ TEST(KeyDecoder, DecodesTheKeysOfTheUsualTerminals) {
       {__LINE__, "\xf0\x9f\x98\x80", Key::Character, 4},
       {__LINE__, "\xff", Key::Character, 1},
       {__LINE__, "\xc3x", Key::Character, 1},  // a lead byte that nothing continues
+      // The one UTF-8 rule: a malformed sequence is one byte, a well-formed one is whole.
+      {__LINE__, "\xed\xa0\x80", Key::Character, 1},      // an encoded surrogate
+      {__LINE__, "\xe0\x80\xaf", Key::Character, 1},      // overlong
+      {__LINE__, "\xf4\x90\x80\x80", Key::Character, 1},  // past U+10FFFF
+      {__LINE__, "\xc2\x85", Key::Character, 2},          // U+0085, shown as two glyphs
+      {__LINE__, "\xe2\x80\x8b", Key::Character, 3},      // U+200B, a format character
       {__LINE__, "\r", Key::Enter, 1},
       {__LINE__, "\n", Key::Enter, 1},
       {__LINE__, "\x1b[D", Key::Left, 3},
@@ -41,10 +47,35 @@ TEST(KeyDecoder, DecodesTheKeysOfTheUsualTerminals) {
       {__LINE__, "\x1b[4~", Key::End, 4},
       {__LINE__, "\x1b[8~", Key::End, 4},
       {__LINE__, "\x1b[3~", Key::Delete, 4},
-      {__LINE__, "\x1b[1;5D", Key::Left, 6},
+      {__LINE__, "\x1b[1;2D", Key::Left, 6},
+      {__LINE__, "\x1b[1;5D", Key::WordLeft, 6},
+      {__LINE__, "\x1b[1;5C", Key::WordRight, 6},
+      {__LINE__, "\x1bOd", Key::WordLeft, 3},
+      {__LINE__, "\x1bOc", Key::WordRight, 3},
+      {__LINE__, "\x02", Key::Left, 1},
+      {__LINE__, "\x06", Key::Right, 1},
+      {__LINE__, "\x14", Key::Transpose, 1},
+      {__LINE__, "\x19", Key::Yank, 1},
       {__LINE__, "\x1b[15~", Key::Unknown, 5},
       {__LINE__, "\x1b[12;40R", Key::CursorReport, 8},
+      // Esc before a whole key gives it Alt: with Enter and the signal keys it is the key
+      // alone, with any other a key of no meaning, taken whole.
       {__LINE__, "\x1bx", Key::Unknown, 2},
+      {__LINE__, "\x1b\x1b[D", Key::Unknown, 4},
+      {__LINE__, "\x1b\xc3\xa9", Key::Unknown, 3},
+      {__LINE__, "\033b", Key::WordLeft, 2},
+      {__LINE__, "\033B", Key::WordLeft, 2},
+      {__LINE__, "\033f", Key::WordRight, 2},
+      {__LINE__, "\033F", Key::WordRight, 2},
+      {__LINE__, "\033d", Key::KillWordAfter, 2},
+      {__LINE__, "\033D", Key::KillWordAfter, 2},
+      {__LINE__, "\x1b\x7f", Key::KillWordBefore, 2},
+      {__LINE__, "\x1b\x08", Key::KillWordBefore, 2},
+      {__LINE__, "\x1b\033b", Key::Unknown, 3},
+      {__LINE__, "\x1b\r", Key::Enter, 2},
+      {__LINE__, "\x1b\x1b\r", Key::Enter, 3},
+      {__LINE__, "\x1b\x03", Key::Interrupt, 2},
+      {__LINE__, "\x1b\x1b\x1b[12;40Rx", Key::Unknown, 10},
       {__LINE__, "\x01", Key::Home, 1},
       {__LINE__, "\x05", Key::End, 1},
       {__LINE__, "\x7f", Key::Backspace, 1},
@@ -94,9 +125,17 @@ TEST(KeyDecoder, AnUnfinishedKeyWaitsForItsRestUnlessNoneIsComing) {
     std::size_t used;
   };
   const Case cases[] = {
-      {__LINE__, "\x1b", Key::Unknown, 1},   {__LINE__, "\x1b[", Key::Unknown, 2},
-      {__LINE__, "\x1b[1", Key::Unknown, 3}, {__LINE__, "\x1b[12;4", Key::Unknown, 6},
-      {__LINE__, "\x1bO", Key::Unknown, 2},  {__LINE__, "\xe6\x97", Key::Character, 1},
+      {__LINE__, "\x1b", Key::Unknown, 1},
+      {__LINE__, "\x1b[", Key::Unknown, 2},
+      {__LINE__, "\x1b[1", Key::Unknown, 3},
+      {__LINE__, "\x1b[12;4", Key::Unknown, 6},
+      {__LINE__, "\x1bO", Key::Unknown, 2},
+      {__LINE__, "\xe6\x97", Key::Character, 1},
+      // Esc waits for the key after it, and gives it Alt whole.
+      {__LINE__, "\x1b\x1b", Key::Unknown, 2},
+      {__LINE__, "\x1b\xc3", Key::Unknown, 2},
+      {__LINE__, "\x1b\x1b[", Key::Unknown, 3},
+      {__LINE__, "\x1b\x1b\x1b[1;", Key::Unknown, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -2,6 +2,7 @@
 #include "terminal/key-decoder.h"
 
 #include "terminal/decimal-digits.h"
+#include "terminal/utf8-sequence.h"
 
 namespace zelkova {
 namespace {
@@ -25,8 +26,12 @@ Key ControlKey(int byte, const OsKeyCharacters& keys) {
   switch (byte) {
     case Control('A'):
       return Key::Home;
+    case Control('B'):
+      return Key::Left;
     case Control('E'):
       return Key::End;
+    case Control('F'):
+      return Key::Right;
     case Control('I'):
       return Key::Tab;
     case Control('K'):
@@ -35,24 +40,30 @@ Key ControlKey(int byte, const OsKeyCharacters& keys) {
       return Key::Repaint;
     case Control('U'):
       return Key::KillToStart;
+    case Control('T'):
+      return Key::Transpose;
     case Control('W'):
       return Key::KillWord;
+    case Control('Y'):
+      return Key::Yank;
     default:
       return Key::Unknown;
   }
 }
 
-// The key of a final byte after ESC [ or ESC O, with the first number of the parameters.
-Key SequenceKey(char final, int first) {
+// The key of a final byte after ESC [ or ESC O, with the first number of the parameters and
+// the modifier (the second number: 5 is Ctrl).
+Key SequenceKey(char final, int first, int modifier = 1) {
+  constexpr int kControl = 5;
   switch (final) {
     case 'A':
       return Key::Up;
     case 'B':
       return Key::Down;
     case 'C':
-      return Key::Right;
+      return modifier == kControl ? Key::WordRight : Key::Right;
     case 'D':
-      return Key::Left;
+      return modifier == kControl ? Key::WordLeft : Key::Left;
     case 'H':
       return Key::Home;
     case 'F':
@@ -67,20 +78,16 @@ Key SequenceKey(char final, int first) {
           return Key::End;
         case 3:
           return Key::Delete;
+        case 200:
+          return Key::PasteStart;
+        case 201:
+          return Key::PasteEnd;
         default:
           return Key::Unknown;
       }
     default:
       return Key::Unknown;
   }
-}
-
-// The length of the UTF-8 sequence that `lead` starts, or 0 when it starts none.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
 }
 
 // A control sequence: ESC [, parameter bytes, intermediate bytes, one final byte.
@@ -117,10 +124,105 @@ std::size_t DecodeControlSequence(std::string_view pending, bool complete, KeyEv
     event.row = numbers[0];
     event.column = numbers[1];
   } else {
-    // Modifiers (ESC [ 1 ; 5 D) leave the key what it is.
-    event.key = SequenceKey(final, numbers[0] == 0 ? 1 : numbers[0]);
+    // Modifiers other than Ctrl with the arrows (ESC [ 1 ; 2 D) leave the key what it is.
+    event.key = SequenceKey(final, numbers[0] == 0 ? 1 : numbers[0], numbers[1]);
   }
   return i + 1;
+}
+
+// The key that Alt with `key` makes: the word keys of Alt-B, Alt-F, Alt-D and Alt-Backspace;
+// Enter stays Enter, so that an Esc typed just before it costs nothing; the signal keys and the
+// marks of a paste stay what they are; any other means nothing here.
+Key AltKey(const KeyEvent& key) {
+  if (key.key == Key::Character && key.bytes.size() == 1) {
+    switch (key.bytes[0]) {
+      case 'b':
+      case 'B':
+        return Key::WordLeft;
+      case 'f':
+      case 'F':
+        return Key::WordRight;
+      case 'd':
+      case 'D':
+        return Key::KillWordAfter;
+      default:
+        return Key::Unknown;
+    }
+  }
+  switch (key.key) {
+    case Key::Backspace:
+      return Key::KillWordBefore;
+    case Key::Enter:
+    case Key::Interrupt:
+    case Key::Quit:
+    case Key::Suspend:
+    case Key::PasteStart:
+    case Key::PasteEnd:
+      return key.key;
+    default:
+      return Key::Unknown;
+  }
+}
+
+// A key that does not start with ESC: a control byte, DEL or a character.
+std::size_t DecodePlainKey(std::string_view pending, const OsKeyCharacters& keys, bool complete,
+                           KeyEvent& event) {
+  const auto first = static_cast<unsigned char>(pending[0]);
+  if (first < 0x20 || first == 0x7F) {
+    event.key = ControlKey(first, keys);
+    event.bytes = pending.substr(0, 1);
+    return 1;
+  }
+  // A character is a well-formed sequence by the one UTF-8 rule; any other byte stands alone.
+  const Utf8Decoded d = DecodeUtf8(pending.data(), pending.size());
+  if (d.status == Utf8Status::Unfinished && !complete) return 0;
+  const std::size_t length = d.status == Utf8Status::Complete ? d.length : 1;
+  event.key = Key::Character;
+  event.bytes = pending.substr(0, length);
+  return length;
+}
+
+// A key that starts with ESC and is not followed by another ESC: a control sequence, a key of
+// ESC O, or Alt with a plain key.
+std::size_t DecodeEscapeKey(std::string_view pending, const OsKeyCharacters& keys, bool complete,
+                            KeyEvent& event) {
+  if (pending.size() < 2) {
+    if (!complete) return 0;
+    event.key = Key::Unknown;
+    event.bytes = pending.substr(0, 1);
+    return 1;
+  }
+  if (pending[1] == '[') return DecodeControlSequence(pending, complete, event);
+  if (pending[1] == 'O') {
+    if (pending.size() < 3) {
+      if (!complete) return 0;
+      event.key = Key::Unknown;
+      event.bytes = pending.substr(0, 2);
+      return 2;
+    }
+    // The Ctrl-arrows of some terminals are ESC O c and ESC O d.
+    switch (pending[2]) {
+      case 'c':
+        event.key = Key::WordRight;
+        break;
+      case 'd':
+        event.key = Key::WordLeft;
+        break;
+      case '~':
+        event.key = Key::Unknown;
+        break;
+      default:
+        event.key = SequenceKey(pending[2], 1);
+    }
+    event.bytes = pending.substr(0, 3);
+    return 3;
+  }
+  KeyEvent after;
+  const std::size_t used = DecodePlainKey(pending.substr(1), keys, complete, after);
+  if (used == 0) return 0;
+  event.key = AltKey(after);
+  event.bytes = pending.substr(0, 1 + used);
+  return 1 + used;
 }
 
 }  // namespace
@@ -129,54 +231,19 @@ std::size_t DecodeKey(std::string_view pending, const OsKeyCharacters& keys, boo
                       KeyEvent& event) {
   if (pending.empty()) return 0;
   event = KeyEvent{};
-  const auto first = static_cast<unsigned char>(pending[0]);
-  if (first == kEscape) {
-    if (pending.size() < 2) {
-      if (!complete) return 0;
-      event.key = Key::Unknown;
-      event.bytes = pending.substr(0, 1);
-      return 1;
-    }
-    if (pending[1] == '[') return DecodeControlSequence(pending, complete, event);
-    if (pending[1] == 'O') {
-      if (pending.size() < 3) {
-        if (!complete) return 0;
-        event.key = Key::Unknown;
-        event.bytes = pending.substr(0, 2);
-        return 2;
-      }
-      event.key = SequenceKey(pending[2], 1);
-      if (pending[2] == '~') event.key = Key::Unknown;
-      event.bytes = pending.substr(0, 3);
-      return 3;
-    }
-    // ESC and another key: a key with Alt, which means nothing here.
-    event.key = Key::Unknown;
-    event.bytes = pending.substr(0, 2);
-    return 2;
+  // Each ESC before a whole key gives it Alt. The run of ESCs is counted rather than taken one
+  // by one, so that no run, however long, goes deeper than one key.
+  std::size_t alts = 0;
+  while (alts + 1 < pending.size() && pending[alts] == kEscape && pending[alts + 1] == kEscape) {
+    ++alts;
   }
-  if (first < 0x20 || first == 0x7F) {
-    event.key = ControlKey(first, keys);
-    event.bytes = pending.substr(0, 1);
-    return 1;
-  }
-  event.key = Key::Character;
-  std::size_t length = first < 0x80 ? 1 : SequenceLength(first);
-  if (length > 1) {
-    std::size_t present = 1;
-    while (present < length && present < pending.size() &&
-           (static_cast<unsigned char>(pending[present]) & 0xC0) == 0x80) {
-      ++present;
-    }
-    if (present < length) {
-      // Unfinished: wait for the rest, unless a byte that cannot continue it came already.
-      if (present == pending.size() && !complete) return 0;
-      length = 1;
-    }
-  }
-  if (length == 0) length = 1;
-  event.bytes = pending.substr(0, length);
-  return length;
+  const std::string_view key = pending.substr(alts);
+  const std::size_t used = key[0] == kEscape ? DecodeEscapeKey(key, keys, complete, event)
+                                             : DecodePlainKey(key, keys, complete, event);
+  if (used == 0) return 0;
+  for (std::size_t k = 0; k < alts; ++k) event.key = AltKey(event);
+  event.bytes = pending.substr(0, alts + used);
+  return alts + used;
 }
 
 }  // namespace zelkova

@@ -4,10 +4,24 @@
 #include <algorithm>
 #include <vector>
 
+#include "terminal/home-folder.h"
+#include "terminal/utf8-sequence.h"
+
 namespace zelkova {
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// The longest beginning of `name`, of at most `length` bytes, that ends where a sequence of
+// the one UTF-8 rule ends, so that no character is split.
+std::size_t SequenceEnd(std::string_view name, std::size_t length) {
+  std::size_t end = 0;
+  while (end < name.size()) {
+    const Utf8Decoded d = DecodeUtf8(name.data() + end, name.size() - end);
+    const std::size_t next = end + (d.status == Utf8Status::Complete ? d.length : 1);
+    if (next > length) break;
+    end = next;
+  }
+  return end;
+}
 
 // The length of the common beginning of `a` and `b`.
 std::size_t CommonLength(std::string_view a, std::string_view b) {
@@ -20,18 +34,24 @@ std::size_t CommonLength(std::string_view a, std::string_view b) {
 
 NameCompletion CompleteName(OsFiles& files, std::string_view typed) {
   const std::size_t slash = typed.rfind('/');
+  NameCompletion completion;
+  // "~" and "~user" of a user with a home folder are that folder: they complete with its '/'.
+  if (slash == std::string_view::npos && !typed.empty() && typed[0] == '~' &&
+      files.HomeFolder(std::string(typed.substr(1)))) {
+    completion.added += '/';
+    return completion;
+  }
   const std::string_view folder =
       slash == std::string_view::npos ? std::string_view{} : typed.substr(0, slash + 1);
   const std::string_view begun = typed.substr(folder.size());
   const bool hidden = !begun.empty() && begun[0] == '.';
 
   std::vector<OsFolderEntry> matches;
-  for (OsFolderEntry& entry : files.ListFolder(std::string(folder))) {
+  for (OsFolderEntry& entry : files.ListFolder(HomeExpanded(files, folder))) {
     if (entry.name.compare(0, begun.size(), begun) != 0) continue;
     if (entry.name[0] == '.' && !hidden) continue;
     matches.push_back(std::move(entry));
   }
-  NameCompletion completion;
   if (matches.empty()) {
     completion.ambiguous = true;
     return completion;
@@ -47,9 +67,7 @@ NameCompletion CompleteName(OsFiles& files, std::string_view typed) {
   }
   // A character of several bytes is added whole or not at all.
   const std::string& first = matches[0].name;
-  while (common > begun.size() && common < first.size() && IsContinuation(first[common])) {
-    --common;
-  }
+  common = std::max(begun.size(), SequenceEnd(first, common));
   completion.added = first.substr(begun.size(), common - begun.size());
   completion.ambiguous = true;
   return completion;

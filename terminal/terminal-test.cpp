@@ -216,6 +216,10 @@ TEST(Terminal, AppendsTheSequencesOfTheLineEditor) {
       {__LINE__, [](std::string& out) { AppendCursorBack(out, 0); }, ""},
       {__LINE__, AppendEraseToLineEnd, "\x1b[K"},
       {__LINE__, AppendBell, "\a"},
+      {__LINE__, [](std::string& out) { AppendBracketedPaste(out, true); }, "\x1b[?2004h"},
+      {__LINE__, [](std::string& out) { AppendBracketedPaste(out, false); }, "\x1b[?2004l"},
+      {__LINE__, [](std::string& out) { AppendPasteMark(out, true); }, "\x1b[200~"},
+      {__LINE__, [](std::string& out) { AppendPasteMark(out, false); }, "\x1b[201~"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -49,6 +49,10 @@ void AppendEraseToLineEnd(std::string& out) { out += "\x1b[K"; }
 
 void AppendBell(std::string& out) { out += '\a'; }
 
+void AppendBracketedPaste(std::string& out, bool on) { out += on ? "\x1b[?2004h" : "\x1b[?2004l"; }
+
+void AppendPasteMark(std::string& out, bool start) { out += start ? "\x1b[200~" : "\x1b[201~"; }
+
 Terminal::Terminal(Os& os) : os_(os), active_(OutputTakesCursorSequences(os)) {
   if (!active_) return;
   errorOnScreen_ = ErrorIsOutputTerminal(os_);

@@ -1,6 +1,6 @@
 // The one writer of escape sequences, and the screen that everything written to the terminal
-// passes: clearing and placing for the dialogue, the cursor moves, erasing and bell of the line
-// editor, and the repairs of the screen after a stop, a resize or Ctrl-L.
+// passes: clearing and placing for the dialogue, the cursor moves, erasing, bell and bracketed
+// paste of the line editor, and the repairs of the screen after a stop, a resize or Ctrl-L.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,13 @@ void AppendCursorBack(std::string& out, int cells);
 void AppendEraseToLineEnd(std::string& out);
 // BEL: the terminal's bell.
 void AppendBell(std::string& out);
+// ESC [ ? 2004 h and ESC [ ? 2004 l: bracketed paste on and off. While it is on, the terminal
+// sends a paste between ESC [ 200 ~ and ESC [ 201 ~, which DecodeKey gives as Key::PasteStart and
+// Key::PasteEnd.
+void AppendBracketedPaste(std::string& out, bool on);
+// ESC [ 200 ~ and ESC [ 201 ~: the marks of the start and the end of a paste, as the terminal
+// sends them.
+void AppendPasteMark(std::string& out, bool start);
 
 // The terminal of a run, of which there is one. Where standard output takes cursor sequences
 // (OutputTakesCursorSequences: a terminal, with TERM set and not "dumb") it is active: it keeps

@@ -63,6 +63,36 @@ TEST(Utf8SequenceTest, KindsAndLengths) {
   }
 }
 
+TEST(Utf8SequenceTest, DecodesWellFormedSequencesOnly) {
+  struct Case {
+    int line;
+    std::string_view bytes;
+    Utf8Status status;
+    std::size_t length;
+    char32_t code;
+  };
+  const Case cases[] = {
+      {__LINE__, "a"sv, Utf8Status::Complete, 1, 'a'},
+      {__LINE__, "\x1b["sv, Utf8Status::Complete, 1, 0x1B},
+      {__LINE__, "\xC2\x85"sv, Utf8Status::Complete, 2, 0x85},  // a C1 control, yet well-formed
+      {__LINE__, "\xC3\xA9"sv, Utf8Status::Complete, 2, 0xE9},
+      {__LINE__, "\xCC\x81"sv, Utf8Status::Complete, 2, 0x301},  // a combining mark
+      {__LINE__, "\xE2\x80\x8B"sv, Utf8Status::Complete, 3, 0x200B},
+      {__LINE__, "\xF0\x9F\x98\x80"sv, Utf8Status::Complete, 4, 0x1F600},
+      {__LINE__, "\xED\xA0\x80"sv, Utf8Status::Invalid, 1, 0},  // a surrogate
+      {__LINE__, "\xC0\xAF"sv, Utf8Status::Invalid, 1, 0},
+      {__LINE__, "\xBF"sv, Utf8Status::Invalid, 1, 0},
+      {__LINE__, "\xF0\x9F"sv, Utf8Status::Unfinished, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Utf8Decoded d = DecodeUtf8(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(d.status, c.status);
+    EXPECT_EQ(d.length, c.length);
+    EXPECT_EQ(d.code, c.code);
+  }
+}
+
 TEST(Utf8SequenceTest, FormatCharactersAndSeparators) {
   struct Case {
     int line;

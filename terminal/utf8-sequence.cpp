@@ -1,5 +1,5 @@
-// UTF-8 sequences in record bytes: their decoding, and the format characters and separators
-// that a terminal is not given as characters.
+// The one UTF-8 rule: the decoding of a sequence, and the format characters and separators that
+// a terminal is not given as characters.
 #include "terminal/utf8-sequence.h"
 
 #include <algorithm>
@@ -38,9 +38,12 @@ bool IsFormatOrSeparator(char32_t c) {
   return after != std::begin(kFormatOrSeparator) && c <= std::prev(after)->last;
 }
 
-Sequence ScanSequence(const char* data, std::size_t count) {
+bool IsShownCode(char32_t c) { return c >= kFirstShown && !IsFormatOrSeparator(c); }
+
+Utf8Decoded DecodeUtf8(const char* data, std::size_t count) {
   const auto byte = [data](std::size_t i) { return static_cast<unsigned char>(data[i]); };
   const unsigned char lead = byte(0);
+  if (lead < 0x80) return {Utf8Status::Complete, 1, lead};
   // The length of the sequence that the lead byte starts and the range of its second byte,
   // which excludes the overlong forms, the surrogates and the code points past U+10FFFF.
   std::size_t length = 0;
@@ -61,18 +64,26 @@ Sequence ScanSequence(const char* data, std::size_t count) {
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
   } else {
-    return {SequenceKind::Byte, 1};
+    return {Utf8Status::Invalid, 1, 0};
   }
   for (std::size_t i = 1; i < length; ++i) {
-    if (i >= count) return {SequenceKind::Unfinished, count};
+    if (i >= count) return {Utf8Status::Unfinished, count, 0};
     const unsigned char b = byte(i);
-    if (b < low || b > high) return {SequenceKind::Byte, 1};
+    if (b < low || b > high) return {Utf8Status::Invalid, 1, 0};
     c = (c << 6) | (b & 0x3Fu);
     low = 0x80;
     high = 0xBF;
   }
-  if (c < kFirstShown || IsFormatOrSeparator(c)) return {SequenceKind::Byte, 1};
-  return {SequenceKind::Character, length};
+  return {Utf8Status::Complete, length, c};
+}
+
+Sequence ScanSequence(const char* data, std::size_t count) {
+  const Utf8Decoded d = DecodeUtf8(data, count);
+  if (d.status == Utf8Status::Unfinished) return {SequenceKind::Unfinished, d.length};
+  if (d.status == Utf8Status::Complete && IsShownCode(d.code)) {
+    return {SequenceKind::Character, d.length};
+  }
+  return {SequenceKind::Byte, 1};
 }
 
 }  // namespace zelkova

@@ -1220,10 +1220,11 @@ TEST_F(FaultSuiteTest, EscapeSequencesInTheDataReachTheTerminalAsGlyphs) {
     EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
               ExpectedLinks(matrix, RowNumbers(5), false, false));
     // The program's own sequences (clear, cursor placement, and the line editor's question
-    // for the cursor, its moves along the row and its erasing to the row's end) are the only
-    // ESC bytes, and only when the terminal type allows them.
+    // for the cursor, its moves along the row, its erasing to the row's end and its bracketed
+    // paste) are the only ESC bytes, and only when the terminal type allows them.
     const std::string own = std::regex_replace(
-        result.out, std::regex("\x1b\\[(H|2J|[0-9]{1,3};[0-9]{1,3}H|6n|K|[0-9]{1,3}[CD])"), "");
+        result.out,
+        std::regex("\x1b\\[(H|2J|[0-9]{1,3};[0-9]{1,3}H|6n|K|[0-9]{1,3}[CD]|\\?2004[hl])"), "");
     EXPECT_EQ(own.find('\x1b'), std::string::npos);
     if (term == std::string("dumb")) {
       EXPECT_EQ(result.out.find('\x1b'), std::string::npos);

@@ -77,6 +77,22 @@ class TmuxSession {
   void TypeText(const std::string& text) { Tmux("send-keys -l " + Quote(text)); }
   // Presses keys by their tmux names: "Left", "BSpace", "End", "Tab", "C-d".
   void Press(const std::string& keys) { Tmux("send-keys " + keys); }
+  // Sends `bytes` as they are, in one piece, as a terminal sends the bytes of one key.
+  void SendBytes(const std::string& bytes) {
+    std::string hex;
+    for (const char c : bytes) {
+      char code[4];
+      std::snprintf(code, sizeof code, " %02x", static_cast<unsigned char>(c));
+      hex += code;
+    }
+    Tmux("send-keys -H" + hex);
+  }
+  // Pastes `text` as the terminal pastes it: between the marks of bracketed paste when the
+  // program has asked for them; its LFs stay LFs.
+  void Paste(const std::string& text) {
+    Tmux("set-buffer -b zelkova -- " + Quote(text));
+    Tmux("paste-buffer -p -r -b zelkova");
+  }
 
   // Keeps every byte the session's program writes to the terminal from now on in `file`.
   void KeepOutput(const std::filesystem::path& file) {

@@ -16,8 +16,10 @@ LineReader::LineReader(Os& os, int handle, Terminal* screen)
 
 LineReader::~LineReader() = default;
 
-void LineReader::OfferNameCompletion() {
-  if (editor_) editor_->OfferNameCompletion();
+bool LineReader::LastLineEdited() const { return editor_ && editor_->lastLineEdited(); }
+
+void LineReader::ExpectAnswer(AnswerKind kind) {
+  if (editor_) editor_->ExpectAnswer(kind);
 }
 
 bool LineReader::Fill(OsResult& failure) {

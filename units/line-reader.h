@@ -7,6 +7,7 @@
 #include <string>
 
 #include "os/os.h"
+#include "terminal/answer-kind.h"
 
 namespace zelkova {
 
@@ -47,9 +48,12 @@ class LineReader {
   LineTaken TakeLine(char* out, std::size_t room, bool dropRest, std::string* whole = nullptr);
 
   bool terminal() const { return terminal_; }
+  // True when the last line taken was typed at the line editor.
+  bool LastLineEdited() const;
 
-  // Tab completes file names in the next line typed, when lines are edited here.
-  void OfferNameCompletion();
+  // The next line typed answers a question of `kind`, when lines are edited here
+  // (LineEditor::ExpectAnswer).
+  void ExpectAnswer(AnswerKind kind);
 
  private:
   static constexpr std::size_t kSize = 4096;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "os/test-child.h"
+#include "terminal/fake-screen-double.h"
 #include "units/test-support.h"
 
 namespace zelkova {
@@ -500,6 +501,47 @@ TEST_F(ConnectionTest, PromptUntilANameIsTyped) {
   EXPECT_EQ(UnitsInternal::statementKind(units()), StatementKind::Write);
   units().CloseAllUnits();
   EXPECT_EQ(ReadWholeFile("out.txt"), "first\r\n");
+}
+
+// Names typed at the line editor may begin with a home folder; piped names and those of the
+// command line never do, and every name is shown and reported as typed.
+TEST_F(ConnectionTest, ATypedNameMayBeginWithAHomeFolder) {
+  std::filesystem::create_directories("home");
+  std::filesystem::create_directories("~");
+  WriteWholeFile("home/data.txt", "in the home folder\r\n");
+  WriteWholeFile("~/data.txt", "in the folder named ~\r\n");
+  const std::string home = (folder_.path() / "home").string();
+  {
+    std::unique_ptr<Os> real = MakePosixOs(0, nullptr);
+    FakeScreen os(*real, 80, 25);
+    os.homes[""] = home;
+    os.SetArguments({"~/argument.txt"});
+    Units units(os);
+    testing::UseDialogueFileNamePrompt(units);
+    for (const char* typed : {"~/data.txt\r", "\r", "~/typed.txt\r"}) os.Type(typed);
+    EXPECT_EQ(ReadRecord(units, kConsoleUnit), "~/data.txt");
+    EXPECT_EQ(units.CheckDataName("~/data.txt"), NameCheck::Found);
+    EXPECT_EQ(units.CheckOutputName("~/new.txt"), NameCheck::NotFound);
+    units.OpenDataFile(1, "~/data.txt");
+    EXPECT_EQ(ReadRecord(units, 1), "in the home folder");
+    EXPECT_TRUE(Stops([&] { ReadRecord(units, 1); }, 6501, StatementKind::Read, "~/data.txt"));
+    // At "UNIT 2?": the command line's name as it is, then the typed one, after an empty line.
+    units.OpenUnit(2, "", OpenStatus::New);
+    WriteRecord(units, 2, "argument");
+    units.OpenUnit(3, "", OpenStatus::New);
+    WriteRecord(units, 3, "typed");
+    units.CloseAllUnits();
+  }
+  EXPECT_EQ(ReadWholeFile("~/argument.txt"), "argument\r\n");
+  EXPECT_EQ(ReadWholeFile("home/typed.txt"), "typed\r\n");
+  EXPECT_FALSE(std::filesystem::exists("home/argument.txt"));
+
+  // Piped, the same name is the folder named ~.
+  Start({"~/data.txt\n"});
+  run_->os.homes[""] = home;
+  EXPECT_EQ(ReadRecord(units(), kConsoleUnit), "~/data.txt");
+  units().OpenDataFile(1, "~/data.txt");
+  EXPECT_EQ(ReadRecord(units(), 1), "in the folder named ~");
 }
 
 TEST_F(ConnectionTest, PromptEndsAnOwedLineWhenNoArgumentIsLeft) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "terminal/home-folder.h"
 #include "units/device.h"
 #include "units/file-connection.h"
 #include "units/quoted-text.h"
@@ -109,7 +110,11 @@ std::string_view RefusalText(NameCheck check) {
   return {};
 }
 
-void UnitTable::SetName(std::string_view name) { nameBuffer_.assign(Trim(name)); }
+void UnitTable::SetName(std::string_view name, bool typed) {
+  nameBuffer_.assign(Trim(name));
+  // A name typed at the line editor may begin with a home folder; any other is used as it is.
+  pathBuffer_ = typed && input_.LastLineEdited() ? HomeExpanded(os_, nameBuffer_) : nameBuffer_;
+}
 
 void UnitTable::OpenUnit(int unit, std::string_view fileName, OpenStatus status) {
   Statement open(statements_, StatementKind::Open, unit, nullptr);
@@ -120,14 +125,14 @@ void UnitTable::OpenUnit(int unit, std::string_view fileName, OpenStatus status)
 
 void UnitTable::OpenDataFile(int unit, std::string_view fileName) {
   Statement open(statements_, StatementKind::Open, unit, nullptr);
-  SetName(fileName);
+  SetName(fileName, true);
   if (nameBuffer_.empty()) ObtainFileName(unit, false);
   Connect(unit, OpenStatus::Old, FileRole::Data);
 }
 
 void UnitTable::OpenOutputFile(int unit, std::string_view fileName, OpenStatus status) {
   Statement open(statements_, StatementKind::Open, unit, nullptr);
-  SetName(fileName);
+  SetName(fileName, true);
   if (nameBuffer_.empty()) ObtainFileName(unit, true);
   Connect(unit, status, FileRole::Output);
 }
@@ -155,7 +160,7 @@ NameCheck UnitTable::CheckName(bool forWrite) {
   for (const Slot& slot : slots_) {
     if (slot.connection && slot.connection->name() == nameBuffer_) return NameCheck::Found;
   }
-  const OsFileInfo info = os_.Inspect(nameBuffer_);
+  const OsFileInfo info = os_.Inspect(pathBuffer_);
   const Device device = DeviceNamed(info);
   const auto denied = [this](OsPermission permission, const std::string& name) {
     return os_.CheckAccess(name, permission).cause == OsCause::AccessDenied;
@@ -165,7 +170,7 @@ NameCheck UnitTable::CheckName(bool forWrite) {
       if (info.missing == OsCause::AccessDenied) return NameCheck::CannotRead;
       return device != Device::None ? NameCheck::Found : NameCheck::NotFound;
     }
-    return info.regular && denied(OsPermission::Read, nameBuffer_) ? NameCheck::CannotRead
+    return info.regular && denied(OsPermission::Read, pathBuffer_) ? NameCheck::CannotRead
                                                                    : NameCheck::Found;
   }
   if (!info.exists) {
@@ -173,22 +178,22 @@ NameCheck UnitTable::CheckName(bool forWrite) {
     if (info.missing == OsCause::AccessDenied) return NameCheck::CannotWrite;
     if (device != Device::None) return NameCheck::Found;
     // A new file: its folder must let it be made.
-    return denied(OsPermission::CreateIn, FolderOf(nameBuffer_)) ? NameCheck::CannotWrite
+    return denied(OsPermission::CreateIn, FolderOf(pathBuffer_)) ? NameCheck::CannotWrite
                                                                  : NameCheck::NotFound;
   }
-  return info.regular && denied(OsPermission::Write, nameBuffer_) ? NameCheck::CannotWrite
+  return info.regular && denied(OsPermission::Write, pathBuffer_) ? NameCheck::CannotWrite
                                                                   : NameCheck::Found;
 }
 
 NameCheck UnitTable::CheckDataName(std::string_view fileName) {
   Statement inquire(statements_, StatementKind::Inquire, Statement::kNoUnit, nullptr);
-  SetName(fileName);
+  SetName(fileName, true);
   return CheckName(false);
 }
 
 NameCheck UnitTable::CheckOutputName(std::string_view fileName) {
   Statement inquire(statements_, StatementKind::Inquire, Statement::kNoUnit, nullptr);
-  SetName(fileName);
+  SetName(fileName, true);
   return CheckName(true);
 }
 
@@ -235,7 +240,7 @@ void UnitTable::ObtainFileName(int unit, bool forWrite) {
     // The reply is a console record: a name is used whole or not at all, so a line whose data
     // does not fit the record stops the run rather than giving a name cut short.
     char line[TerminalConnection::kBufferSize + 1];  // the longest data and a CR
-    input_.OfferNameCompletion();
+    input_.ExpectAnswer(AnswerKind::Name);
     LineTaken t = input_.TakeLine(line, sizeof line, true);
     if (t.status == LineTaken::Status::Failed) {
       Stop(ReportNumber::ReadFailed,
@@ -247,7 +252,7 @@ void UnitTable::ObtainFileName(int unit, bool forWrite) {
     if (!t.ended || t.data() >= TerminalConnection::kBufferSize) {
       Stop(ReportNumber::ConsoleLineTooLong, StopFacts().On(*consoleIn_));
     }
-    SetName(std::string_view(line, t.data()));
+    SetName(std::string_view(line, t.data()), true);
     if (nameBuffer_.empty()) continue;
     const NameCheck check = refusal();
     if (check == NameCheck::Found) break;
@@ -268,7 +273,7 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status, FileRole role) {
   if (unit < kLowestUnit || unit > kHighestUnit) Stop(ReportNumber::UnitRange);
   // A name is never cut short at a NUL byte.
   if (nameBuffer_.find('\0') != std::string::npos) Stop(ReportNumber::InvalidName);
-  const OsFileInfo info = os_.Inspect(nameBuffer_);
+  const OsFileInfo info = os_.Inspect(pathBuffer_);
   const Device device = DeviceNamed(info);
 
   auto sameAs = [&](const UnitConnection& c) {
@@ -310,6 +315,7 @@ UnitConnection& UnitTable::Connect(int unit, OpenStatus status, FileRole role) {
       device != Device::None ? ConnectDevice(device) : ConnectFile(status, info, role);
   free->number = unit;
   free->connection = std::move(connection);
+  free->path = pathBuffer_;
   return *free->connection;
 }
 
@@ -349,20 +355,20 @@ std::unique_ptr<UnitConnection> UnitTable::ConnectFile(OpenStatus status, const 
   if (role == FileRole::Data) {
     // For reading only, and without waiting for the other end of a pipe: what it is comes next.
     access = OsAccess::ReadOnly;
-    r = os_.OpenExisting(nameBuffer_, access, true);
+    r = os_.OpenExisting(pathBuffer_, access, true);
   } else if (status == OpenStatus::New) {
-    r = os_.Create(nameBuffer_, true);
+    r = os_.Create(pathBuffer_, true);
   } else if (info.fifo && role == FileRole::Output) {
     // An output FIFO, opened without waiting: with nobody reading it yet, its connection waits
     // for a reader at the first write (WaitForReader).
     access = OsAccess::WriteOnly;
-    r = os_.OpenExisting(nameBuffer_, access, true);
+    r = os_.OpenExisting(pathBuffer_, access, true);
     if (r.cause == OsCause::NoReader) {
       return std::make_unique<FileConnection>(*this, nameBuffer_, FileHandle(), access, info,
                                               false);
     }
   } else {
-    r = OpenWithFallback(os_, nameBuffer_, false, info.fifo, access);
+    r = OpenWithFallback(os_, pathBuffer_, false, info.fifo, access);
   }
   if (!r.ok()) {
     Stop(OpenFailureNumber(r.cause),
@@ -386,7 +392,7 @@ bool UnitTable::InquireExists(std::string_view fileName) {
   for (const Slot& slot : slots_) {
     if (slot.connection && slot.connection->name() == nameBuffer_) return true;
   }
-  const OsFileInfo info = os_.Inspect(nameBuffer_);
+  const OsFileInfo info = os_.Inspect(pathBuffer_);
   return info.exists || DeviceNamed(info) != Device::None;
 }
 
@@ -400,7 +406,10 @@ void UnitTable::WaitForReader(int unit) {
   if (connection == nullptr || !connection->AwaitsReader()) return;
   Statement open(statements_, StatementKind::Open, unit, nullptr);
   SetName(connection->name());
-  const OsResult r = os_.OpenExisting(nameBuffer_, OsAccess::WriteOnly, false);
+  for (const Slot& slot : slots_) {
+    if (slot.connection.get() == connection) pathBuffer_ = slot.path;
+  }
+  const OsResult r = os_.OpenExisting(pathBuffer_, OsAccess::WriteOnly, false);
   if (!r.ok()) Stop(OpenFailureNumber(r.cause), StopFacts().Detail(DescribeOsError(r.error)));
   connection->TakeHandle(FileHandle(os_, static_cast<int>(r.value)));
 }

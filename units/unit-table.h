@@ -97,8 +97,8 @@ class UnitTable {
   // was last read from its start.
   bool BeganWithUtf16Mark(int unit);
 
-  // Tab completes file names in the next console line typed (at a terminal that edits lines).
-  void OfferNameCompletion() { input_.OfferNameCompletion(); }
+  // The next console line typed answers a question of `kind` (at a terminal that edits lines).
+  void ExpectAnswer(AnswerKind kind) { input_.ExpectAnswer(kind); }
 
   // Closes every unit still open; a failure stops the run, and a second call goes on with the
   // units not closed yet.
@@ -133,6 +133,7 @@ class UnitTable {
   struct Slot {
     int number = kConsoleUnit;  // kConsoleUnit marks a free slot
     std::unique_ptr<UnitConnection> connection;
+    std::string path;  // what the system was given for the connection's name
   };
 
   template <typename Transfer>
@@ -190,7 +191,10 @@ class UnitTable {
                                               FileRole role);
   // Sends the connection's pending output and closes it; a failure stops the run naming it.
   void CloseConnection(std::unique_ptr<UnitConnection> connection);
-  void SetName(std::string_view name);
+  // Puts `name`, less the blanks around it, into nameBuffer_, and the path the system is given
+  // for it into pathBuffer_: with `typed` (a name typed at the console) and a line editor that
+  // took the last console line, HomeExpanded; otherwise the name itself.
+  void SetName(std::string_view name, bool typed = false);
   // The message text of an end of the console's input while `question` is asked.
   static std::string EndOfInputText(std::string_view question);
 
@@ -198,6 +202,7 @@ class UnitTable {
   Terminal& terminal_;
   StatementChain statements_;           // before the connections: one that goes still finds it
   std::string nameBuffer_;              // the name being opened or inquired about, whole
+  std::string pathBuffer_;              // the path of nameBuffer_ that the system is given
   std::string question_;                // the question a console READ answers (set_question)
   FileNamePromptTexts fileNamePrompt_;  // the texts of ObtainFileName's prompt, when supplied
   bool replaceExisting_ = false;        // an OPEN for a new file replaces one of that name

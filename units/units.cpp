@@ -75,7 +75,7 @@ void Units::set_fileNamePromptTexts(FileNamePromptTexts texts) {
 
 std::string_view Units::lastConsoleLine() const { return table_->lastConsoleLine(); }
 
-void Units::OfferNameCompletion() { table_->OfferNameCompletion(); }
+void Units::ExpectAnswer(AnswerKind kind) { table_->ExpectAnswer(kind); }
 
 void Units::CloseAllUnits() { table_->CloseAllUnits(); }
 

@@ -11,6 +11,7 @@
 
 #include "os/os.h"
 #include "terminal/terminal.h"
+#include "terminal/answer-kind.h"
 #include "units/error-stop.h"
 #include "units/record.h"
 #include "units/statement.h"
@@ -117,9 +118,9 @@ class Units {
   // The last line a console READ took, whole, less its line end.
   std::string_view lastConsoleLine() const;
 
-  // The next console READ asks for a file name: at a terminal that edits lines, Tab completes
-  // file names in it.
-  void OfferNameCompletion();
+  // The next console READ answers a question of `kind`: at a terminal that edits lines, Up and
+  // Down go through the answers of that kind, and Tab completes a name.
+  void ExpectAnswer(AnswerKind kind);
 
   // Runs once at every end of the run: writes pending output and closes every unit.
   void CloseAllUnits();
