@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -152,6 +153,7 @@ ScreenSession::ScreenSession(const Body& body, const SessionOptions& options) {
   }
   close(pipeEnds[1]);
   errorPipe_ = pipeEnds[0];
+  edits_ = !options.term.empty() && options.term != "dumb";
 }
 
 ScreenSession::~ScreenSession() {
@@ -207,7 +209,18 @@ bool ScreenSession::WaitForText(int column, int row, std::string_view text) {
   return WaitUntil([&] { return Text(column, row, static_cast<int>(text.size())) == text; });
 }
 
+bool ScreenSession::InKeyInput() const {
+  termios modes{};
+  if (tcgetattr(master_, &modes) != 0) return false;
+  return (modes.c_lflag & (ICANON | ECHO)) == 0;
+}
+
 void ScreenSession::Type(std::string_view keys) {
+  if (edits_) WaitUntil([&] { return InKeyInput(); });
+  TypeAhead(keys);
+}
+
+void ScreenSession::TypeAhead(std::string_view keys) {
   while (!keys.empty()) {
     const ssize_t n = write(master_, keys.data(), keys.size());
     if (n < 0) {

@@ -54,8 +54,14 @@ class ScreenSession {
   bool WaitUntil(const std::function<bool()>& ready);
   // Waits until `text` stands on `row` from `column`.
   bool WaitForText(int column, int row, std::string_view text);
-  // Sends keys to the terminal; "\r" is Enter, "\x04" Ctrl-D.
+  // Sends keys to the terminal as a user types them at a question; "\r" is Enter, "\x04"
+  // Ctrl-D. Where the session's terminal edits lines (TERM set and not "dumb"), the keys are sent
+  // once the line editor has taken the terminal's modes of key input, as a user sees the
+  // question's field before typing: keys that come earlier are echoed by the terminal's own line
+  // discipline wherever the cursor happens to be.
   void Type(std::string_view keys);
+  // Sends keys at once, typed ahead of whatever the program is doing.
+  void TypeAhead(std::string_view keys);
   // Feeds all output until the child has ended; returns its exit status, or -1 when it did not
   // end in time (it is then killed) or ended by a signal.
   int Finish();
@@ -77,7 +83,11 @@ class ScreenSession {
   // Reads what is there within `timeoutMs`; false when the terminal side has closed.
   bool Pump(int timeoutMs);
 
+  // True while the terminal is in key input (no canonical lines, no echo).
+  bool InKeyInput() const;
+
   pid_t child_ = -1;
+  bool edits_ = false;
   int master_ = -1;
   int errorPipe_ = -1;
   bool closed_ = false;

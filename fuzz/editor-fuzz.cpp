@@ -644,7 +644,7 @@ class Emulator {
   }
   void Resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
 
-  // The cells and the cursor, as text.
+  // The cells and the cursor, as text; an erased cell and a blank are one.
   std::string Picture() const {
     int rows = 0;
     int columns = 0;
@@ -654,7 +654,8 @@ class Emulator {
       for (int column = 0; column < columns; ++column) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, {row, column}, &cell);
-        if (cell.chars[0] == 0) {
+        if (cell.chars[0] == 0 || (cell.chars[0] == ' ' && cell.chars[1] == 0)) {
+          // A blank: an erased cell and a blank written look alike.
           picture += '.';
         } else if (cell.chars[0] == static_cast<std::uint32_t>(-1)) {
           // The right half of a wide character, whatever libvterm keeps in it besides.
