@@ -482,6 +482,7 @@ class Model {
         return Outcome::Key;
       case Key::Literal: {
         const int byte = NextByte();
+        if (withheld_) return Outcome::Key;
         if (byte == '\r' || byte == '\n') {
           Bell();
         } else if (byte >= 0) {

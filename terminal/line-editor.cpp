@@ -157,6 +157,8 @@ LineEditor::Outcome LineEditor::Edit(OsResult& failure) {
       case Key::Literal: {
         // CR and LF never enter a line: the line they would be in could not be handed out.
         const int byte = NextByte();
+        // A byte that comes once the terminal is too small for the screen is dropped as a key.
+        if (screen_.withheld()) break;
         if (byte == '\r' || byte == '\n') {
           Bell();
         } else if (byte >= 0) {
