@@ -151,7 +151,7 @@ Script ReadScript(const std::uint8_t* data, std::size_t size) {
       }
       case 4: {
         std::string paste(kPasteStart);
-        paste.append(static_cast<std::size_t>(8 * n), 'x');
+        paste.append(8 * static_cast<std::size_t>(n), 'x');
         if (n % 2 == 1) paste += '\n';
         paste += kPasteEnd;
         type(std::move(paste));

@@ -134,13 +134,7 @@ TEST_F(LineEditorTest, KeysEditTheLine) {
       // Modifiers other than Ctrl leave an arrow what it is.
       {__LINE__, {"ab", "\x1b[1;2D", "x", "\r"}, "axb", 0},
       // Unknown keys and controls ring the bell and add nothing.
-      {__LINE__,
-       {"a", "\x1b[15~", "\x07",
-        "\x1b"
-        "x",
-        "\x1d", "b", "\r"},
-       "ab",
-       4},
+      {__LINE__, {"a", "\x1b[15~", "\x07", "\x1bx", "\x1d", "b", "\r"}, "ab", 4},
       // Ctrl-B and Ctrl-F move by a character.
       {__LINE__, {"ab", "\x02", "x", "\r"}, "axb", 0},
       {__LINE__, {"ab", "\x01", "\x06", "x", "\r"}, "axb", 0},

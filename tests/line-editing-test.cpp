@@ -92,7 +92,8 @@ char LastPasteMode(const std::string& bytes) {
 // seconds; returns the last one seen.
 char WaitForPasteMode(const std::filesystem::path& file, char mode) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (LastPasteMode(ReadWholeFile(file)) != mode && std::chrono::steady_clock::now() < deadline) {
+  while (LastPasteMode(ReadWholeFile(file)) != mode &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return LastPasteMode(ReadWholeFile(file));
@@ -382,7 +383,8 @@ TEST_F(LineEditingTest, EachEditingKeyAtARealTerminal) {
   ASSERT_TRUE(Shows(screen, kOutputRow, 0, kOutputPrompt)) << Dump(screen);
   // Every bell rung went out before the next question.
   const auto asked = [&] {
-    return ReadWholeFile(folder_ / "output.bytes").find("Enter name of output") != std::string::npos;
+    return ReadWholeFile(folder_ / "output.bytes").find("Enter name of output") !=
+           std::string::npos;
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!asked() && std::chrono::steady_clock::now() < deadline) {
@@ -403,7 +405,8 @@ TEST_F(LineEditingTest, APasteOfSeveralLinesAnswersTheQuestionsInTurn) {
   tmux.Paste("data.txt\nlinks.txt\n");
   AnswerTheQuestions(tmux);
   EXPECT_EQ(Status(), "0\n");
-  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), ExpectedLinks(matrix_, RowNumbers(5), false, false));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
+            ExpectedLinks(matrix_, RowNumbers(5), false, false));
 }
 
 // Up and Down go through the answers of the question's kind alone: numbers at the numeric
@@ -460,7 +463,7 @@ TEST_F(LineEditingTest, UpGoesThroughTheAnswersOfTheQuestionsKind) {
     std::vector<std::string> shown = answer.recalled;
     if (shown.empty()) {
       // Up rings and changes nothing: the '!' typed after it stands at the field's start.
-      shown.push_back("!");
+      shown.emplace_back("!");
       ++bells;
     }
     for (const std::string& text : shown) {
@@ -479,7 +482,8 @@ TEST_F(LineEditingTest, UpGoesThroughTheAnswersOfTheQuestionsKind) {
     tmux.Type(answer.text);
   }
   EXPECT_EQ(Status(), "0\n");
-  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"), ExpectedLinks(matrix_, RowNumbers(5), false, false));
+  EXPECT_EQ(ReadWholeFile(folder_ / "links.txt"),
+            ExpectedLinks(matrix_, RowNumbers(5), false, false));
   EXPECT_EQ(Bells(ReadWholeFile(folder_ / "output.bytes")), bells);
 }
 
