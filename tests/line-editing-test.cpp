@@ -152,12 +152,7 @@ class LineEditingTest : public ::testing::Test {
     };
     for (const Answer& answer : answers) {
       SCOPED_TRACE(answer.question);
-      const auto asked = [&](const Screen& s) {
-        const std::string& row = s[static_cast<std::size_t>(answer.row)];
-        const std::size_t last = row.find_last_not_of(' ');
-        return row.find(answer.question) != std::string::npos && last != std::string::npos &&
-               (row[last] == ')' || row[last] == '?');
-      };
+      const auto asked = [&](const Screen& s) { return Asks(s, answer.row, answer.question); };
       const Screen screen = tmux.WaitFor(asked);
       ASSERT_TRUE(asked(screen)) << Dump(screen);
       tmux.Type(answer.text);
@@ -445,12 +440,7 @@ TEST_F(LineEditingTest, UpGoesThroughTheAnswersOfTheQuestionsKind) {
   std::size_t bells = 0;
   for (const Answer& answer : answers) {
     SCOPED_TRACE(answer.line);
-    const auto asked = [&](const Screen& s) {
-      const std::string& row = s[static_cast<std::size_t>(answer.row)];
-      const std::size_t last = row.find_last_not_of(' ');
-      return row.find(answer.question) != std::string::npos && last != std::string::npos &&
-             (row[last] == ')' || row[last] == '?');
-    };
+    const auto asked = [&](const Screen& s) { return Asks(s, answer.row, answer.question); };
     Screen screen = tmux.WaitFor(asked);
     ASSERT_TRUE(asked(screen)) << Dump(screen);
     // The field starts where the question leaves the cursor.

@@ -101,12 +101,7 @@ class ScreenRepairTest : public ::testing::Test {
     };
     for (const Answer& answer : answers) {
       SCOPED_TRACE(answer.question);
-      const auto asked = [&](const Screen& s) {
-        const std::string& row = s[static_cast<std::size_t>(answer.row)];
-        const std::size_t last = row.find_last_not_of(' ');
-        return row.find(answer.question) != std::string::npos && last != std::string::npos &&
-               (row[last] == ')' || row[last] == '?');
-      };
+      const auto asked = [&](const Screen& s) { return Asks(s, answer.row, answer.question); };
       const Screen screen = tmux.WaitFor(asked);
       ASSERT_TRUE(asked(screen)) << Dump(screen);
       tmux.Type(answer.text);

@@ -166,10 +166,7 @@ TEST(ScreenTest, RefusedAnswersAreErasedAndAskedAgainInPlace) {
     SCOPED_TRACE(step.text);
     // The question shows with nothing typed after it yet: a refused answer is gone.
     const auto asked = [&](const std::vector<std::string>& s) {
-      const std::string& row = s[static_cast<std::size_t>(step.row)];
-      const std::size_t last = row.find_last_not_of(' ');
-      return row.find(step.question) != std::string::npos && last != std::string::npos &&
-             (row[last] == ')' || row[last] == '?');
+      return Asks(s, step.row, step.question);
     };
     // A refused answer's echo may not show yet when the question is looked at again: the
     // question must still stand unanswered a moment later.

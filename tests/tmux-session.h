@@ -160,6 +160,15 @@ inline std::string At(const Screen& screen, int row, int column, std::size_t len
   return line.substr(static_cast<std::size_t>(column), length);
 }
 
+// True when `row` asks `question` with nothing typed after it yet: the row holds the question
+// and ends in its ')' or '?'.
+inline bool Asks(const Screen& screen, int row, const std::string& question) {
+  const std::string& text = screen[static_cast<std::size_t>(row)];
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.find(question) != std::string::npos && last != std::string::npos &&
+         (text[last] == ')' || text[last] == '?');
+}
+
 inline bool Shows(const Screen& screen, int row, int column, const std::string& text) {
   return At(screen, row, column, text.size()) == text;
 }
