@@ -454,6 +454,7 @@ class Model {
         break;
       }
     }
+    if (withheld_) return false;
     const std::size_t end = text.find_first_of("\r\n");
     const std::string first = text.substr(0, end);
     if (!first.empty()) Insert(first);

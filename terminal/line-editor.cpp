@@ -473,6 +473,8 @@ bool LineEditor::Paste() {
       break;
     }
   }
+  // A paste that ends once the terminal is too small for the screen is dropped as a key.
+  if (screen_.withheld()) return false;
   // One insertion up to the first line end: every byte as it is, whole or not at all.
   const std::size_t lineEnd = text.find_first_of("\r\n");
   const std::string_view first = std::string_view(text).substr(0, lineEnd);

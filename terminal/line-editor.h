@@ -90,7 +90,8 @@ class LineEditor {
   void Kill(std::size_t from, std::size_t to);
   void Transpose();
   // Takes a paste, whose start mark was the last key: its bytes up to the first line end are
-  // inserted, whole or not at all; true when it held a line end, which gives the line.
+  // inserted, whole or not at all; true when it held a line end, which gives the line. A paste
+  // whose end comes while the screen is withheld is dropped whole, as the keys typed then are.
   bool Paste();
   void Replace(std::string text);
   void MoveTo(std::size_t cursor);
