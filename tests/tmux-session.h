@@ -51,8 +51,11 @@ class TmuxSession {
   explicit TmuxSession(const TempFolder& folder, std::string command = {}, int columns = 80,
                        int rows = 25)
       : folder_(folder), rows_(rows) {
-    // The folder is the test's own: its name keeps servers of tests run at once apart.
-    socket_ = "zelkova-" + folder_.path().filename().string();
+    // The folder is the test's own: its name keeps servers of tests run at once apart. A count
+    // keeps apart the sessions of one test: a server killed at the end of the last may still be
+    // going away, and a new session on its socket would go with it.
+    static int sessions = 0;
+    socket_ = "zelkova-" + folder_.path().filename().string() + "-" + std::to_string(++sessions);
     WriteWholeFile(folder_ / "tmux.conf", "set -g status off\n");
     if (command.empty()) {
       command = Quote(ZELKOVA_BINARY) + "; echo $? > " + Quote((folder_ / "status").string()) +
