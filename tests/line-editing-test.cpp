@@ -91,11 +91,7 @@ char LastPasteMode(const std::string& bytes) {
 // Waits until the last change of bracketed paste that `file` holds is `mode`, at most 20
 // seconds; returns the last one seen.
 char WaitForPasteMode(const std::filesystem::path& file, char mode) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (LastPasteMode(ReadWholeFile(file)) != mode &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  Eventually([&] { return LastPasteMode(ReadWholeFile(file)) == mode; });
   return LastPasteMode(ReadWholeFile(file));
 }
 
@@ -126,15 +122,7 @@ class LineEditingTest : public ::testing::Test {
     const Screen screen =
         tmux.WaitFor([](const Screen& s) { return Shows(s, kDataRow, 0, kDataPrompt); });
     ASSERT_TRUE(Shows(screen, kDataRow, 0, kDataPrompt)) << Dump(screen);
-    WaitForCursor(tmux, kDataColumn, kDataRow);
-  }
-
-  static void WaitForCursor(TmuxSession& tmux, int column, int row) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (tmux.Cursor() != std::make_pair(column, row) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    tmux.WaitForCursor(kDataColumn, kDataRow);
   }
 
   // Types the answers after the file names, each once its question shows.
@@ -199,7 +187,7 @@ TEST_F(LineEditingTest, AMistakeMendedWithTheArrowKeysAndTheDataFileRecalledWith
   tmux.Type("");
 
   screen = tmux.WaitFor([](const Screen& s) { return Shows(s, kOutputRow, 0, kOutputPrompt); });
-  WaitForCursor(tmux, kOutputColumn, kOutputRow);
+  tmux.WaitForCursor(kOutputColumn, kOutputRow);
   tmux.Press("Up");
   screen =
       tmux.WaitFor([](const Screen& s) { return Shows(s, kOutputRow, kOutputColumn, "data.txt"); });
@@ -254,7 +242,7 @@ TEST_F(LineEditingTest, TabCompletesFileNames) {
   tmux.Press("Tab");
   tmux.Type("");
   tmux.WaitFor([](const Screen& s) { return Shows(s, kOutputRow, 0, kOutputPrompt); });
-  WaitForCursor(tmux, kOutputColumn, kOutputRow);
+  tmux.WaitForCursor(kOutputColumn, kOutputRow);
   tmux.Type("links.txt");
   AnswerTheQuestions(tmux);
   EXPECT_EQ(Status(), "0\n");
@@ -277,10 +265,7 @@ Action Bell() { return {Action::Kind::Bell, {}}; }
 
 // Waits until the bytes kept in `file` hold `count` bells, at most 20 seconds.
 void WaitForBells(const std::filesystem::path& file, std::size_t count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (Bells(ReadWholeFile(file)) < count && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  Eventually([&] { return Bells(ReadWholeFile(file)) >= count; });
 }
 
 void Perform(TmuxSession& tmux, const Action& action) {
@@ -381,10 +366,7 @@ TEST_F(LineEditingTest, EachEditingKeyAtARealTerminal) {
     return ReadWholeFile(folder_ / "output.bytes").find("Enter name of output") !=
            std::string::npos;
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!asked() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  Eventually(asked);
   EXPECT_EQ(Bells(ReadWholeFile(folder_ / "output.bytes")), bells);
   tmux.Press("C-d");
   EXPECT_EQ(Status(), "1\n");
@@ -414,7 +396,7 @@ TEST_F(LineEditingTest, UpGoesThroughTheAnswersOfTheQuestionsKind) {
   PassTitle(tmux);
   tmux.Type("data.txt");
   tmux.WaitFor([](const Screen& s) { return Shows(s, kOutputRow, 0, kOutputPrompt); });
-  WaitForCursor(tmux, kOutputColumn, kOutputRow);
+  tmux.WaitForCursor(kOutputColumn, kOutputRow);
   tmux.Type("links.txt");
   struct Answer {
     int line;
@@ -444,12 +426,11 @@ TEST_F(LineEditingTest, UpGoesThroughTheAnswersOfTheQuestionsKind) {
     Screen screen = tmux.WaitFor(asked);
     ASSERT_TRUE(asked(screen)) << Dump(screen);
     // The field starts where the question leaves the cursor.
-    std::pair<int, int> field = tmux.Cursor();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (field.second != answer.row && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::pair<int, int> field;
+    Eventually([&] {
       field = tmux.Cursor();
-    }
+      return field.second == answer.row;
+    });
     std::vector<std::string> shown = answer.recalled;
     if (shown.empty()) {
       // Up rings and changes nothing: the '!' typed after it stands at the field's start.
@@ -494,7 +475,7 @@ TEST_F(LineEditingTest, ATildeIsTheHomeFolderAtEachNameQuestion) {
   EXPECT_TRUE(Shows(screen, kDataRow, kDataColumn, "~/net.txt ")) << Dump(screen);
   tmux.Type("");
   tmux.WaitFor([](const Screen& s) { return Shows(s, kOutputRow, 0, kOutputPrompt); });
-  WaitForCursor(tmux, kOutputColumn, kOutputRow);
+  tmux.WaitForCursor(kOutputColumn, kOutputRow);
   // The file there exists: the warning names it as typed, and N leaves it for "UNIT 2?".
   tmux.Type("~/links.txt");
   const auto warned = [](const Screen& s) {
@@ -682,10 +663,7 @@ TEST_F(LineEditingTest, BracketedPasteIsOffWhileTheProgramIsStopped) {
   EXPECT_EQ(WaitForPasteMode(folder_ / "output.bytes", 'h'), 'h');
   tmux.Press("C-z");
   const std::string pid = ZelkovaUnder(tmux.PanePid());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (StateOf(pid) != 'T' && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  Eventually([&] { return StateOf(pid) == 'T'; });
   ASSERT_EQ(StateOf(pid), 'T');
   EXPECT_EQ(WaitForPasteMode(folder_ / "output.bytes", 'l'), 'l');
   tmux.Type("fg");

@@ -57,30 +57,22 @@ class ScreenRepairTest : public ::testing::Test {
     return tmux.WaitFor([&](const Screen& s) { return Has(s, text); });
   }
 
-  static void WaitForCursor(TmuxSession& tmux, int column, int row) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (tmux.Cursor() != std::make_pair(column, row) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-
   // Types the answers up to the node count, which is left typed as "4" without Enter.
   static void UpToTheNodeCount(TmuxSession& tmux) {
     tmux.WaitFor([](const Screen& s) { return Shows(s, 24, 0, " press Enter"); });
     tmux.Type("");
     tmux.WaitFor([](const Screen& s) { return Shows(s, 2, 0, "Enter name of data file:"); });
-    WaitForCursor(tmux, 27, 2);
+    tmux.WaitForCursor(27, 2);
     tmux.Type("data.txt");
     tmux.WaitFor([](const Screen& s) { return Shows(s, 3, 0, "Enter name of output file:"); });
-    WaitForCursor(tmux, 29, 3);
+    tmux.WaitForCursor(29, 3);
     tmux.Type("links.txt");
     tmux.WaitFor([](const Screen& s) { return Shows(s, kNodesRow, 5, kNodesQuestion); });
-    WaitForCursor(tmux, 5 + 41, kNodesRow);
+    tmux.WaitForCursor(5 + 41, kNodesRow);
     tmux.TypeText("4");
     tmux.WaitFor(
         [](const Screen& s) { return Shows(s, kNodesRow, 5, std::string(kNodesQuestion) + "4"); });
-    WaitForCursor(tmux, 5 + 42, kNodesRow);
+    tmux.WaitForCursor(5 + 42, kNodesRow);
   }
 
   // Types the answers after the node count, each once its question stands unanswered.
@@ -112,7 +104,7 @@ class ScreenRepairTest : public ::testing::Test {
   static void ExpectGivenBack(TmuxSession& tmux, const Screen& screen, std::pair<int, int> cursor) {
     const Screen now = tmux.WaitFor([&](const Screen& s) { return s == screen; });
     EXPECT_EQ(now, screen) << Dump(now) << "\nwanted:\n" << Dump(screen);
-    WaitForCursor(tmux, cursor.first, cursor.second);
+    tmux.WaitForCursor(cursor.first, cursor.second);
     EXPECT_EQ(tmux.Cursor(), cursor);
   }
 
@@ -280,15 +272,15 @@ TEST_F(ScreenRepairTest, WhatFollowsARunStartsBelowEverythingItWrote) {
         tmux.WaitFor([](const Screen& s) { return Shows(s, 24, 0, " press Enter"); });
         tmux.Type("");
         tmux.WaitFor([](const Screen& s) { return Shows(s, 2, 0, "Enter name of data file:"); });
-        WaitForCursor(tmux, 27, 2);
+        tmux.WaitForCursor(27, 2);
         tmux.Type("data.txt");
         tmux.WaitFor([](const Screen& s) { return Shows(s, 3, 0, "Enter name of output file:"); });
-        WaitForCursor(tmux, 29, 3);
+        tmux.WaitForCursor(29, 3);
         tmux.Type("links.txt");
         WaitForScreen(tmux, "Okay? (Y or N)");
         tmux.Type("N");
         tmux.WaitFor([](const Screen& s) { return Shows(s, kNodesRow, 5, kNodesQuestion); });
-        WaitForCursor(tmux, 5 + 41, kNodesRow);
+        tmux.WaitForCursor(5 + 41, kNodesRow);
         tmux.Type("5");
       } else {
         UpToTheNodeCount(tmux);

@@ -109,11 +109,7 @@ TEST(ScreenTest, DialogueOnAnEightyByTwentyFiveTerminal) {
   EXPECT_TRUE(Shows(screen, 21, 77, "   "));
 
   // The run ends normally and the file holds the links.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(folder / "status") &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForFile(folder / "status");
   EXPECT_EQ(ReadWholeFile(folder / "status"), "0\n");
   EXPECT_EQ(ReadWholeFile(folder / "links.txt"),
             ExpectedLinks(matrix, RowNumbers(40), false, false));

@@ -44,6 +44,17 @@ inline bool TmuxPresent() { return std::system("command -v tmux >/dev/null 2>&1"
 
 using Screen = std::vector<std::string>;
 
+// Looks at `ready` every 50 ms until it holds, at most 20 seconds: a guard against a program
+// that never gets there, never a limit on its speed. True when it held.
+inline bool Eventually(const std::function<bool()>& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 // One tmux server with one session of `columns` by `rows` running `command` (by default
 // zelkova, then its exit status written to the file "status") in `folder`; killed at the end.
 class TmuxSession {
@@ -136,13 +147,17 @@ class TmuxSession {
 
   // Waits until `ready` holds for the screen, at most 20 seconds; returns the last screen.
   Screen WaitFor(const std::function<bool(const Screen&)>& ready) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    Screen screen = Rows();
-    while (!ready(screen) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Screen screen;
+    Eventually([&] {
       screen = Rows();
-    }
+      return ready(screen);
+    });
     return screen;
+  }
+
+  // Waits until the cursor stands at (`column`, `row`), at most 20 seconds.
+  void WaitForCursor(int column, int row) {
+    Eventually([&] { return Cursor() == std::make_pair(column, row); });
   }
 
  private:
@@ -186,10 +201,7 @@ inline std::string Dump(const Screen& screen) {
 
 // Waits until `file` exists, at most 20 seconds.
 inline bool WaitForFile(const std::filesystem::path& file) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  Eventually([&] { return std::filesystem::exists(file); });
   // A file just made may not hold its line yet.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return std::filesystem::exists(file);
