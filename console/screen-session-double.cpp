@@ -21,6 +21,7 @@
 #include <regex>
 
 #include "os/os.h"
+#include "terminal/utf8-sequence.h"
 #include "units/units.h"
 
 namespace zelkova {
@@ -66,24 +67,6 @@ void Answer(int master, TerminalEvents& events) {
     sent += static_cast<std::size_t>(n);
   }
   unsent.clear();
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // Gives up root for nobody:nogroup, as setpriv --reuid=nobody --regid=nogroup --clear-groups.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 namespace zelkova {
@@ -90,6 +91,36 @@ TEST(Utf8SequenceTest, DecodesWellFormedSequencesOnly) {
     EXPECT_EQ(d.status, c.status);
     EXPECT_EQ(d.length, c.length);
     EXPECT_EQ(d.code, c.code);
+  }
+}
+
+// The encoding of a code point at each length's edges is the sequence the decoder takes back.
+TEST(Utf8SequenceTest, AppendUtf8WritesTheSequenceOfACodePoint) {
+  struct Case {
+    int line;
+    char32_t code;
+    std::string_view bytes;
+  };
+  const Case cases[] = {
+      {__LINE__, U'A', "A"sv},
+      {__LINE__, 0x7F, "\x7F"sv},
+      {__LINE__, 0x80, "\xC2\x80"sv},
+      {__LINE__, 0xE9, "\xC3\xA9"sv},
+      {__LINE__, 0x7FF, "\xDF\xBF"sv},
+      {__LINE__, 0x800, "\xE0\xA0\x80"sv},
+      {__LINE__, 0xFFFD, "\xEF\xBF\xBD"sv},
+      {__LINE__, 0x10000, "\xF0\x90\x80\x80"sv},
+      {__LINE__, 0x10FFFF, "\xF4\x8F\xBF\xBF"sv},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string out = "x";
+    AppendUtf8(out, c.code);
+    EXPECT_EQ(out.substr(1), c.bytes);
+    const Utf8Decoded back = DecodeUtf8(out.data() + 1, out.size() - 1);
+    EXPECT_EQ(back.status, Utf8Status::Complete);
+    EXPECT_EQ(back.length, c.bytes.size());
+    EXPECT_EQ(back.code, c.code);
   }
 }
 

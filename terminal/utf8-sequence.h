@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zelkova {
 
@@ -24,6 +25,10 @@ struct Utf8Decoded {
 // Decodes the sequence at data[0, count), count > 0. Well-formed is the shortest form of a code
 // point up to U+10FFFF that is no surrogate; an ASCII byte is a Complete sequence of its own.
 Utf8Decoded DecodeUtf8(const char* data, std::size_t count);
+
+// Appends the UTF-8 sequence of `code`, a code point up to U+10FFFF: the inverse of DecodeUtf8,
+// for the cells that a terminal emulator gives back as code points.
+void AppendUtf8(std::string& out, char32_t code);
 
 // True for the code points that a terminal is given as characters: U+00A0 and above, less the
 // format characters and separators (IsFormatOrSeparator).
