@@ -6,6 +6,7 @@
 
 #include "terminal/cell-width.h"
 #include "terminal/decimal-digits.h"
+#include "terminal/terminal.h"
 #include "terminal/utf8-sequence.h"
 
 namespace zelkova {
@@ -16,14 +17,6 @@ constexpr std::string_view kBlank = " ";
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
 constexpr int kTabStop = 8;
 constexpr int kMostNumbers = 4;
-
-void AppendPlace(std::string& out, int column, int row) {
-  out += "\x1b[";
-  out += std::to_string(row + 1);
-  out += ';';
-  out += std::to_string(column + 1);
-  out += 'H';
-}
 
 }  // namespace
 
@@ -289,20 +282,20 @@ void ScreenModel::Join(std::string_view mark) {
 }
 
 void ScreenModel::AppendRepaint(std::string& out) const {
-  out += "\x1b[H\x1b[2J";
+  AppendClearScreen(out);
   for (int row = 0; row < rows_; ++row) {
     int end = columns_;
     while (end > 0 && Cell(end - 1, row) == kBlank) --end;
     if (end == 0) continue;
-    AppendPlace(out, 0, row);
+    AppendCursorPlace(out, 0, row);
     for (int column = 0; column < end; ++column) out += Cell(column, row);
   }
   if (wrapPending_) {
     // The character at the last column written again leaves the terminal waiting to wrap.
-    AppendPlace(out, column_, row_);
+    AppendCursorPlace(out, column_, row_);
     out += Cell(column_, row_);
   } else {
-    AppendPlace(out, column_, row_);
+    AppendCursorPlace(out, column_, row_);
   }
 }
 

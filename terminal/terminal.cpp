@@ -17,17 +17,6 @@ void AppendMove(std::string& out, int cells, char direction) {
   out += direction;
 }
 
-void AppendPlace(std::string& out, int column, int row) {
-  out += "\x1b[";
-  out += std::to_string(row + 1);
-  out += ';';
-  out += std::to_string(column + 1);
-  out += 'H';
-}
-
-// Cursor home, then the whole screen erased.
-constexpr std::string_view kClear = "\x1b[H\x1b[2J";
-
 bool Known(const OsTerminalSize& size) { return size.columns > 0 && size.rows > 0; }
 
 // Is standard error the very terminal that standard output is?
@@ -46,6 +35,16 @@ void AppendCursorForward(std::string& out, int cells) { AppendMove(out, cells, '
 void AppendCursorBack(std::string& out, int cells) { AppendMove(out, cells, 'D'); }
 
 void AppendEraseToLineEnd(std::string& out) { out += "\x1b[K"; }
+
+void AppendClearScreen(std::string& out) { out += "\x1b[H\x1b[2J"; }
+
+void AppendCursorPlace(std::string& out, int column, int row) {
+  out += "\x1b[";
+  out += std::to_string(row + 1);
+  out += ';';
+  out += std::to_string(column + 1);
+  out += 'H';
+}
 
 void AppendBell(std::string& out) { out += '\a'; }
 
@@ -83,14 +82,16 @@ void Terminal::WriteNote(std::string_view text) {
 void Terminal::ClearScreen() {
   if (!active_) return;
   SeeToEvents();
-  Send(kClear);
+  std::string clear;
+  AppendClearScreen(clear);
+  Send(clear);
 }
 
 void Terminal::SetCursor(int column, int row) {
   if (!active_) return;
   SeeToEvents();
   std::string sequence;
-  AppendPlace(sequence, column & 0xFF, row & 0xFF);
+  AppendCursorPlace(sequence, column & 0xFF, row & 0xFF);
   Send(sequence);
 }
 
@@ -174,7 +175,8 @@ void Terminal::ShowSizeMessage() {
   if (!active_ || !withheld_ || !foreground_) return;
   const OsTerminalSize size = os_.TerminalSize(kStandardOutput);
   if (!Known(size)) return;
-  std::string out(kClear);
+  std::string out;
+  AppendClearScreen(out);
   out += BreakAtBlanks(ScreenTooSmallMessage(size.columns, size.rows), size.columns);
   WriteAll(os_, kStandardOutput, out.data(), out.size());
   messageShown_ = true;
@@ -191,10 +193,10 @@ void Terminal::AppendPlacement(std::string& out) {
   const int row = model_->LowestWritten() + 1;
   if (row >= model_->rows()) {
     // Text stands on the bottom row: a line feed there scrolls the screen by one.
-    AppendPlace(out, 0, model_->rows() - 1);
+    AppendCursorPlace(out, 0, model_->rows() - 1);
     out += "\r\n";
   } else if (model_->cursorRow() != row || model_->cursorColumn() != 0 || model_->wrapPending()) {
-    AppendPlace(out, 0, row);
+    AppendCursorPlace(out, 0, row);
   }
 }
 

@@ -23,6 +23,10 @@ void AppendCursorForward(std::string& out, int cells);
 void AppendCursorBack(std::string& out, int cells);
 // ESC [ K: the row erased from the cursor to its end.
 void AppendEraseToLineEnd(std::string& out);
+// ESC [ H ESC [ 2 J: the cursor home, then the whole screen erased.
+void AppendClearScreen(std::string& out);
+// ESC [ r ; c H: the cursor at `column` and `row`, counted from 0.
+void AppendCursorPlace(std::string& out, int column, int row);
 // BEL: the terminal's bell.
 void AppendBell(std::string& out);
 // ESC [ ? 2004 h and ESC [ ? 2004 l: bracketed paste on and off. While it is on, the terminal
