@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "format/separated-row-internal.h"
+#include "fuzz/reference-number.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ std::vector<Field> SplitFields(std::string_view row, const std::vector<Role>& ro
   return fields;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using reference::IsDigit;
 
 // True when `text` holds a digit, a comma and a digit, one after another.
 bool HoldsDecimalComma(const std::string& text) {
@@ -226,69 +227,22 @@ RowFault ReferenceValue(const std::string& text, Separator separator, Value& out
     return RowFault::None;
   }
   const std::string t = cleaned.substr(from, cleaned.find_last_not_of(' ') - from + 1);
-  std::size_t i = 0;
-  bool negative = false;
-  if (t[i] == '+' || t[i] == '-') negative = t[i++] == '-';
-  std::string whole, fraction, exponent;
-  bool exponentNegative = false;
-  while (i < t.size() && IsDigit(t[i])) whole += t[i++];
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && IsDigit(t[i])) fraction += t[i++];
-  }
-  if (whole.empty() && fraction.empty()) return RowFault::NotANumber;
-  const std::size_t mark = i;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) exponentNegative = t[i++] == '-';
-    while (i < t.size() && IsDigit(t[i])) exponent += t[i++];
-    if (exponent.empty()) return RowFault::NotANumber;
-  }
-  if (i != t.size()) return RowFault::NotANumber;
+  reference::Number number;
+  if (!reference::TakeApart(t, number)) return RowFault::NotANumber;
   if (comma) return RowFault::CommaInNumber;
   if constexpr (std::is_same_v<Value, double>) {
-    std::string normal = t.substr(t[0] == '+' ? 1 : 0);
-    if (mark < t.size()) normal[mark - (t[0] == '+' ? 1 : 0)] = 'e';
-    double value = 0;
-    const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-    if (end != normal.data() + normal.size()) std::abort();  // the grammar is from_chars' own
-    const bool zeroDigits = (whole + fraction).find_first_not_of('0') == std::string::npos;
-    if (error == std::errc::result_out_of_range || (value == 0 && !zeroDigits) ||
-        !std::isfinite(value)) {
-      return RowFault::OutOfRealRange;
+    return reference::RealValue(t, number, out) ? RowFault::None : RowFault::OutOfRealRange;
+  } else {
+    switch (reference::WholeValue(number, out)) {
+      case reference::WholeFault::None:
+        return RowFault::None;
+      case reference::WholeFault::Fraction:
+        return RowFault::Fraction;
+      case reference::WholeFault::OutOfRange:
+        break;
     }
-    out = value == 0 ? 0.0 : value;  // -0 is 0
-    return RowFault::None;
+    return RowFault::OutOfRange;
   }
-
-  std::string digits = whole + fraction;
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-  if (digits.empty()) {
-    out = 0;
-    return RowFault::None;
-  }
-  std::int64_t power = 0;
-  exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size()));
-  if (exponent.size() > 17) {
-    power = 100'000'000'000'000'000;  // beyond any row's digits
-  } else if (!exponent.empty()) {
-    std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
-  }
-  if (exponentNegative) power = -power;
-  power -= static_cast<std::int64_t>(fraction.size());
-  while (digits.back() == '0') {
-    digits.pop_back();
-    ++power;
-  }
-  if (power < 0) return RowFault::Fraction;
-  if (static_cast<std::int64_t>(digits.size()) + power > 5) return RowFault::OutOfRange;
-  digits.append(static_cast<std::size_t>(power), '0');
-  int magnitude = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-  const int value = negative ? -magnitude : magnitude;
-  if (value < -32768 || value > 32767) return RowFault::OutOfRange;
-  out = static_cast<std::int16_t>(value);
-  return RowFault::None;
 }
 
 template <typename Value>

@@ -32,6 +32,7 @@
 #include "format/edit-output.h"
 #include "format/items.h"
 #include "format/record-double.h"
+#include "fuzz/reference-number.h"
 #include "units/units.h"
 
 namespace {
@@ -69,27 +70,7 @@ Outcome ReadField(std::string_view field, Reading reading, bool blankZero, int w
   return {ReportNumber::None, reading == Reading::WholeUnderI ? static_cast<double>(whole) : real};
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A whole number from its sign and digits, with the fault the reference gives it.
-Outcome WholeOf(bool negative, std::string digits, std::int64_t power) {
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-  if (digits.empty()) return {ReportNumber::None, 0};
-  while (digits.back() == '0') {
-    digits.pop_back();
-    ++power;
-  }
-  if (power < 0) return {ReportNumber::IntegerBadChar, 0};
-  if (static_cast<std::int64_t>(digits.size()) + power > 5) {
-    return {ReportNumber::IntegerOverflow, 0};
-  }
-  digits.append(static_cast<std::size_t>(power), '0');
-  int magnitude = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-  const int value = negative ? -magnitude : magnitude;
-  if (value < -32768 || value > 32767) return {ReportNumber::IntegerOverflow, 0};
-  return {ReportNumber::None, static_cast<double>(value)};
-}
+using reference::IsDigit;
 
 // The reference outcome of the field's text `t` (blanks handled), or false when it is not
 // compared.
@@ -119,51 +100,29 @@ bool Reference(const std::string& t, Reading reading, Outcome& out) {
     }
   }
   // The value grammar.
-  i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  std::string whole, fraction, exponent;
-  while (i < t.size() && IsDigit(t[i])) whole += t[i++];
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && IsDigit(t[i])) fraction += t[i++];
-  }
-  const std::size_t mark = i;
-  bool exponentNegative = false;
-  bool number = !(whole.empty() && fraction.empty());
-  if (number && i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) exponentNegative = t[i++] == '-';
-    while (i < t.size() && IsDigit(t[i])) exponent += t[i++];
-    number = !exponent.empty();
-  }
-  if (!number || i != t.size()) {
+  reference::Number number;
+  if (!reference::TakeApart(t, number)) {
     out = {ReportNumber::IntegerBadChar, 0};
     return true;
   }
   if (reading == Reading::WholeUnderI) {
-    std::int64_t power = 0;
-    exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size()));
-    if (exponent.size() > 17) {
-      power = 100'000'000'000'000'000;
-    } else if (!exponent.empty()) {
-      std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
+    std::int16_t whole = 0;
+    switch (reference::WholeValue(number, whole)) {
+      case reference::WholeFault::None:
+        out = {ReportNumber::None, static_cast<double>(whole)};
+        break;
+      case reference::WholeFault::Fraction:
+        out = {ReportNumber::IntegerBadChar, 0};
+        break;
+      case reference::WholeFault::OutOfRange:
+        out = {ReportNumber::IntegerOverflow, 0};
+        break;
     }
-    if (exponentNegative) power = -power;
-    out = WholeOf(negative, whole + fraction, power - static_cast<std::int64_t>(fraction.size()));
     return true;
   }
-  std::string normal = t.substr(t[0] == '+' ? 1 : 0);
-  if (mark < t.size()) normal[mark - (t[0] == '+' ? 1 : 0)] = 'e';
-  double value = 0;
-  const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (end != normal.data() + normal.size()) std::abort();  // the grammar is from_chars' own
-  const bool zeroDigits = (whole + fraction).find_first_not_of('0') == std::string::npos;
-  if (error == std::errc::result_out_of_range || (value == 0 && !zeroDigits) ||
-      !std::isfinite(value)) {
-    out = {ReportNumber::IntegerOverflow, 0};
-  } else {
-    out = {ReportNumber::None, value == 0 ? 0.0 : value};
-  }
+  double real = 0;
+  out = reference::RealValue(t, number, real) ? Outcome{ReportNumber::None, real}
+                                              : Outcome{ReportNumber::IntegerOverflow, 0};
   return true;
 }
 
