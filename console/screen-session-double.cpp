@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <regex>
 
 #include "os/os.h"
 #include "terminal/utf8-sequence.h"
@@ -44,22 +43,11 @@ void OnOutput(const char* data, std::size_t length, void* user) {
   static_cast<TerminalEvents*>(user)->unsent.append(data, length);
 }
 
-// Sends the emulator's answers back to the child, as a terminal does, and keeps those other
-// than cursor reports.
+// Sends the emulator's answers back to the child, as a terminal does, and keeps them.
 void Answer(int master, TerminalEvents& events) {
-  const std::regex cursorReport("\x1b\\[[0-9]+;[0-9]+R");
-  std::string rest;
-  std::smatch match;
   std::string& unsent = events.unsent;
   if (unsent.empty()) return;
-  std::string left = unsent;
-  while (std::regex_search(left, match, cursorReport)) {
-    rest += match.prefix().str();
-    ++events.cursorReports;
-    left = match.suffix().str();
-  }
-  rest += left;
-  events.responses += rest;
+  events.responses += unsent;
   for (std::size_t sent = 0; sent < unsent.size();) {
     const ssize_t n = write(master, unsent.data() + sent, unsent.size() - sent);
     if (n < 0 && errno == EINTR) continue;

@@ -20,8 +20,7 @@ namespace zelkova {
 struct TerminalEvents {
   int scrolledLines = 0;    // lines scrolled off the top of the screen
   int propertyChanges = 0;  // terminal properties set: title, cursor, modes
-  std::string responses;    // answers to queries other than the cursor reports
-  int cursorReports = 0;    // answers to ESC [ 6 n (where is the cursor), as the editor asks
+  std::string responses;    // answers to queries of the terminal
   std::string unsent;       // answers not yet sent back to the child
 };
 
